@@ -1,0 +1,44 @@
+# Shared compile settings and helpers for the project's libraries and tests.
+
+add_library(vexo_options INTERFACE)
+target_compile_options(vexo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(VEXO_WERROR)
+    target_compile_options(vexo_options INTERFACE -Werror)
+endif()
+if(VEXO_SANITIZE)
+    target_compile_options(vexo_options INTERFACE -fsanitize=${VEXO_SANITIZE} -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
+    target_link_options(vexo_options INTERFACE -fsanitize=${VEXO_SANITIZE})
+endif()
+
+# vexo_library(name [DEPS ...] [SOURCES_GLOB ...]): one library per source folder; every .cpp in the
+# folder (not its sub-folders) belongs to it.
+function(vexo_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(ex IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ex}")
+    endforeach()
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE vexo_options)
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    endif()
+endfunction()
+
+# vexo_tests(DEPS ...): one GoogleTest executable per *Test.cpp file in the current folder.
+function(vexo_tests)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    foreach(test IN LISTS tests)
+        get_filename_component(stem ${test} NAME_WE)
+        add_executable(${stem} ${test})
+        target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
+        gtest_discover_tests(${stem} DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}")
+    endforeach()
+endfunction()

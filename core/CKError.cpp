@@ -1,0 +1,121 @@
+#include "core/CKError.h"
+
+#include <cstdio>
+#include <new>
+
+#include "platform/Text.h"
+#include "platform/Time.h"
+
+namespace {
+
+// Runs f, swallowing any failure: the error object must stay usable when memory runs out.
+template <typename F>
+void NoThrow(F&& f) {
+    try {
+        f();
+    } catch (CKError* e) {
+        delete e;
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+CKError::CKError() = default;
+
+CKError::CKError(const char* message) { SetMessage(message); }
+
+CKError::CKError(const wchar_t* message) { SetMessage(message); }
+
+CKError::CKError(const char* message, const char* methodName) {
+    SetMessage(message);
+    AddToCallStack(methodName);
+}
+
+CKError::CKError(int code) { SetError(code); }
+
+CKError::CKError(int code, const char* methodName) {
+    SetError(code);
+    AddToCallStack(methodName);
+}
+
+CKError::CKError(FileWriteTag, const char* message) : m_code(kErrorFileWrite) { SetMessage(message); }
+
+const char* CKError::MessageForCode(int code) {
+    switch (code) {
+        case kErrorNone: return "";
+        case kErrorAllocation: return "Error allocating memory.";
+        case kErrorMathLibrary: return "Error in Intel math library routine.";
+        case kErrorNullInput: return "Null pointer to input data.";
+        case kErrorFileWrite: return "Error while writing to a file.";
+        case kErrorFileAppend: return "Error while appending to a file.";
+        case kErrorPulseTooLong: return "The number of points in the pulse exceeds the maximum allowed.";
+        default: return "Unknown error.";
+    }
+}
+
+void CKError::SetError(int code) {
+    m_code = code;
+    if (code == kErrorNone) return;
+    m_message.reset();
+    NoThrow([&] { m_message = plat::ToWide(MessageForCode(code)); });
+}
+
+void CKError::SetMessage(const char* message) {
+    if (!message) return;
+    NoThrow([&] { m_message = plat::ToWide(message); });
+}
+
+void CKError::SetMessage(const wchar_t* message) {
+    if (!message) return;
+    NoThrow([&] { m_message = std::wstring(message); });
+}
+
+void CKError::AddToCallStack(const char* methodName) {
+    if (!methodName) return;
+    NoThrow([&] {
+        std::string grown = m_callStack ? *m_callStack : std::string();
+        grown += methodName;
+        grown += '\n';
+        m_callStack = std::move(grown);
+    });
+}
+
+CKError* CKError::Clone() const {
+    auto* copy = new CKError();
+    copy->m_code = m_code;
+    NoThrow([&] {
+        copy->m_message = m_message;
+        copy->m_callStack = m_callStack;
+    });
+    return copy;
+}
+
+bool CKError::WriteToFile(const wchar_t* fileName) const {
+    if (!fileName) return false;
+    bool ok = false;
+    NoThrow([&] {
+        plat::SystemTime t = plat::GetSystemTime();
+        char time[96];
+        std::snprintf(time, sizeof time, "Time: %d-%d-%d %d:%d:%.3lf\n", t.day, t.month, t.year, t.hour,
+                      t.minute, t.second + t.milliseconds / 1000.0);
+        std::string text = time;
+        text += "Error: " + (m_message ? plat::ToUtf8(*m_message) : std::string("None specified")) + "\n";
+        text += "Call Stack: " + (m_callStack ? *m_callStack : std::string("None specified")) + "\n\n\n";
+        // The details file is Windows text: every line feed is written as carriage return and line feed.
+        std::string crlf;
+        for (char c : text) {
+            if (c == '\n') crlf += '\r';
+            crlf += c;
+        }
+        FILE* f = std::fopen(plat::ToUtf8(fileName).c_str(), "wb");
+        if (!f) return;
+        bool good = std::fwrite(crlf.data(), 1, crlf.size(), f) == crlf.size();
+        ok = (std::fclose(f) == 0) && good;
+    });
+    return ok;
+}
+
+void ThrowAllocationError() { throw new CKError(kErrorAllocation); }
+
+void InstallAllocationErrorHandler() { std::set_new_handler(ThrowAllocationError); }

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs (only those missing), builds the project and then
+#   run  - starts the application (under Xvfb when there is no display);
+#   test - runs every test: a normal build, an AddressSanitizer and UndefinedBehaviorSanitizer build,
+#          and the Qt-free thread tests under ThreadSanitizer.
+set -euo pipefail
+mode=${1:-run}
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+packages=(cmake ninja-build g++ pkg-config python3 qt6-base-dev qt6-qpa-plugins libfftw3-dev libiio-dev
+          libiio-utils libgif-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
+          clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi
+
+jobs=$(nproc)
+werror=OFF
+[ -n "${CI:-}" ] && werror=ON
+
+configure_and_build() {  # dir, extra cmake arguments...
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXO_WERROR=$werror "$@"
+    cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+run)
+    configure_and_build build -DVEXO_TESTS=OFF -DVEXO_BENCH=OFF
+    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        echo "No display found: starting the application under Xvfb."
+        exec xvfb-run -a build/app/ambrel-vexo
+    fi
+    exec build/app/ambrel-vexo
+    ;;
+test)
+    runtime=$(mktemp -d)
+    export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen
+    status=0
+    configure_and_build build
+    (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
+
+    configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_BENCH=OFF
+    (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
+
+    configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_BENCH=OFF
+    (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+        ctest --output-on-failure -j "$jobs" -L 'Thread|Sync') || status=1
+    rm -rf "$runtime"
+    exit $status
+    ;;
+*)
+    echo "usage: scripts/setup.sh run|test" >&2
+    exit 2
+    ;;
+esac
