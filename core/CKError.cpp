@@ -23,56 +23,76 @@ void NoThrow(F&& f) {
 
 CKError::CKError() = default;
 
-CKError::CKError(const char* message) { SetMessage(message); }
+CKError::CKError(const char* message) {
+    SetMessage(message);
+}
 
-CKError::CKError(const wchar_t* message) { SetMessage(message); }
+CKError::CKError(const wchar_t* message) {
+    SetMessage(message);
+}
 
 CKError::CKError(const char* message, const char* methodName) {
     SetMessage(message);
     AddToCallStack(methodName);
 }
 
-CKError::CKError(int code) { SetError(code); }
+CKError::CKError(int code) {
+    SetError(code);
+}
 
 CKError::CKError(int code, const char* methodName) {
     SetError(code);
     AddToCallStack(methodName);
 }
 
-CKError::CKError(FileWriteTag, const char* message) : m_code(kErrorFileWrite) { SetMessage(message); }
+CKError::CKError(FileWriteTag, const char* message) : m_code(kErrorFileWrite) {
+    SetMessage(message);
+}
 
 const char* CKError::MessageForCode(int code) {
     switch (code) {
-        case kErrorNone: return "";
-        case kErrorAllocation: return "Error allocating memory.";
-        case kErrorMathLibrary: return "Error in Intel math library routine.";
-        case kErrorNullInput: return "Null pointer to input data.";
-        case kErrorFileWrite: return "Error while writing to a file.";
-        case kErrorFileAppend: return "Error while appending to a file.";
-        case kErrorPulseTooLong: return "The number of points in the pulse exceeds the maximum allowed.";
-        default: return "Unknown error.";
+        case kErrorNone:
+            return "";
+        case kErrorAllocation:
+            return "Error allocating memory.";
+        case kErrorMathLibrary:
+            return "Error in Intel math library routine.";
+        case kErrorNullInput:
+            return "Null pointer to input data.";
+        case kErrorFileWrite:
+            return "Error while writing to a file.";
+        case kErrorFileAppend:
+            return "Error while appending to a file.";
+        case kErrorPulseTooLong:
+            return "The number of points in the pulse exceeds the maximum allowed.";
+        default:
+            return "Unknown error.";
     }
 }
 
 void CKError::SetError(int code) {
     m_code = code;
-    if (code == kErrorNone) return;
+    if (code == kErrorNone)
+        return;
     m_message.reset();
     NoThrow([&] { m_message = plat::ToWide(MessageForCode(code)); });
 }
 
 void CKError::SetMessage(const char* message) {
-    if (!message) return;
+    if (!message)
+        return;
     NoThrow([&] { m_message = plat::ToWide(message); });
 }
 
 void CKError::SetMessage(const wchar_t* message) {
-    if (!message) return;
+    if (!message)
+        return;
     NoThrow([&] { m_message = std::wstring(message); });
 }
 
 void CKError::AddToCallStack(const char* methodName) {
-    if (!methodName) return;
+    if (!methodName)
+        return;
     NoThrow([&] {
         std::string grown = m_callStack ? *m_callStack : std::string();
         grown += methodName;
@@ -92,7 +112,8 @@ CKError* CKError::Clone() const {
 }
 
 bool CKError::WriteToFile(const wchar_t* fileName) const {
-    if (!fileName) return false;
+    if (!fileName)
+        return false;
     bool ok = false;
     NoThrow([&] {
         plat::SystemTime t = plat::GetSystemTime();
@@ -105,17 +126,23 @@ bool CKError::WriteToFile(const wchar_t* fileName) const {
         // The details file is Windows text: every line feed is written as carriage return and line feed.
         std::string crlf;
         for (char c : text) {
-            if (c == '\n') crlf += '\r';
+            if (c == '\n')
+                crlf += '\r';
             crlf += c;
         }
         FILE* f = std::fopen(plat::ToUtf8(fileName).c_str(), "wb");
-        if (!f) return;
+        if (!f)
+            return;
         bool good = std::fwrite(crlf.data(), 1, crlf.size(), f) == crlf.size();
         ok = (std::fclose(f) == 0) && good;
     });
     return ok;
 }
 
-void ThrowAllocationError() { throw new CKError(kErrorAllocation); }
+void ThrowAllocationError() {
+    throw new CKError(kErrorAllocation);
+}
 
-void InstallAllocationErrorHandler() { std::set_new_handler(ThrowAllocationError); }
+void InstallAllocationErrorHandler() {
+    std::set_new_handler(ThrowAllocationError);
+}

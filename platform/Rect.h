@@ -8,9 +8,15 @@ struct RECT {
     int bottom;
 };
 
-inline int RectWidth(const RECT& r) { return r.right - r.left; }
-inline int RectHeight(const RECT& r) { return r.bottom - r.top; }
+inline int RectWidth(const RECT& r) {
+    return r.right - r.left;
+}
+inline int RectHeight(const RECT& r) {
+    return r.bottom - r.top;
+}
 inline bool operator==(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-inline bool operator!=(const RECT& a, const RECT& b) { return !(a == b); }
+inline bool operator!=(const RECT& a, const RECT& b) {
+    return !(a == b);
+}

@@ -9,7 +9,8 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Decodes one code point at s[i], advancing i; invalid or overlong sequences give U+FFFD.
 char32_t DecodeOne(const std::string& s, size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
+    if (c < 0x80)
+        return c;
     int extra;
     char32_t cp;
     if ((c & 0xE0) == 0xC0) {
@@ -25,16 +26,19 @@ char32_t DecodeOne(const std::string& s, size_t& i) {
         return kReplacement;
     }
     for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return kReplacement;
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            return kReplacement;
         cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
     }
     static const char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
+    if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return kReplacement;
     return cp;
 }
 
 void EncodeOne(char32_t cp, std::string& out) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = kReplacement;
     if (cp < 0x80) {
         out += static_cast<char>(cp);
     } else if (cp < 0x800) {
@@ -57,19 +61,25 @@ void EncodeOne(char32_t cp, std::string& out) {
 std::wstring ToWide(const std::string& utf8) {
     std::wstring out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) out += static_cast<wchar_t>(DecodeOne(utf8, i));
+    for (size_t i = 0; i < utf8.size();)
+        out += static_cast<wchar_t>(DecodeOne(utf8, i));
     return out;
 }
 
-std::wstring ToWide(const char* utf8) { return utf8 ? ToWide(std::string(utf8)) : std::wstring(); }
+std::wstring ToWide(const char* utf8) {
+    return utf8 ? ToWide(std::string(utf8)) : std::wstring();
+}
 
 std::string ToUtf8(const std::wstring& wide) {
     std::string out;
     out.reserve(wide.size());
-    for (wchar_t c : wide) EncodeOne(static_cast<char32_t>(c), out);
+    for (wchar_t c : wide)
+        EncodeOne(static_cast<char32_t>(c), out);
     return out;
 }
 
-std::string ToUtf8(const wchar_t* wide) { return wide ? ToUtf8(std::wstring(wide)) : std::string(); }
+std::string ToUtf8(const wchar_t* wide) {
+    return wide ? ToUtf8(std::wstring(wide)) : std::string();
+}
 
 }  // namespace plat

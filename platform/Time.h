@@ -13,7 +13,7 @@ uint32_t GetTickCount();
 
 struct SystemTime {
     int year;
-    int month;  // 1 to 12
+    int month;      // 1 to 12
     int dayOfWeek;  // 0 Sunday
     int day;
     int hour;

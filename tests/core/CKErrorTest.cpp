@@ -109,7 +109,8 @@ TEST(CKError, WriteToFileFormat) {
     CKError empty;
     ASSERT_TRUE(empty.WriteToFile(file.wstring().c_str()));
     text = ReadAll(file);
-    EXPECT_NE(text.find("\r\nError: None specified\r\nCall Stack: None specified\r\n\r\n\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nError: None specified\r\nCall Stack: None specified\r\n\r\n\r\n"),
+              std::string::npos);
 
     EXPECT_FALSE(e.WriteToFile((dir / "no such folder" / "x.txt").wstring().c_str()));
     std::filesystem::remove_all(dir);

@@ -1,0 +1,39 @@
+// Message ids shared by every long-lived thread, the data types of get and set requests, and the
+// window messages that threads post to the main window.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Messages.h"
+
+enum CWCommonMessage {
+    kMsgQuit = 1,
+    kMsgGetParam = 2,
+    kMsgSetParam = 3,
+    kMsgSetParamNoWait = 4,
+    kMsgSaveSettings = 5,
+    kMsgRecallSettings = 6,
+};
+
+enum CWDataType {
+    kDataTypeBool = 1,
+    kDataTypeInt = 2,
+    kDataTypeFloat = 4,
+    kDataTypeDouble = 5,
+    kDataTypeWideString = 7,
+    kDataTypeVoidPtr = 9,
+    kDataTypeRect = 10,
+    kDataTypeIndexedPtr = 12,
+    kDataTypeFileInfoPtr = 14,
+    kDataTypeCaptureRecordPtr = 15,
+};
+
+// Posted to the main window.
+constexpr uint32_t kWmThreadReady = plat::WM_USER + 2;  // wParam: the CWUIThread
+constexpr uint32_t kWmBeginSaveSettings = plat::WM_USER + 3;
+constexpr uint32_t kWmSaveSettingsDone = plat::WM_USER + 4;  // wParam: the CWUIThread
+constexpr uint32_t kWmBeginRecallSettings = plat::WM_USER + 5;
+constexpr uint32_t kWmRecallSettingsDone = plat::WM_USER + 6;  // wParam: the CWUIThread
+constexpr uint32_t kWmClearStatus = plat::WM_USER + 9;
+constexpr uint32_t kWmSetStatusText = plat::WM_USER + 10;  // wParam: heap text to free, lParam: pane
+constexpr uint32_t kWmSetRcvrType = plat::WM_USER + 14;
