@@ -1,0 +1,438 @@
+#include "core/CKAppSettings.h"
+
+#include <locale.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cwchar>
+#include <new>
+#include <string_view>
+
+#include "core/CKError.h"
+#include "platform/Text.h"
+
+namespace {
+
+// A longer line is read as several chunks, each counting as a line of its own.
+constexpr size_t kMaxChunk = 1023;
+
+// Runs the body of a method that can fail: names the method in the call stack of any error passing
+// through, and turns a failed allocation into the system's error code 1.
+template <typename Body>
+auto Guarded(const char* method, Body&& body) {
+    try {
+        return body();
+    } catch (CKError* e) {
+        e->AddToCallStack(method);
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw new CKError(kErrorAllocation, method);
+    }
+}
+
+// Switches the calling thread to the "C" locale for its lifetime, so that numbers use a decimal point
+// whatever locale the user interface has set for the process.
+class CNumericScope {
+public:
+    CNumericScope() : m_previous(uselocale(CLocale())) {}
+    ~CNumericScope() { uselocale(m_previous); }
+    CNumericScope(const CNumericScope&) = delete;
+    CNumericScope& operator=(const CNumericScope&) = delete;
+
+private:
+    // Created once and never changed; a null handle leaves the thread's locale as it is.
+    static locale_t CLocale() {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return c;
+    }
+    locale_t m_previous;
+};
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FileHolder = std::unique_ptr<FILE, FileCloser>;
+
+// Reads a UTF-8 file as wide chunks of at most kMaxChunk characters, each keeping its line feed.
+class ChunkReader {
+public:
+    explicit ChunkReader(FILE* file) : m_file(file) {}
+
+    // False at the end of the file.
+    bool Next(std::wstring* chunk) {
+        if (m_offset >= m_line.size() && !ReadLine())
+            return false;
+        size_t n = std::min(kMaxChunk, m_line.size() - m_offset);
+        chunk->assign(m_line, m_offset, n);
+        m_offset += n;
+        return true;
+    }
+
+private:
+    bool ReadLine() {
+        std::string bytes;
+        int c;
+        while ((c = std::getc(m_file)) != EOF) {
+            // A zero would end a line early in the section buffer, where lines are zero-terminated.
+            if (c == 0)
+                continue;
+            bytes += static_cast<char>(c);
+            if (c == '\n')
+                break;
+        }
+        if (bytes.empty())
+            return false;
+        m_line = plat::ToWide(bytes);
+        m_offset = 0;
+        return true;
+    }
+
+    FILE* m_file;
+    std::wstring m_line;
+    size_t m_offset = 0;
+};
+
+std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string Format(const char* format, ...) {
+    char text[64];
+    CNumericScope scope;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+// As "%d" scans: blanks, an optional sign and digits; a value outside int counts as unreadable.
+bool ScanInt(const char** p, int* value) {
+    CNumericScope scope;
+    char* end;
+    errno = 0;
+    long v = std::strtol(*p, &end, 10);
+    if (end == *p || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
+    *value = static_cast<int>(v);
+    *p = end;
+    return true;
+}
+
+bool ScanInt(const char* text, int* value) {
+    return ScanInt(&text, value);
+}
+
+// As "%f" and "%lf" scan; a value beyond the range reads as infinity.
+bool ScanReal(const char* text, float* value) {
+    CNumericScope scope;
+    char* end;
+    float v = std::strtof(text, &end);
+    if (end == text)
+        return false;
+    *value = v;
+    return true;
+}
+
+bool ScanReal(const char* text, double* value) {
+    CNumericScope scope;
+    char* end;
+    double v = std::strtod(text, &end);
+    if (end == text)
+        return false;
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+CKAppSettings::CKAppSettings() = default;
+
+CKAppSettings::~CKAppSettings() = default;
+
+void CKAppSettings::SetFileName(const wchar_t* fileName) {
+    Guarded("CKAppSettings::SetFileName", [&] {
+        if (fileName)
+            m_fileName = std::wstring(fileName);
+    });
+}
+
+void CKAppSettings::CheckFileName() const {
+    if (!m_fileName)
+        throw new CKError("Null pointer to input file name.");
+}
+
+void CKAppSettings::ResetContents() {
+    Guarded("CKAppSettings::ResetContents", [&] {
+        CheckFileName();
+        // Text and binary mode are the same here: lines end in a bare line feed.
+        FILE* f = std::fopen(plat::ToUtf8(*m_fileName).c_str(), "w");
+        if (!f)
+            throw new CKError("Error opening settings file.");
+        bool failed = std::fprintf(f, "Settings File v1\n") <= 0;
+        // A full disk shows up only when the buffered line is flushed at the close.
+        if (std::fclose(f) != 0)
+            failed = true;
+        if (failed)
+            throw new CKError("Error writing to settings file.");
+    });
+}
+
+FILE* CKAppSettings::OpenFileForReading() {
+    return Guarded("CKAppSettings::OpenFileForReading", [&] {
+        CheckFileName();
+        FILE* f = std::fopen(plat::ToUtf8(*m_fileName).c_str(), "r");
+        if (!f)
+            throw new CKError("Error opening settings file.");
+        return f;
+    });
+}
+
+FILE* CKAppSettings::OpenFileForAppending() {
+    return Guarded("CKAppSettings::OpenFileForAppending", [&] {
+        CheckFileName();
+        FILE* f = std::fopen(plat::ToUtf8(*m_fileName).c_str(), "a");
+        if (!f)
+            throw new CKError("Error opening settings file.");
+        return f;
+    });
+}
+
+// Every value costs one open, one append and one close, so the file is complete after each call.
+void CKAppSettings::AppendValue(const wchar_t* key, const std::string& valueText) {
+    if (!key)
+        throw new CKError("Null pointer to input string.");
+    CheckFileName();
+    std::string line = plat::ToUtf8(key) + " = " + valueText + "\n";
+    FILE* f = OpenFileForAppending();
+    bool failed = std::fprintf(f, "%s", line.c_str()) <= 0;
+    if (std::fclose(f) != 0)
+        failed = true;
+    if (failed)
+        throw new CKError("Error writing to settings file.");
+}
+
+void CKAppSettings::SetValue(const wchar_t* key, bool value) {
+    Guarded("CKAppSettings::SetValue", [&] { AppendValue(key, Format("%d", value ? 1 : 0)); });
+}
+
+void CKAppSettings::SetValue(const wchar_t* key, int value) {
+    Guarded("CKAppSettings::SetValue", [&] { AppendValue(key, Format("%d", value)); });
+}
+
+void CKAppSettings::SetValue(const wchar_t* key, float value) {
+    Guarded("CKAppSettings::SetValue", [&] { AppendValue(key, Format("%e", static_cast<double>(value))); });
+}
+
+void CKAppSettings::SetValue(const wchar_t* key, double value) {
+    Guarded("CKAppSettings::SetValue", [&] { AppendValue(key, Format("%le", value)); });
+}
+
+void CKAppSettings::SetValue(const wchar_t* key, const RECT& value) {
+    Guarded("CKAppSettings::SetValue", [&] {
+        AppendValue(key, Format("%d %d %d %d", value.top, value.left, value.bottom, value.right));
+    });
+}
+
+void CKAppSettings::SetValue(const wchar_t* key, const wchar_t* value) {
+    Guarded("CKAppSettings::SetValue", [&] {
+        if (!key)
+            throw new CKError("Null pointer to input string.");
+        CheckFileName();
+        if (value)
+            AppendValue(key, "\"" + plat::ToUtf8(value) + "\"");
+    });
+}
+
+void CKAppSettings::ExtractSection(const wchar_t* prefix) {
+    Guarded("CKAppSettings::ExtractSection", [&] {
+        if (!m_sectionBuffer) {
+            m_sectionBuffer.reset(new wchar_t[kSectionCapacity]);
+            m_sectionCapacity = kSectionCapacity;
+        }
+        m_sectionLineCount = 0;
+        m_sectionLength = 0;
+        m_sectionBuffer[0] = L'\0';
+        if (!prefix || !*prefix)
+            return;
+        CheckFileName();
+        FileHolder file(OpenFileForReading());
+        ChunkReader reader(file.get());
+        std::wstring chunk;
+        while (reader.Next(&chunk)) {
+            if (chunk.find(prefix) == std::wstring::npos)
+                continue;
+            size_t length = chunk.size();
+            if (m_sectionLength + length + 1 >= static_cast<size_t>(m_sectionCapacity))
+                throw new CKError("Error creating section string.");
+            std::copy(chunk.begin(), chunk.end(), m_sectionBuffer.get() + m_sectionLength);
+            m_sectionBuffer[m_sectionLength + length] = L'\0';
+            m_sectionLength += static_cast<int>(length + 1);
+            ++m_sectionLineCount;
+        }
+    });
+}
+
+bool CKAppSettings::FindValueText(const wchar_t* key, std::wstring* valueText) {
+    CheckFileName();
+    size_t keyLength = std::wcslen(key);
+    if (m_useSection) {
+        const wchar_t* line = m_sectionBuffer.get();
+        for (int i = 0; i < m_sectionLineCount; ++i) {
+            std::wstring_view view(line);
+            size_t at = view.find(key);
+            if (at != std::wstring_view::npos) {
+                valueText->assign(view.substr(at + keyLength));
+                return true;
+            }
+            line += view.size() + 1;
+        }
+        return false;
+    }
+    FileHolder file(OpenFileForReading());
+    ChunkReader reader(file.get());
+    std::wstring chunk;
+    while (reader.Next(&chunk)) {
+        size_t at = chunk.find(key);
+        if (at != std::wstring::npos) {
+            valueText->assign(chunk, at + keyLength);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CKAppSettings::FindValueString(const wchar_t* key, std::wstring* valueString) {
+    return Guarded("CKAppSettings::FindValueString", [&] {
+        if (!key || !*key)
+            return false;
+        if (!valueString)
+            throw new CKError("Null pointer to input string.");
+        return FindValueText(key, valueString);
+    });
+}
+
+bool CKAppSettings::FindValueString(const wchar_t* key, wchar_t* valueString) {
+    return Guarded("CKAppSettings::FindValueString", [&] {
+        if (!key || !*key)
+            return false;
+        if (!valueString)
+            throw new CKError("Null pointer to input string.");
+        std::wstring text;
+        if (!FindValueText(key, &text))
+            return false;
+        // A chunk holds at most kMaxChunk characters, so the text always fits; the cut is a safeguard.
+        size_t n = std::min(text.size(), static_cast<size_t>(kValueStringSize - 1));
+        std::copy_n(text.begin(), n, valueString);
+        valueString[n] = L'\0';
+        return true;
+    });
+}
+
+bool CKAppSettings::FindNumberText(const wchar_t* key, const void* value, std::string* numberText) {
+    if (!key)
+        throw new CKError("Null pointer to input string.");
+    if (!value)
+        throw new CKError(kErrorNullInput);
+    CheckFileName();
+    std::wstring text;
+    if (!FindValueString(key, &text))
+        return false;
+    size_t start = text.find_first_of(L"0123456789+-.");
+    if (start == std::wstring::npos)
+        return false;
+    *numberText = plat::ToUtf8(text.substr(start));
+    return true;
+}
+
+bool CKAppSettings::FindQuotedText(const wchar_t* key, std::wstring* text) {
+    CheckFileName();
+    std::wstring valueText;
+    if (!FindValueString(key, &valueText) || valueText.empty())
+        return false;
+    valueText.resize(std::min(valueText.size(), kMaxChunk));
+    size_t open = valueText.find(L'"');
+    if (open == std::wstring::npos)
+        return false;
+    size_t close = valueText.find(L'"', open + 1);
+    // An empty string counts as missing.
+    if (close == std::wstring::npos || close == open + 1)
+        return false;
+    text->assign(valueText, open + 1, close - open - 1);
+    return true;
+}
+
+bool CKAppSettings::GetValue(const wchar_t* key, bool* value) {
+    return Guarded("CKAppSettings::GetValue", [&] {
+        std::string text;
+        int v;
+        if (!FindNumberText(key, value, &text) || !ScanInt(text.c_str(), &v))
+            return false;
+        *value = v != 0;
+        return true;
+    });
+}
+
+bool CKAppSettings::GetValue(const wchar_t* key, int* value) {
+    return Guarded("CKAppSettings::GetValue", [&] {
+        std::string text;
+        return FindNumberText(key, value, &text) && ScanInt(text.c_str(), value);
+    });
+}
+
+bool CKAppSettings::GetValue(const wchar_t* key, float* value) {
+    return Guarded("CKAppSettings::GetValue", [&] {
+        std::string text;
+        return FindNumberText(key, value, &text) && ScanReal(text.c_str(), value);
+    });
+}
+
+bool CKAppSettings::GetValue(const wchar_t* key, double* value) {
+    return Guarded("CKAppSettings::GetValue", [&] {
+        std::string text;
+        return FindNumberText(key, value, &text) && ScanReal(text.c_str(), value);
+    });
+}
+
+bool CKAppSettings::GetValue(const wchar_t* key, RECT* value) {
+    return Guarded("CKAppSettings::GetValue", [&] {
+        std::string text;
+        if (!FindNumberText(key, value, &text))
+            return false;
+        const char* p = text.c_str();
+        RECT r;
+        if (!ScanInt(&p, &r.top) || !ScanInt(&p, &r.left) || !ScanInt(&p, &r.bottom) ||
+            !ScanInt(&p, &r.right))
+            return false;
+        *value = r;
+        return true;
+    });
+}
+
+bool CKAppSettings::GetValue(const wchar_t* key, wchar_t* value, int size) {
+    return Guarded("CKAppSettings::GetValue", [&] {
+        if (value && size > 0)
+            std::fill_n(value, size, L'\0');
+        if (!key || !value)
+            throw new CKError("Null pointer to input string.");
+        std::wstring text;
+        if (!FindQuotedText(key, &text) || size < 1)
+            return false;
+        // A value longer than the buffer is cut to its first size-1 characters and still counts as found.
+        std::copy_n(text.begin(), std::min(text.size(), static_cast<size_t>(size - 1)), value);
+        return true;
+    });
+}
+
+bool CKAppSettings::GetValue(const wchar_t* key, std::wstring* value) {
+    return Guarded("CKAppSettings::GetValue", [&] {
+        if (!key || !value)
+            throw new CKError("Null pointer to input string.");
+        std::wstring text;
+        if (!FindQuotedText(key, &text))
+            return false;
+        *value = std::move(text);
+        return true;
+    });
+}

@@ -1,0 +1,106 @@
+// The settings file: a narrow (UTF-8) text file with the line "Settings File v1" followed by one line
+// per value, "key = value\n", appended in the order written. Every part of the system saves its values
+// under its own section prefix ("Engine:", "PlotXmtr:" ...) and recalls them with the pattern
+//   ExtractSection(prefix); SetUseSection(true); GetValue(...) per key; SetUseSection(false);
+// A key is matched anywhere in a line (case-sensitive) and the first matching line wins, so a key that is
+// a substring of another key of the same owner would find the other key's line: keep keys distinct.
+//
+// Value formats: bool and int "%d", float "%e" (widened to double), double "%le", a string between double
+// quotes (no escaping), a rectangle as four ints top, left, bottom, right. Numbers are always written and
+// read with the "C" decimal point, whatever the process locale. Lines are read in chunks of at most 1023
+// wide characters; the rest of a longer line is read as a further line.
+//
+// GetValue returns false and leaves the value unchanged when the key is missing or its value cannot be
+// read; a missing key is never an error. The wide-buffer string overload clears the buffer first, counts
+// an empty string ("") as missing, and cuts a value that does not fit: it stores the first size-1
+// characters, terminates them and returns true (a cut value counts as found). The std::wstring overload
+// stores the whole value and leaves the string unchanged when it returns false.
+//
+// One object serves the whole system and is handed from thread to thread along the save and recall chain;
+// only one thread uses it at a time. Lock/Unlock serialise the users that ask for it explicitly.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Rect.h"
+#include "platform/Sync.h"
+
+class CKAppSettings {
+public:
+    // The size of the buffer that FindValueString fills, terminator included.
+    static constexpr int kValueStringSize = 1024;
+    static constexpr int kSectionCapacity = 0x10000;
+
+    CKAppSettings();
+    ~CKAppSettings();
+    CKAppSettings(const CKAppSettings&) = delete;
+    CKAppSettings& operator=(const CKAppSettings&) = delete;
+
+    // Keeps its own copy of the name; a null name is ignored.
+    void SetFileName(const wchar_t* fileName);
+    // Null when no name has been set.
+    const wchar_t* GetFileName() const { return m_fileName ? m_fileName->c_str() : nullptr; }
+
+    // Creates or replaces the file with the single line "Settings File v1".
+    void ResetContents();
+
+    // Each appends one line; a key written twice stands in the file twice. A null string writes nothing.
+    void SetValue(const wchar_t* key, bool value);
+    void SetValue(const wchar_t* key, int value);
+    void SetValue(const wchar_t* key, float value);
+    void SetValue(const wchar_t* key, double value);
+    void SetValue(const wchar_t* key, const wchar_t* value);
+    void SetValue(const wchar_t* key, const RECT& value);
+
+    // A null key or string buffer raises "Null pointer to input string."; a null number pointer raises
+    // error code 3 ("Null pointer to input data.").
+    bool GetValue(const wchar_t* key, bool* value);
+    bool GetValue(const wchar_t* key, int* value);
+    bool GetValue(const wchar_t* key, float* value);
+    bool GetValue(const wchar_t* key, double* value);
+    // size: the buffer's size in characters, terminator included; below 1 nothing can be stored (false).
+    bool GetValue(const wchar_t* key, wchar_t* value, int size);
+    bool GetValue(const wchar_t* key, std::wstring* value);
+    bool GetValue(const wchar_t* key, RECT* value);
+
+    // Copies every line holding the prefix into the section buffer; a null or empty prefix only empties
+    // the section. Does not change the use-section flag.
+    void ExtractSection(const wchar_t* prefix);
+    void SetUseSection(bool useSection) { m_useSection = useSection; }
+
+    // The text after the key in the first line holding it (line feed included), into a buffer of
+    // kValueStringSize characters. False for a null or empty key or when no line holds the key.
+    bool FindValueString(const wchar_t* key, wchar_t* valueString);
+    bool FindValueString(const wchar_t* key, std::wstring* valueString);
+
+    // The caller closes the stream. Both raise "Error opening settings file." when the file cannot be opened.
+    FILE* OpenFileForReading();
+    FILE* OpenFileForAppending();
+
+    // Waits without a time-out; re-entrant for the owning thread.
+    void Lock() { m_mutex.Lock(); }
+    void Unlock() { m_mutex.Unlock(); }
+
+private:
+    void CheckFileName() const;
+    // FindValueString without adding to the call stack.
+    bool FindValueText(const wchar_t* key, std::wstring* valueText);
+    // The text between the first two double quotes of the key's value; false when missing or empty.
+    bool FindQuotedText(const wchar_t* key, std::wstring* text);
+    // Appends "key = valueText\n" to the file.
+    void AppendValue(const wchar_t* key, const std::string& valueText);
+    // Checks the arguments of a number look-up, then gives the key's value text from its first digit,
+    // sign or point; false when the key is missing or its value holds none of them.
+    bool FindNumberText(const wchar_t* key, const void* value, std::string* numberText);
+
+    bool m_useSection = false;
+    int m_sectionCapacity = 0;
+    int m_sectionLineCount = 0;
+    int m_sectionLength = 0;  // characters stored in the section buffer, terminators included
+    std::optional<std::wstring> m_fileName;
+    std::unique_ptr<wchar_t[]> m_sectionBuffer;
+    plat::Mutex m_mutex;
+};

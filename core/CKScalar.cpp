@@ -1,0 +1,91 @@
+#include "core/CKScalar.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "platform/Text.h"
+
+namespace {
+
+// std::round is exact: adding 0.5 first would move the largest value below one half, and odd integers just
+// above the precision limit (2^23 in float, 2^52 in double), one step up.
+template <typename Int, typename Real>
+Int RoundSaturated(Real x) {
+    if (std::isnan(x))
+        return 0;
+    const Real r = std::round(x);
+    // Both limits are powers of two, so they are exact in Real; max() + 1 is the first value out of range.
+    const Real upper = -static_cast<Real>(std::numeric_limits<Int>::min());
+    if (r >= upper)
+        return std::numeric_limits<Int>::max();
+    if (r < static_cast<Real>(std::numeric_limits<Int>::min()))
+        return std::numeric_limits<Int>::min();
+    return static_cast<Int>(r);
+}
+
+template <typename Out, typename Convert>
+int CopyConverted(const void* text, Out* buffer, int bufferSize, Convert convert) {
+    if (buffer == nullptr || bufferSize < 1)
+        return 0;
+    buffer[0] = 0;
+    if (text == nullptr)
+        return 0;
+    try {
+        const auto converted = convert();
+        const size_t needed = converted.size() + 1;
+        if (needed > static_cast<size_t>(bufferSize))
+            return 0;
+        std::memcpy(buffer, converted.c_str(), needed * sizeof(Out));
+        return static_cast<int>(needed);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+int RoundToInt(float x) {
+    return RoundSaturated<int>(x);
+}
+
+int RoundToUInt(double x) {
+    return RoundSaturated<int>(x);
+}
+
+int64_t RoundToInt64(double x) {
+    return RoundSaturated<int64_t>(x);
+}
+
+float WattsTodBm(float watts) {
+    if (!(watts > 0.0f))
+        return -200.0f;
+    return static_cast<float>(10.0 * std::log10(static_cast<double>(watts)) + 30.0);
+}
+
+float dBToRatio(float dB) {
+    return static_cast<float>(std::pow(10.0, static_cast<double>(dB) / 20.0));
+}
+
+bool IsApproxEqual(float a, float b, float tolerance) {
+    const float difference = std::fabs(a - b);
+    return static_cast<double>(difference) <= static_cast<double>(tolerance);
+}
+
+bool IsApproxEqual(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance;
+}
+
+bool IsLessOrApproxEqual(double a, double b, double tolerance) {
+    return std::fabs(a - b) <= tolerance || a < b;
+}
+
+int WideToUTF8(const wchar_t* text, char* buffer, int bufferSize) {
+    return CopyConverted(text, buffer, bufferSize, [text] { return plat::ToUtf8(text); });
+}
+
+int AnsiToWide(const char* text, wchar_t* buffer, int bufferSize) {
+    return CopyConverted(text, buffer, bufferSize, [text] { return plat::ToWide(text); });
+}

@@ -1,0 +1,29 @@
+// Scalar helpers shared by the signal processing, the transceiver settings and the IIO code: rounding half
+// away from zero, power and level conversions, comparisons within a tolerance, and the conversions between
+// wide text and the narrow (UTF-8) text that the IIO library takes and returns. None keeps state or throws.
+#pragma once
+
+#include <cstdint>
+
+// Half away from zero (2.5 gives 3, -2.5 gives -3). The result is exact for every input; a value beyond the
+// result's range saturates at its smallest or largest value, and NaN gives 0.
+int RoundToInt(float x);
+// Signed on purpose: callers clamp or test the negative results they get for negative x.
+int RoundToUInt(double x);
+int64_t RoundToInt64(double x);
+
+// 10 log10(watts) + 30; the floor -200 dBm for 0 W, negative powers and NaN.
+float WattsTodBm(float watts);
+// The amplitude ratio 10^(dB / 20).
+float dBToRatio(float dB);
+
+// Closed interval: a difference equal to the tolerance counts as equal; NaN compares false.
+bool IsApproxEqual(float a, float b, float tolerance);
+bool IsApproxEqual(double a, double b, double tolerance);
+bool IsLessOrApproxEqual(double a, double b, double tolerance);
+
+// Convert the whole text including its terminating zero into the caller's buffer. They return the number of
+// bytes (characters) written, terminator included, or 0 when the text is null or does not fit; on failure
+// a buffer of at least one element is left holding the empty text. Invalid input becomes U+FFFD.
+int WideToUTF8(const wchar_t* text, char* buffer, int bufferSize);
+int AnsiToWide(const char* text, wchar_t* buffer, int bufferSize);

@@ -1,0 +1,430 @@
+#include "core/CKAppSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "core/CKError.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The text that WriteEveryType produces, whatever the process locale.
+const char kEveryTypeText[] =
+    "Settings File v1\n"
+    "T:Bool on: = 1\n"
+    "T:Bool off: = 0\n"
+    "T:Int: = -12\n"
+    "T:Float: = 2.500000e+00\n"
+    "T:Double: = 1.000000e+09\n"
+    "T:String: = \"a b\"\n"
+    "T:Rect: = 20 10 40 30\n"
+    "T:Gr\xC3\xB6\xC3\x9F"
+    "e: = \"\xCE\xA9 \xC2\xB5s\"\n";
+
+void WriteEveryType(CKAppSettings& s) {
+    s.ResetContents();
+    s.SetValue(L"T:Bool on:", true);
+    s.SetValue(L"T:Bool off:", false);
+    s.SetValue(L"T:Int:", -12);
+    s.SetValue(L"T:Float:", 2.5f);
+    s.SetValue(L"T:Double:", 1.0e9);
+    s.SetValue(L"T:String:", L"a b");
+    s.SetValue(L"T:Nothing:", static_cast<const wchar_t*>(nullptr));
+    s.SetValue(L"T:Rect:", RECT{10, 20, 30, 40});
+    s.SetValue(L"T:Gr\u00f6\u00dfe:", L"\u03a9 \u00b5s");
+}
+
+// %e keeps seven significant digits, so each value is compared with its seven-digit decimal form.
+struct DoubleCase {
+    double written;
+    double read;
+};
+const DoubleCase kDoubles[] = {{1.0e9, 1.0e9},
+                               {-2.5e-300, -2.5e-300},
+                               {0.1, 0.1},
+                               {DBL_MAX, 1.797693e308},
+                               {-DBL_MAX, -1.797693e308},
+                               {DBL_MIN, 2.225074e-308},
+                               {DBL_TRUE_MIN, 4.940656e-324},
+                               {-123456.7, -123456.7},
+                               {0.0, 0.0}};
+struct FloatCase {
+    float written;
+    float read;
+};
+const FloatCase kFloats[] = {{2.5f, 2.5f},
+                             {-1.0e-3f, -1.0e-3f},
+                             {FLT_MAX, 3.402823e38f},
+                             {FLT_MIN, 1.175494e-38f},
+                             {FLT_TRUE_MIN, 1.401298e-45f}};
+const int kInts[] = {INT_MIN, INT_MAX, -3, 0, 7};
+
+void WriteAllValues(CKAppSettings& s) {
+    s.ResetContents();
+    for (size_t i = 0; i < std::size(kDoubles); ++i)
+        s.SetValue((L"V:Double " + std::to_wstring(i) + L":").c_str(), kDoubles[i].written);
+    for (size_t i = 0; i < std::size(kFloats); ++i)
+        s.SetValue((L"V:Float " + std::to_wstring(i) + L":").c_str(), kFloats[i].written);
+    for (size_t i = 0; i < std::size(kInts); ++i)
+        s.SetValue((L"V:Int " + std::to_wstring(i) + L":").c_str(), kInts[i]);
+    s.SetValue(L"V:Rect:", RECT{-10, 20, 30, -40});
+}
+
+void CheckAllValues(CKAppSettings& s) {
+    for (size_t i = 0; i < std::size(kDoubles); ++i) {
+        double d = -1;
+        EXPECT_TRUE(s.GetValue((L"V:Double " + std::to_wstring(i) + L":").c_str(), &d));
+        EXPECT_EQ(d, kDoubles[i].read) << i;
+    }
+    for (size_t i = 0; i < std::size(kFloats); ++i) {
+        float f = -1;
+        EXPECT_TRUE(s.GetValue((L"V:Float " + std::to_wstring(i) + L":").c_str(), &f));
+        EXPECT_EQ(f, kFloats[i].read) << i;
+    }
+    for (size_t i = 0; i < std::size(kInts); ++i) {
+        int n = -1;
+        EXPECT_TRUE(s.GetValue((L"V:Int " + std::to_wstring(i) + L":").c_str(), &n));
+        EXPECT_EQ(n, kInts[i]) << i;
+    }
+    RECT r{};
+    EXPECT_TRUE(s.GetValue(L"V:Rect:", &r));
+    EXPECT_EQ(r, (RECT{-10, 20, 30, -40}));
+}
+
+void CheckEveryType(CKAppSettings& s) {
+    bool on = false, off = true;
+    int n = 0;
+    float f = 0;
+    double d = 0;
+    wchar_t text[32];
+    std::wstring wide;
+    RECT r{};
+    EXPECT_TRUE(s.GetValue(L"T:Bool on:", &on));
+    EXPECT_TRUE(s.GetValue(L"T:Bool off:", &off));
+    EXPECT_TRUE(on);
+    EXPECT_FALSE(off);
+    EXPECT_TRUE(s.GetValue(L"T:Int:", &n));
+    EXPECT_EQ(n, -12);
+    EXPECT_TRUE(s.GetValue(L"T:Float:", &f));
+    EXPECT_EQ(f, 2.5f);
+    EXPECT_TRUE(s.GetValue(L"T:Double:", &d));
+    EXPECT_EQ(d, 1.0e9);
+    EXPECT_TRUE(s.GetValue(L"T:String:", text, 32));
+    EXPECT_STREQ(text, L"a b");
+    EXPECT_TRUE(s.GetValue(L"T:Gr\u00f6\u00dfe:", &wide));
+    EXPECT_EQ(wide, L"\u03a9 \u00b5s");
+    EXPECT_FALSE(s.GetValue(L"T:Nothing:", text, 32));
+    EXPECT_TRUE(s.GetValue(L"T:Rect:", &r));
+    EXPECT_EQ(r, (RECT{10, 20, 30, 40}));
+}
+
+// Runs call and checks that it raises exactly this error.
+void ExpectError(const std::function<void()>& call, const wchar_t* message, const char* callStack) {
+    try {
+        call();
+        ADD_FAILURE() << "no error raised";
+    } catch (CKError* e) {
+        EXPECT_STREQ(e->GetMessage(), message);
+        EXPECT_STREQ(e->GetCallStack(), callStack);
+        delete e;
+    }
+}
+
+class CKAppSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ckappsettings_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_file = m_dir / "Vexo Settings.config";
+        m_settings.SetFileName(m_file.wstring().c_str());
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    void WriteFile(const std::string& text) { std::ofstream(m_file, std::ios::binary) << text; }
+    std::string ReadFile() const {
+        std::ifstream in(m_file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path m_dir;
+    fs::path m_file;
+    CKAppSettings m_settings;
+};
+
+TEST_F(CKAppSettingsTest, WritesEveryTypeInTheFileFormatAndReadsItBack) {
+    WriteEveryType(m_settings);
+    EXPECT_EQ(ReadFile(), kEveryTypeText);
+    CheckEveryType(m_settings);
+    // The same through the extracted section, which no longer needs the file.
+    m_settings.ExtractSection(L"T:");
+    fs::remove(m_file);
+    m_settings.SetUseSection(true);
+    CheckEveryType(m_settings);
+}
+
+TEST_F(CKAppSettingsTest, RoundTripsExtremeValues) {
+    WriteAllValues(m_settings);
+    CheckAllValues(m_settings);
+}
+
+TEST_F(CKAppSettingsTest, NumbersIgnoreADecimalCommaLocale) {
+    struct Restore {
+        ~Restore() {
+            std::setlocale(LC_ALL, "C");
+            unsetenv("LOCPATH");
+        }
+    } restore;
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        // Build the locale privately when the system has none installed.
+        fs::path locales = m_dir / "locales";
+        fs::create_directories(locales);
+        std::string command =
+            "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+        (void)std::system(command.c_str());
+        setenv("LOCPATH", locales.c_str(), 1);
+        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+            GTEST_SKIP()
+                << "No decimal-comma locale: de_DE.UTF-8 is neither installed nor buildable by localedef";
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    ASSERT_STREQ(probe, "2,5") << "the locale does not use a decimal comma";
+
+    WriteEveryType(m_settings);
+    EXPECT_EQ(ReadFile(), kEveryTypeText);
+    CheckEveryType(m_settings);
+    WriteAllValues(m_settings);
+    CheckAllValues(m_settings);
+}
+
+TEST_F(CKAppSettingsTest, NumberLookUps) {
+    struct Case {
+        const char* file;
+        const wchar_t* key;
+        bool found;
+        int value;
+    } cases[] = {
+        {"A:Gain = 1\nA:Gain = 2\n", L"A:Gain", true, 1},                 // the first line wins
+        {"A:Auto RBW on = 5\nA:Auto RBW = 7\n", L"A:Auto RBW", true, 5},  // a key matches inside a longer one
+        {"Aa = 1\nAA = 2\n", L"AA", true, 2},                             // matching is case-sensitive
+        {"K = -3\n", L"K", true, -3},
+        {"K = +7\n", L"K", true, 7},
+        {"K = 1.9\n", L"K", true, 1},
+        {"K = .5\n", L"K", false, 0},
+        {"K = abc\n", L"K", false, 0},
+        {"K = -x\n", L"K", false, 0},
+        {"K = 99999999999\n", L"K", false, 0},  // beyond int
+        {"K = 1\n", L"k", false, 0},
+        {"K = 1\n", L"", false, 0},
+        {"Settings File v1\n", L"K", false, 0},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file);
+        int value = 1234;
+        EXPECT_EQ(m_settings.GetValue(c.key, &value), c.found) << c.file;
+        EXPECT_EQ(value, c.found ? c.value : 1234) << c.file;
+    }
+    WriteFile("K = .5\nB = -1\nR = 1 2 3\n");
+    double d = 0;
+    EXPECT_TRUE(m_settings.GetValue(L"K", &d));
+    EXPECT_EQ(d, 0.5);
+    bool b = false;
+    EXPECT_TRUE(m_settings.GetValue(L"B", &b));
+    EXPECT_TRUE(b);
+    RECT r{1, 1, 1, 1};
+    EXPECT_FALSE(m_settings.GetValue(L"R", &r));  // all four numbers are required
+    EXPECT_EQ(r, (RECT{1, 1, 1, 1}));
+}
+
+TEST_F(CKAppSettingsTest, StringLookUps) {
+    struct Case {
+        const char* file;
+        int size;
+        bool found;
+        const wchar_t* value;
+    } cases[] = {
+        {"S = \"\"\n", 8, false, L""},  // an empty string counts as missing
+        {"S = \"a b c\"\n", 8, true, L"a b c"}, {"S = \"abc\"\n", 4, true, L"abc"},
+        {"S = \"abcdef\"\n", 4, true, L"abc"},  // cut to the buffer, still found
+        {"S = \"a\"b\"\n", 8, true, L"a"},      {"S = \"abc\n", 8, false, L""},
+        {"S = abc\n", 8, false, L""},           {"S = \"abc\"\n", 1, true, L""},
+    };
+    for (const Case& c : cases) {
+        WriteFile(c.file);
+        wchar_t buffer[12];
+        std::fill(std::begin(buffer), std::end(buffer), L'#');
+        EXPECT_EQ(m_settings.GetValue(L"S", buffer, c.size), c.found) << c.file;
+        EXPECT_STREQ(buffer, c.value) << c.file;
+        EXPECT_TRUE(std::all_of(buffer + c.size, std::end(buffer), [](wchar_t ch) { return ch == L'#'; }))
+            << "written beyond the buffer: " << c.file;
+    }
+    std::wstring wide = L"kept";
+    WriteFile("S = \"abcdef\"\nE = \"\"\n");
+    EXPECT_FALSE(m_settings.GetValue(L"E", &wide));
+    EXPECT_EQ(wide, L"kept");
+    EXPECT_TRUE(m_settings.GetValue(L"S", &wide));
+    EXPECT_EQ(wide, L"abcdef");
+}
+
+TEST_F(CKAppSettingsTest, LongLinesAreReadIn1023CharacterChunks) {
+    struct Case {
+        size_t keyOffset;
+        bool found;
+    } cases[] = {{1023, true}, {1020, false}, {1000, true}};
+    for (const Case& c : cases) {
+        std::string padding = "Pad = " + std::string(c.keyOffset - 6, 'x');
+        WriteFile(padding + "Far:Key = 7\nNext = 1\n");
+        int value = 0;
+        EXPECT_EQ(m_settings.GetValue(L"Far:Key", &value), c.found) << c.keyOffset;
+        EXPECT_EQ(value, c.found ? 7 : 0);
+        EXPECT_TRUE(m_settings.GetValue(L"Next", &value));
+        EXPECT_EQ(value, 1);
+    }
+    WriteFile(std::string(1023, 'y') + "\nK = 2\n");  // the line feed becomes a chunk of its own
+    wchar_t valueString[CKAppSettings::kValueStringSize];
+    EXPECT_TRUE(m_settings.FindValueString(L"K", valueString));
+    EXPECT_STREQ(valueString, L" = 2\n");
+}
+
+TEST_F(CKAppSettingsTest, SectionHoldsOnlyItsOwnersLines) {
+    WriteFile("Settings File v1\nA:X = 1\nB:X = 2\nA:Y = 3\n");
+    m_settings.ExtractSection(L"A:");
+    int value = 0;
+    EXPECT_TRUE(m_settings.GetValue(L"B:X", &value));  // the flag is still clear
+    EXPECT_EQ(value, 2);
+    m_settings.SetUseSection(true);
+    value = 0;
+    EXPECT_FALSE(m_settings.GetValue(L"B:X", &value));
+    EXPECT_TRUE(m_settings.GetValue(L"A:Y", &value));
+    EXPECT_EQ(value, 3);
+
+    // An empty prefix empties the section without touching the file, which need not exist.
+    m_settings.SetFileName((m_dir / "missing.config").wstring().c_str());
+    m_settings.ExtractSection(L"");
+    EXPECT_FALSE(m_settings.GetValue(L"A:Y", &value));
+    m_settings.ExtractSection(nullptr);
+    EXPECT_FALSE(fs::exists(m_dir / "missing.config"));
+}
+
+TEST_F(CKAppSettingsTest, SectionOverflow) {
+    // 65 lines of 1000 characters take 65 * 1001 characters with their terminators; a last line of
+    // length n fits when 65065 + n + 1 stays below 65536.
+    struct Case {
+        size_t lastLength;
+        bool fits;
+    } cases[] = {{469, true}, {470, false}};
+    std::string lines;
+    for (int i = 0; i < 65; ++i)
+        lines += "S:" + std::string(997, 'p') + "\n";
+    for (const Case& c : cases) {
+        WriteFile(lines + "S:Last = 5" + std::string(c.lastLength - 11, ' ') + "\n");
+        if (c.fits) {
+            m_settings.ExtractSection(L"S:");
+            m_settings.SetUseSection(true);
+            int value = 0;
+            EXPECT_TRUE(m_settings.GetValue(L"S:Last", &value));
+            EXPECT_EQ(value, 5);
+            m_settings.SetUseSection(false);
+        } else {
+            ExpectError([&] { m_settings.ExtractSection(L"S:"); }, L"Error creating section string.",
+                        "CKAppSettings::ExtractSection\n");
+        }
+    }
+}
+
+TEST_F(CKAppSettingsTest, Errors) {
+    CKAppSettings unnamed;
+    CKAppSettings unwritable;
+    unwritable.SetFileName((m_dir / "no such folder" / "x.config").wstring().c_str());
+    CKAppSettings full;
+    full.SetFileName(L"/dev/full");
+    int n = 0;
+    wchar_t text[8];
+    const wchar_t* kString = L"Null pointer to input string.";
+    const wchar_t* kFileName = L"Null pointer to input file name.";
+    const wchar_t* kOpen = L"Error opening settings file.";
+    const wchar_t* kWrite = L"Error writing to settings file.";
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        const wchar_t* message;
+        const char* callStack;
+    } cases[] = {
+        {"null key", [&] { m_settings.SetValue(nullptr, 1); }, kString, "CKAppSettings::SetValue\n"},
+        {"null key", [&] { m_settings.GetValue(nullptr, &n); }, kString, "CKAppSettings::GetValue\n"},
+        {"null buffer", [&] { m_settings.GetValue(L"K", static_cast<wchar_t*>(nullptr), 8); }, kString,
+         "CKAppSettings::GetValue\n"},
+        {"null value", [&] { m_settings.GetValue(L"K", static_cast<int*>(nullptr)); },
+         L"Null pointer to input data.", "CKAppSettings::GetValue\n"},
+        {"no name", [&] { unnamed.SetValue(L"K", 1.0); }, kFileName, "CKAppSettings::SetValue\n"},
+        {"no name", [&] { unnamed.ResetContents(); }, kFileName, "CKAppSettings::ResetContents\n"},
+        {"no name", [&] { unnamed.GetValue(L"K", text, 8); }, kFileName, "CKAppSettings::GetValue\n"},
+        {"no name", [&] { unnamed.ExtractSection(L"K:"); }, kFileName, "CKAppSettings::ExtractSection\n"},
+        {"no name", [&] { unnamed.FindValueString(L"K", text); }, kFileName,
+         "CKAppSettings::FindValueString\n"},
+        {"unwritable", [&] { unwritable.SetValue(L"K", true); }, kOpen,
+         "CKAppSettings::OpenFileForAppending\nCKAppSettings::SetValue\n"},
+        {"unwritable", [&] { unwritable.ResetContents(); }, kOpen, "CKAppSettings::ResetContents\n"},
+        {"missing", [&] { unwritable.GetValue(L"K", &n); }, kOpen,
+         "CKAppSettings::OpenFileForReading\nCKAppSettings::FindValueString\nCKAppSettings::GetValue\n"},
+        {"missing", [&] { unwritable.ExtractSection(L"K:"); }, kOpen,
+         "CKAppSettings::OpenFileForReading\nCKAppSettings::ExtractSection\n"},
+        {"disk full", [&] { full.SetValue(L"K", L"text"); }, kWrite, "CKAppSettings::SetValue\n"},
+        {"disk full", [&] { full.ResetContents(); }, kWrite, "CKAppSettings::ResetContents\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectError(c.call, c.message, c.callStack);
+    }
+    EXPECT_FALSE(unnamed.FindValueString(nullptr, text));  // a null or empty key is no error
+    EXPECT_FALSE(unnamed.FindValueString(L"", text));
+}
+
+TEST_F(CKAppSettingsTest, FileNameIsACopyAndNullIsIgnored) {
+    CKAppSettings s;
+    EXPECT_EQ(s.GetFileName(), nullptr);
+    std::wstring name = m_file.wstring();
+    s.SetFileName(name.c_str());
+    name[0] = L'?';
+    s.SetFileName(nullptr);
+    EXPECT_EQ(std::wstring(s.GetFileName()), m_file.wstring());
+    s.ResetContents();
+    EXPECT_EQ(ReadFile(), "Settings File v1\n");
+}
+
+TEST_F(CKAppSettingsTest, LockIsReentrantAndReleased) {
+    m_settings.Lock();
+    m_settings.Lock();
+    m_settings.Unlock();
+    m_settings.Unlock();
+    bool locked = false;
+    std::thread other([&] {
+        m_settings.Lock();
+        locked = true;
+        m_settings.Unlock();
+    });
+    other.join();
+    EXPECT_TRUE(locked);
+}
+
+}  // namespace
