@@ -37,3 +37,17 @@ constexpr uint32_t kWmRecallSettingsDone = plat::WM_USER + 6;  // wParam: the CW
 constexpr uint32_t kWmClearStatus = plat::WM_USER + 9;
 constexpr uint32_t kWmSetStatusText = plat::WM_USER + 10;  // wParam: heap text to free, lParam: pane
 constexpr uint32_t kWmSetRcvrType = plat::WM_USER + 14;
+
+#include <string>
+
+// Status panes of the main window.
+enum CWVexoStatusPane {
+    kStatusPaneInstrModel = 0,
+    kStatusPaneConnection = 1,
+    kStatusPaneInstrStatus = 2,
+    kStatusPaneInputFile = 3,
+};
+
+// Posts kWmSetStatusText with a heap copy of the text, which the main window frees; an empty text is not
+// sent. Returns false when the main window is gone (the copy is freed here then).
+bool PostStatusText(int pane, const std::wstring& text);

@@ -103,8 +103,16 @@ bool HeadlessDisplay::AnswerMessageBox(uint64_t requestId, int answer) {
 }
 
 bool HeadlessDisplay::WaitFor(const std::function<bool()>& predicate, uint32_t milliseconds) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), predicate);
+    // The predicate runs without the lock, so it may use the display's own accessors.
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (predicate())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::milliseconds(5));
+    }
 }
 
 void HeadlessDisplay::CreateFrame(HWND hwnd, std::shared_ptr<MessageQueue> owner, const FrameDesc& desc) {

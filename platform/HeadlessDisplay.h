@@ -59,7 +59,7 @@ public:
     bool PressButton(HWND dialog, int id) { return PostToOwner(dialog, WM_COMMAND, MakeWParam(id, 0)); }
     bool AnswerMessageBox(uint64_t requestId, int answer);
 
-    // Waits until the predicate, evaluated under the display's lock after every request, holds.
+    // Waits until the predicate holds; it is evaluated after every request and at least every 5 ms.
     bool WaitFor(const std::function<bool()>& predicate, uint32_t milliseconds);
 
     void CreateFrame(HWND hwnd, std::shared_ptr<MessageQueue> owner, const FrameDesc& desc) override;

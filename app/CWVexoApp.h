@@ -1,0 +1,58 @@
+// The application object: it runs the application thread, which fixes the identity, the user directory
+// and the settings file name, creates the main window and then the thirteen long-lived threads in a fixed
+// order; at exit it ends them in a fixed order and deletes them once their loops have ended.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/UiThread.h"
+
+class CWUIThread;
+class CWVexoMainWndw;
+
+class CWVexoApp : public plat::UiThread {
+public:
+    // The pauses of start-up and shutdown, in milliseconds; tests shorten them.
+    struct Pauses {
+        uint32_t afterStart = 200;
+        uint32_t afterLastStart = 300;
+        uint32_t afterQuit = 300;
+        uint32_t afterLastQuit = 1000;
+        uint32_t joinTimeout = 10000;  // how long an ended loop is awaited before its object is deleted
+    };
+
+    CWVexoApp();
+    ~CWVexoApp() override;
+
+    void SetPauses(const Pauses& pauses) { m_pauses = pauses; }
+    // Called on the application thread when its loop has ended (the display server then quits).
+    void SetOnEnded(std::function<void()> onEnded) { m_onEnded = std::move(onEnded); }
+
+    // The exit sequence; called by the main window for its close message and for "Exit".
+    void ShutDown();
+
+    // What start-up and shutdown did, in order ("start CWVexoUIMgrThread", "quit CWDataMgrThread"...).
+    std::vector<std::string> GetSequenceLog() const;
+
+protected:
+    bool InitInstance() override;
+    int ExitInstance() override;
+    void OnLoopEnded() override;
+
+private:
+    bool CreateThreads();
+    bool StartThread(CWUIThread* thread, const char* name, uint32_t pause);
+    void EndRun();
+    void DeleteThreads();
+    void LogStep(const std::string& step);
+
+    Pauses m_pauses;
+    std::function<void()> m_onEnded;
+    std::unique_ptr<CWVexoMainWndw> m_mainWndw;
+    bool m_shuttingDown = false;
+    mutable std::mutex m_logMutex;
+    std::vector<std::string> m_log;
+};

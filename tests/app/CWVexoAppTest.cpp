@@ -1,0 +1,180 @@
+#include "app/CWVexoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "app/CKAppType.h"
+#include "app/CWAppDirectories.h"
+#include "app/CWVexoGlobals.h"
+#include "app/CWVexoMainWndw.h"
+#include "app/CWVexoMessageIds.h"
+#include "core/CWThreadMessages.h"
+#include "core/CWUIThread.h"
+#include "platform/HeadlessDisplay.h"
+#include "resources/VersionInfo.h"
+#include "transceiver/CWInstrMessageIds.h"
+
+namespace {
+
+using Record = plat::HeadlessDisplay::WindowRecord;
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+struct AppFixture : ::testing::Test {
+    void SetUp() override {
+        plat::Display::Install(&display);
+        root = std::filesystem::temp_directory_path() / ("vexo_app_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(root);
+        CWAppDirectories::SetRoamingRootForTesting(root);
+        app.SetPauses({1, 1, 1, 1, 10000});
+    }
+    void TearDown() override {
+        app.Join();
+        CWAppDirectories::SetRoamingRootForTesting({});
+        res::ResetVersionInfo();
+        plat::Display::Install(nullptr);
+        std::filesystem::remove_all(root);
+    }
+    Record MainFrame() {
+        for (const Record& w : display.Windows())
+            if (w.title == L"Ambrel Vexo")
+                return w;
+        return Record{};
+    }
+    plat::HeadlessDisplay display;
+    std::filesystem::path root;
+    CWVexoApp app;
+};
+
+std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& s : log)
+        if (s.rfind(prefix, 0) == 0)
+            out.push_back(s.substr(prefix.size()));
+    return out;
+}
+
+}  // namespace
+
+// Runs first: nothing has initialised the user directory yet.
+TEST(CWAppDirectories, UserDirectoryBeforeInitializeIsAProgrammingError) {
+    try {
+        CWAppDirectories::GetUserDirectory();
+        FAIL();
+    } catch (CKError* e) {
+        EXPECT_STREQ(
+            e->GetMessage(),
+            L"Programming error: CWAppDirectories::Initialize() must be called during application start up.");
+        delete e;
+    }
+}
+
+TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
+    ASSERT_TRUE(app.CreateThread());
+    ASSERT_TRUE(WaitUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }));
+
+    Record frame = MainFrame();
+    ASSERT_NE(frame.hwnd, 0u);
+    EXPECT_EQ(frame.rect, (RECT{10, 50, 810, 850}));
+    EXPECT_TRUE(frame.visible);
+    EXPECT_TRUE(std::filesystem::is_directory(root / "Ambrel Systems" / "Ambrel Vexo"));
+    EXPECT_EQ(CKAppType::GetFileVersion(), L"6.8.0");
+    EXPECT_EQ(CKAppType::GetProductName(), L"Ambrel Vexo");
+
+    const std::vector<std::string> order = {"UI manager",
+                                            "Transmitter Waveform",
+                                            "Receiver Waveform",
+                                            "Receiver Spectrum",
+                                            "Receiver Spectrogram",
+                                            "Transmitter Correlation",
+                                            "Receiver Correlation",
+                                            "Radar Range",
+                                            "Scrolling Radar Range",
+                                            "Results",
+                                            "data manager",
+                                            "instrument manager",
+                                            "engine"};
+    EXPECT_EQ(Filter(app.GetSequenceLog(), "start "), order);
+    EXPECT_EQ(app.GetSequenceLog().front(), "main window");
+
+    // Readiness handed out the settings prefixes and the baseband directory.
+    const wchar_t* text = nullptr;
+    g_pRcvrSpectrumThread->GetParam(&text, kPlotParamSettingsPrefix);
+    EXPECT_STREQ(text, L"PlotRcvrSpectrum:");
+    g_pInstrMgrThread->GetParam(&text, kInstrParamBasebandDir);
+    EXPECT_EQ(std::filesystem::path(text).filename(), "Baseband");
+
+    // Status texts from another thread: a pane beyond the bar changes nothing; clear sets one blank.
+    PostStatusText(kStatusPaneInputFile, L"chirp.iqbin");
+    PostStatusText(9, L"ignored");
+    ASSERT_TRUE(WaitUntil([&] { return MainFrame().statusTexts[kStatusPaneInputFile] == L"chirp.iqbin"; }));
+    plat::PostMessage(frame.hwnd, kWmClearStatus);
+    ASSERT_TRUE(WaitUntil([&] { return MainFrame().statusTexts[kStatusPaneInputFile] == L" "; }));
+    EXPECT_EQ(MainFrame().statusTexts.count(9), 0u);
+
+    display.PostToOwner(frame.hwnd, plat::WM_CLOSE);
+    ASSERT_TRUE(app.Join(20000));
+    std::vector<std::string> quitOrder = {"UI manager",
+                                          "data manager",
+                                          "instrument manager",
+                                          "engine",
+                                          "Transmitter Waveform",
+                                          "Receiver Waveform",
+                                          "Receiver Spectrum",
+                                          "Receiver Spectrogram",
+                                          "Transmitter Correlation",
+                                          "Receiver Correlation",
+                                          "Radar Range",
+                                          "Scrolling Radar Range",
+                                          "Results"};
+    EXPECT_EQ(Filter(app.GetSequenceLog(), "quit "), quitOrder);
+    std::vector<std::string> deleteOrder(quitOrder.begin() + 1, quitOrder.end());
+    deleteOrder.push_back("UI manager");
+    EXPECT_EQ(Filter(app.GetSequenceLog(), "delete "), deleteOrder);
+    EXPECT_TRUE(Filter(app.GetSequenceLog(), "not ended ").empty());
+    EXPECT_EQ(g_pEngineThread, nullptr);
+    EXPECT_EQ(g_pMainWndw, nullptr);
+    EXPECT_TRUE(MainFrame().destroyed);
+    // Nothing is saved at exit.
+    EXPECT_FALSE(
+        std::filesystem::exists(root / "Ambrel Systems" / "Ambrel Vexo" / "Ambrel Vexo Settings.config"));
+}
+
+TEST_F(AppFixture, UnreadableVersionEndsStartUpWithTheErrorDialog) {
+    res::OverrideVersionInfo(L"", L"6.8.0.0");
+    ASSERT_TRUE(app.CreateThread());
+    ASSERT_TRUE(app.Join(10000));
+    auto dialogs = display.WindowsWithTemplate("ErrorDialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].listItems[1001], (std::vector<std::wstring>{L"Error querying file version."}));
+    EXPECT_EQ(MainFrame().hwnd, 0u);
+    EXPECT_EQ(g_pUIMgrThread, nullptr);
+}
+
+TEST(CKAppType, VersionTextAndNames) {
+    EXPECT_EQ(CKAppType::ShortenVersion(L"6.8.0.0"), L"6.8.0");
+    EXPECT_EQ(CKAppType::ShortenVersion(L"7.1"), L"7.1");
+    EXPECT_EQ(CKAppType::ShortenVersion(L"1.2.3.4.5"), L"1.2.3");
+    wchar_t buffer[8];
+    CKAppType::MakeAppFileNameString(kAppTypeVexo, buffer, 8);
+    EXPECT_STREQ(buffer, L"Ambrel ");  // cut to the buffer, never past it
+    try {
+        CKAppType::MakeAppNameString(7, buffer, 8);
+        FAIL();
+    } catch (CKError* e) {
+        EXPECT_STREQ(e->GetMessage(), L"Unknown application type.");
+        EXPECT_STREQ(e->GetCallStack(), "CKAppType::MakeAppNameString\n");
+        delete e;
+    }
+}
