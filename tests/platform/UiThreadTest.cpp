@@ -1,0 +1,100 @@
+#include "platform/UiThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "platform/Text.h"
+#include "platform/Window.h"
+
+namespace {
+
+// A thread that owns one window and counts what reaches it and its idle passes.
+class Owner : public plat::UiThread {
+public:
+    class Counter : public plat::Window {
+    public:
+        void Create() { Attach(); }
+        plat::LRESULT WindowProc(const plat::Msg& msg) override {
+            if (msg.message == plat::WM_SIZE)
+                lastSize = msg.lParam;
+            ++count;
+            return 0;
+        }
+        std::atomic<int> count{0};
+        std::atomic<int64_t> lastSize{0};
+    };
+    Counter window;
+    std::atomic<plat::HWND> hwnd{0};
+    plat::Event ready;
+
+protected:
+    bool InitInstance() override {
+        window.Create();
+        hwnd = window.GetHwnd();
+        ready.Set();
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(MessageQueue, MergesConsecutiveMovesAndSizesOfOneWindow) {
+    plat::MessageQueue q;
+    q.Post({1, plat::WM_SIZE, 0, 10, {}});
+    q.Post({1, plat::WM_SIZE, 0, 20, {}});
+    q.Post({2, plat::WM_SIZE, 0, 30, {}});
+    q.Post({2, plat::WM_COMMAND, 5, 0, {}});
+    q.Post({2, plat::WM_COMMAND, 6, 0, {}});
+    q.Post({2, plat::WM_MOUSEMOVE, 0, 1, {}});
+    q.Post({2, plat::WM_MOUSEMOVE, 0, 2, {}});
+    std::vector<int64_t> seen;
+    plat::Msg m;
+    while (q.Take(m))
+        seen.push_back(m.message == plat::WM_COMMAND ? -static_cast<int64_t>(m.wParam) : m.lParam);
+    EXPECT_EQ(seen, (std::vector<int64_t>{20, 30, -5, -6, 2}));
+    q.Close();
+    EXPECT_FALSE(q.Post({1, plat::WM_SIZE, 0, 1, {}}));
+}
+
+TEST(UiThread, DeliversWindowMessagesAndEndsOnQuit) {
+    Owner owner;
+    ASSERT_TRUE(owner.CreateThread());
+    ASSERT_TRUE(owner.ready.Wait(5000));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(plat::PostMessage(owner.hwnd, plat::WM_USER + 1, i));
+    owner.PostQuitMessage();
+    ASSERT_TRUE(owner.Join(5000));
+    EXPECT_EQ(owner.window.count, 100);
+    EXPECT_TRUE(owner.HasEnded());
+    // The ended thread's windows no longer take messages.
+    EXPECT_FALSE(plat::PostMessage(owner.hwnd, plat::WM_USER + 1));
+    owner.PostQuitMessage();  // harmless after the end
+}
+
+TEST(ModalLoop, DispatchesUntilDoneAndNests) {
+    Owner::Counter window;
+    window.Create();
+    auto queue = plat::MessageQueue::ForCurrentThread();
+    plat::PostMessage(window.GetHwnd(), plat::WM_USER + 1);
+    plat::PostMessage(window.GetHwnd(), plat::WM_USER + 2);
+    // The reply to an inner request arrives while the outer one waits; each wait ends on its own reply.
+    plat::Msg outerReply{0, plat::kWmModalReply, 1001, plat::IDCANCEL, {}};
+    plat::Msg innerReply{0, plat::kWmModalReply, 1002, plat::IDOK, {}};
+    queue->Post(innerReply);
+    queue->Post(outerReply);
+    EXPECT_EQ(plat::WaitForModalReply(1001), plat::IDCANCEL);
+    EXPECT_EQ(window.count, 2);
+    EXPECT_EQ(plat::WaitForModalReply(1002), plat::IDOK);  // kept until asked for
+}
+
+TEST(Text, Utf8RoundTripAndMalformedInput) {
+    std::wstring wide = L"Ambrel \u00e9\u4e2d\U0001F4E1";
+    EXPECT_EQ(plat::ToWide(plat::ToUtf8(wide)), wide);
+    EXPECT_EQ(plat::ToUtf8(L"\u00e9"), "\xC3\xA9");
+    EXPECT_EQ(plat::ToWide(std::string("a\xFF"
+                                       "b")),
+              L"a\uFFFDb");
+    EXPECT_EQ(plat::ToWide(std::string("\xC0\xAF")), L"\uFFFD");  // overlong
+    EXPECT_EQ(plat::ToWide(static_cast<const char*>(nullptr)), L"");
+}
