@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/LocaleSupport.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,24 +190,9 @@ TEST_F(CKAppSettingsTest, RoundTripsExtremeValues) {
 }
 
 TEST_F(CKAppSettingsTest, NumbersIgnoreADecimalCommaLocale) {
-    struct Restore {
-        ~Restore() {
-            std::setlocale(LC_ALL, "C");
-            unsetenv("LOCPATH");
-        }
-    } restore;
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
-        // Build the locale privately when the system has none installed.
-        fs::path locales = m_dir / "locales";
-        fs::create_directories(locales);
-        std::string command =
-            "localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-        (void)std::system(command.c_str());
-        setenv("LOCPATH", locales.c_str(), 1);
-        if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-            GTEST_SKIP()
-                << "No decimal-comma locale: de_DE.UTF-8 is neither installed nor buildable by localedef";
-    }
+    test::DecimalCommaLocale comma;
+    if (!comma.IsActive())
+        GTEST_SKIP() << "No decimal-comma locale: de_DE.UTF-8 is neither installed nor buildable";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 2.5);
     ASSERT_STREQ(probe, "2,5") << "the locale does not use a decimal comma";

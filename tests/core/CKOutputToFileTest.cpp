@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/LocaleSupport.h"
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -60,15 +62,15 @@ TEST(CKOutputToFile, WritesTimeRealImagMagnitudeAndPhase) {
 }
 
 TEST(CKOutputToFile, NumbersKeepThePointInAnyLocale) {
-    // Only meaningful where a locale with a decimal comma is installed.
-    const char* comma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (!comma)
-        GTEST_SKIP() << "no locale with a decimal comma installed";
     TempDir dir;
     const CKComplex v[1] = {CKComplex(0.5f, 0.0f)};
     const std::filesystem::path file = dir.Path() / "x.txt";
-    CKOutputToFile::WithHeader(v, 1, 0.25, 1.0, file.wstring().c_str());
-    std::setlocale(LC_NUMERIC, "C");
+    {
+        test::DecimalCommaLocale comma;
+        if (!comma.IsActive())
+            GTEST_SKIP() << "No decimal-comma locale: de_DE.UTF-8 is neither installed nor buildable";
+        CKOutputToFile::WithHeader(v, 1, 0.25, 1.0, file.wstring().c_str());
+    }
     EXPECT_NE(ReadAll(file).find("2.500000000E-01\t0.500000"), std::string::npos);
 }
 
