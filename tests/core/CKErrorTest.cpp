@@ -65,7 +65,8 @@ TEST(CKError, FileWriteConstructorKeepsOwnText) {
 TEST(CKError, AllocationFailureRaisesCodeOne) {
     InstallAllocationErrorHandler();
     try {
-        auto* p = new char[static_cast<size_t>(1) << 62];
+        // Kept in a volatile so that the optimiser cannot drop the allocation.
+        char* volatile p = new char[static_cast<size_t>(1) << 62];
         delete[] p;
         FAIL() << "allocation succeeded";
     } catch (CKError* e) {
