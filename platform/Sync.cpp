@@ -5,10 +5,9 @@
 namespace plat {
 
 void Event::Set() {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_signalled = true;
-    }
+    // Notify under the lock: a waiter may destroy the event as soon as it sees it signalled.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_signalled = true;
     m_cv.notify_all();
 }
 

@@ -63,6 +63,9 @@ TEST(CKError, FileWriteConstructorKeepsOwnText) {
 }
 
 TEST(CKError, AllocationFailureRaisesCodeOne) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process on a failed operator new instead of returning";
+#endif
     InstallAllocationErrorHandler();
     try {
         // Kept in a volatile so that the optimiser cannot drop the allocation.
