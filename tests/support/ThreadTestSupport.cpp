@@ -1,5 +1,6 @@
 #include "tests/support/ThreadTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/MessageQueue.h"
