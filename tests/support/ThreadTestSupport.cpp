@@ -19,12 +19,11 @@ bool PumpUntil(const std::function<bool()>& done, uint32_t milliseconds) {
     auto queue = plat::MessageQueue::ForCurrentThread();
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (!done()) {
-        auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
+        if (std::chrono::steady_clock::now() >= end)
             return false;
+        // Short slices: done() may become true through another thread without a message to this one.
         plat::Msg msg;
-        if (queue->WaitAndTake(msg, static_cast<uint32_t>(left.count())))
+        if (queue->WaitAndTake(msg, 5))
             plat::DispatchMessage(msg);
     }
     return true;
