@@ -1,0 +1,36 @@
+// The ordered record of every command that the board received, for tests that check what a client sent and
+// in which order. Bounded: past the limit the oldest records are dropped.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace simboard {
+
+struct CommandRecord {
+    int connection = 0;   // numbered from 1 in the order of acceptance
+    std::string line;     // the command line without its line end
+    std::string payload;  // the value of an attribute write (at most kMaxLoggedPayload bytes)
+};
+
+class CommandLog {
+public:
+    static constexpr std::size_t kMaxRecords = 65536;
+    static constexpr std::size_t kMaxLoggedPayload = 4096;
+
+    void Add(int connection, std::string line);
+    // Attaches an attribute write's value to the connection's latest record.
+    void AttachPayload(int connection, const std::string& payload);
+    std::vector<CommandRecord> Records() const;
+    std::vector<std::string> Lines() const;
+    void Clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<CommandRecord> m_records;
+};
+
+}  // namespace simboard

@@ -1,0 +1,166 @@
+#include "tools/simboard/RadarScene.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace simboard {
+
+namespace {
+
+// Half the interpolator's length: a Blackman-windowed sinc of 64 taps passes a chirp of up to 0.9 times the
+// sample rate with well under 0.1 dB of error.
+constexpr int kHalfTaps = 32;
+
+double Sinc(double x) {
+    if (std::fabs(x) < 1e-12) {
+        return 1.0;
+    }
+    const double px = std::numbers::pi * x;
+    return std::sin(px) / px;
+}
+
+double Blackman(double x) {
+    // x in [-1, 1]
+    return 0.42 + 0.5 * std::cos(std::numbers::pi * x) + 0.08 * std::cos(2.0 * std::numbers::pi * x);
+}
+
+}  // namespace
+
+RadarScene::RadarScene(SceneSettings settings) : m_settings(std::move(settings)), m_random(m_settings.seed) {}
+
+bool RadarScene::ClaimTransmitter(uint64_t owner) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_claimed && m_owner != owner) {
+        return false;
+    }
+    m_claimed = true;
+    m_owner = owner;
+    return true;
+}
+
+void RadarScene::ReleaseTransmitter(uint64_t owner) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_claimed || m_owner != owner) {
+        return;
+    }
+    m_claimed = false;
+    m_waveform.clear();
+    ++m_waveformVersion;
+}
+
+void RadarScene::SetWaveform(uint64_t owner, Samples waveform) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_claimed || m_owner != owner) {
+        return;
+    }
+    m_waveform = std::move(waveform);
+    ++m_waveformVersion;
+}
+
+bool RadarScene::IsTransmitting() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_waveform.empty();
+}
+
+RadarScene::Samples RadarScene::Waveform() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waveform;
+}
+
+void RadarScene::SetTargets(std::vector<SimTarget> targets) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_settings.targets = std::move(targets);
+    ++m_waveformVersion;
+}
+
+void RadarScene::SetNoise(double noiseDb) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_settings.noiseDb = noiseDb;
+}
+
+RadarScene::Samples RadarScene::DelayCyclic(const Samples& x, double delaySamples) {
+    const std::size_t length = x.size();
+    Samples y(length);
+    if (length == 0 || !std::isfinite(delaySamples)) {
+        return y;
+    }
+    double d = std::fmod(delaySamples, static_cast<double>(length));
+    if (d < 0.0) {
+        d += static_cast<double>(length);
+    }
+    const auto whole = static_cast<std::size_t>(std::floor(d));
+    const double fraction = d - std::floor(d);
+    if (fraction < 1e-9) {
+        for (std::size_t n = 0; n < length; ++n) {
+            y[(n + whole) % length] = x[n];
+        }
+        return y;
+    }
+    // y[n] = sum over k of x[n - whole - k] * h(k - fraction), k from -kHalfTaps + 1 to kHalfTaps.
+    double taps[2 * kHalfTaps];
+    for (int k = -kHalfTaps + 1; k <= kHalfTaps; ++k) {
+        const double t = k - fraction;
+        taps[k + kHalfTaps - 1] = Sinc(t) * Blackman(t / kHalfTaps);
+    }
+    const std::size_t L = length;
+    for (std::size_t n = 0; n < L; ++n) {
+        std::complex<double> sum = 0.0;
+        // Index of x[n - whole - k] for k = -kHalfTaps + 1, kept within [0, L).
+        std::size_t base = (n + L - whole % L + (kHalfTaps - 1) % L) % L;
+        for (int i = 0; i < 2 * kHalfTaps; ++i) {
+            sum += x[base] * taps[i];
+            base = base == 0 ? L - 1 : base - 1;
+        }
+        y[n] = sum;
+    }
+    return y;
+}
+
+void RadarScene::UpdateReturn(double sampleRate) {
+    if (m_returnVersion == m_waveformVersion && m_returnRate == sampleRate) {
+        return;
+    }
+    m_return.assign(m_waveform.size(), 0.0);
+    for (const SimTarget& target : m_settings.targets) {
+        const double delay = 2.0 * target.rangeM / kSpeedOfLight * sampleRate;
+        const double amplitude = std::pow(10.0, target.levelDb / 20.0);
+        Samples echo = DelayCyclic(m_waveform, delay);
+        for (std::size_t n = 0; n < m_return.size(); ++n) {
+            m_return[n] += amplitude * echo[n];
+        }
+    }
+    m_returnVersion = m_waveformVersion;
+    m_returnRate = sampleRate;
+}
+
+void RadarScene::Generate(std::size_t receivers, std::size_t count, double sampleRate,
+                          std::vector<Samples>* out) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    UpdateReturn(sampleRate);
+    out->assign(receivers, Samples(count, 0.0));
+    const std::size_t length = m_waveform.size();
+    const double monitorGain = std::pow(10.0, m_settings.monitorLevelDb / 20.0);
+    const bool noisy = m_settings.noiseDb > -300.0;
+    // Each component carries half the noise power.
+    const double sigma = noisy ? std::pow(10.0, m_settings.noiseDb / 20.0) / std::numbers::sqrt2 : 0.0;
+    for (std::size_t r = 0; r < receivers; ++r) {
+        Samples& samples = (*out)[r];
+        const bool monitor = static_cast<int>(r) == m_settings.monitorReceiver;
+        for (std::size_t n = 0; n < count; ++n) {
+            std::complex<double> value = 0.0;
+            if (length > 0) {
+                const std::size_t i = static_cast<std::size_t>((m_position + n) % length);
+                value = monitor ? monitorGain * m_waveform[i] : m_return[i];
+            }
+            if (!monitor && noisy) {
+                const double re = m_normal(m_random);
+                const double im = m_normal(m_random);
+                value += std::complex<double>(sigma * re, sigma * im);
+            }
+            samples[n] = value;
+        }
+    }
+    m_position += count;
+}
+
+}  // namespace simboard

@@ -1,0 +1,274 @@
+#include "tools/simboard/SessionBuffers.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "tools/simboard/ProtocolWords.h"
+
+namespace simboard {
+
+namespace {
+
+std::size_t ScanChannelCount(const DeviceInfo& device) {
+    std::size_t count = 0;
+    while (count < device.channels.size() && device.channels[count].scanIndex >= 0) {
+        ++count;
+    }
+    return count;
+}
+
+double FullScale(const ScanFormat& format) {
+    return std::ldexp(1.0, static_cast<int>(format.isSigned ? format.bits - 1 : format.bits));
+}
+
+long long Quantise(double value, const ScanFormat& format) {
+    const double scale = FullScale(format);
+    double code = format.isSigned ? value * scale : (value + 1.0) / 2.0 * scale;
+    if (std::isnan(code)) {
+        return 0;
+    }
+    const double low = format.isSigned ? -scale : 0.0;
+    code = std::clamp(std::round(code), low, scale - 1.0);
+    return static_cast<long long>(code);
+}
+
+double Dequantise(long long code, const ScanFormat& format) {
+    const double scale = FullScale(format);
+    return format.isSigned ? static_cast<double>(code) / scale
+                           : static_cast<double>(code) / scale * 2.0 - 1.0;
+}
+
+}  // namespace
+
+SessionBuffers::SessionBuffers(const BoardServices& services, SocketStream& stream, uint64_t owner)
+    : m_services(services), m_stream(stream), m_owner(owner), m_due(std::chrono::steady_clock::now()) {}
+
+SessionBuffers::~SessionBuffers() {
+    CloseAll();
+}
+
+void SessionBuffers::CloseAll() {
+    for (const Buffer& b : m_buffers) {
+        if (b.output) {
+            m_services.scene->ReleaseTransmitter(m_owner);
+        }
+    }
+    m_buffers.clear();
+}
+
+SessionBuffers::Buffer* SessionBuffers::Find(int device) {
+    for (Buffer& b : m_buffers) {
+        if (b.device == device) {
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+int SessionBuffers::Lookup(const std::vector<std::string_view>& words, Buffer** buffer) {
+    int device = m_services.state->FindDevice(words[1]);
+    if (device < 0) {
+        return -ENODEV;
+    }
+    *buffer = Find(device);
+    return *buffer != nullptr ? 0 : -EBADF;
+}
+
+bool SessionBuffers::Open(const std::vector<std::string_view>& words) {
+    // OPEN <device> <samples> <mask> [CYCLIC]
+    const bool cyclic = words.size() == 5 && IsWord(words[4], "CYCLIC");
+    if (words.size() != 4 && !cyclic) {
+        return Reply(-EINVAL);
+    }
+    const int device = m_services.state->FindDevice(words[1]);
+    if (device < 0) {
+        return Reply(-ENODEV);
+    }
+    const DeviceInfo& info = m_services.state->Model().devices[device];
+    Buffer buffer;
+    buffer.device = device;
+    buffer.cyclic = cyclic;
+    if (!ParseWhole(words[2], &buffer.samples) || buffer.samples == 0 || buffer.samples > kMaxBufferSamples ||
+        !ParseChannelMask(words[3], info.channels.size(), &buffer.mask) ||
+        !buffer.layout.Build(info, &buffer.mask)) {
+        return Reply(-EINVAL);
+    }
+    buffer.output = info.channels[buffer.layout.Channels().front().channel].output;
+    for (const LaidChannel& laid : buffer.layout.Channels()) {
+        if (info.channels[laid.channel].output != buffer.output) {
+            return Reply(-EINVAL);
+        }
+    }
+    if (cyclic && !buffer.output) {
+        return Reply(-EINVAL);
+    }
+    if (buffer.Bytes() > kMaxBufferBytes) {
+        return Reply(-ENOMEM);
+    }
+    if (Find(device) != nullptr) {
+        return Reply(-EBUSY);
+    }
+    if (buffer.output && !m_services.scene->ClaimTransmitter(m_owner)) {
+        return Reply(-EBUSY);
+    }
+    m_buffers.push_back(std::move(buffer));
+    return Reply(0);
+}
+
+bool SessionBuffers::Close(const std::vector<std::string_view>& words) {
+    if (words.size() != 2) {
+        return Reply(-EINVAL);
+    }
+    Buffer* buffer = nullptr;
+    int result = Lookup(words, &buffer);
+    if (result < 0) {
+        return Reply(result == -EBADF ? -ENXIO : result);
+    }
+    if (buffer->output) {
+        m_services.scene->ReleaseTransmitter(m_owner);
+    }
+    m_buffers.erase(m_buffers.begin() + (buffer - m_buffers.data()));
+    return Reply(0);
+}
+
+bool SessionBuffers::Pace(std::size_t count) {
+    const double rate = m_services.state->SampleRate();
+    if (!m_services.pace || rate <= 0.0) {
+        return true;
+    }
+    // Samples become available at the sample rate; a client that asks faster waits for them.
+    const auto now = std::chrono::steady_clock::now();
+    m_due = std::max(m_due, now) + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(static_cast<double>(count) / rate));
+    const double wait = std::chrono::duration<double>(m_due - now).count();
+    return wait < 1e-3 || m_stream.Sleep(wait);
+}
+
+void SessionBuffers::FillReceive(const Buffer& buffer, std::size_t count, std::string* data) {
+    const DeviceInfo& info = m_services.state->Model().devices[buffer.device];
+    const bool complex = m_services.state->Model().complexSamples;
+    const std::size_t scanCount = ScanChannelCount(info);
+    const std::size_t receivers = complex ? (scanCount + 1) / 2 : scanCount;
+    std::vector<RadarScene::Samples> streams;
+    m_services.scene->Generate(receivers, count, m_services.state->SampleRate(), &streams);
+    const std::size_t sampleSize = buffer.layout.SampleSize();
+    data->assign(count * sampleSize, '\0');
+    auto* bytes = reinterpret_cast<uint8_t*>(data->data());
+    for (const LaidChannel& laid : buffer.layout.Channels()) {
+        const std::size_t c = static_cast<std::size_t>(laid.channel);
+        const RadarScene::Samples& stream = streams[complex ? c / 2 : c];
+        const bool quadrature = complex && c % 2 == 1;
+        for (std::size_t n = 0; n < count; ++n) {
+            const double value = quadrature ? stream[n].imag() : stream[n].real();
+            SampleLayout::Store(bytes + n * sampleSize, laid, Quantise(value, laid.format));
+        }
+    }
+}
+
+bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
+    // READBUF <device> <bytes>
+    std::size_t requested = 0;
+    if (words.size() != 3 || !ParseWhole(words[2], &requested) || requested > kMaxBufferBytes) {
+        return Reply(-EINVAL);
+    }
+    Buffer* buffer = nullptr;
+    int result = Lookup(words, &buffer);
+    if (result < 0) {
+        return Reply(result);
+    }
+    if (buffer->output) {
+        return Reply(-EINVAL);
+    }
+    const std::size_t sampleSize = buffer->layout.SampleSize();
+    std::size_t remaining = requested / sampleSize * sampleSize;
+    bool first = true;
+    std::string data;
+    while (remaining > 0) {
+        // As the hardware delivers it: at most one buffer at a time, the mask with the first block only.
+        const std::size_t chunk = std::min(remaining, buffer->Bytes());
+        std::string header = IntegerLine(static_cast<long long>(chunk));
+        if (first) {
+            header += FormatChannelMask(buffer->mask) + "\n";
+        }
+        const bool drop = m_services.faults->TakeBufferReadDrop();
+        std::size_t sent = 0;
+        while (sent < chunk) {
+            const std::size_t count = std::min(kReceiveSlice, (chunk - sent) / sampleSize);
+            FillReceive(*buffer, count, &data);
+            if (!Pace(count)) {
+                return false;
+            }
+            if (drop && sent + data.size() >= chunk / 2) {
+                // The fault: part of the block, then the connection ends.
+                data.resize(chunk / 2 - sent);
+                m_stream.Send(header + data);
+                return false;
+            }
+            if (!m_stream.Send(header + data)) {
+                return false;
+            }
+            header.clear();
+            sent += data.size();
+        }
+        first = false;
+        remaining -= chunk;
+    }
+    // A request that the samples do not fill ends with a zero length.
+    if (requested % sampleSize != 0 || requested == 0) {
+        return Reply(0);
+    }
+    return true;
+}
+
+void SessionBuffers::TakeTransmit(const Buffer& buffer, const std::vector<char>& data) {
+    const bool complex = m_services.state->Model().complexSamples;
+    const std::size_t sampleSize = buffer.layout.SampleSize();
+    const std::size_t count = data.size() / sampleSize;
+    RadarScene::Samples waveform(count, 0.0);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data.data());
+    for (const LaidChannel& laid : buffer.layout.Channels()) {
+        const bool quadrature = complex && laid.channel % 2 == 1;
+        for (std::size_t n = 0; n < count; ++n) {
+            // Every transmitter reaches the receivers: their signals add.
+            const double value = Dequantise(SampleLayout::Load(bytes + n * sampleSize, laid), laid.format);
+            waveform[n] += quadrature ? std::complex<double>(0.0, value) : std::complex<double>(value, 0.0);
+        }
+    }
+    m_services.scene->SetWaveform(m_owner, std::move(waveform));
+}
+
+bool SessionBuffers::WriteBuffer(const std::vector<std::string_view>& words) {
+    // WRITEBUF <device> <bytes>; "0" (ready), the bytes, then their count.
+    std::size_t bytes = 0;
+    if (words.size() != 3 || !ParseWhole(words[2], &bytes)) {
+        return Reply(-EINVAL);
+    }
+    Buffer* buffer = nullptr;
+    int result = Lookup(words, &buffer);
+    if (result < 0) {
+        return Reply(result);
+    }
+    if (!buffer->output || bytes > buffer->Bytes()) {
+        return Reply(-EINVAL);
+    }
+    std::vector<char> data(bytes);
+    if (!Reply(0) || !m_stream.ReadExact(data.data(), bytes)) {
+        return false;
+    }
+    if (buffer->cyclic && buffer->pushed) {
+        // The hardware repeats the first push of a cyclic buffer and takes no other.
+        return Reply(-EBUSY);
+    }
+    buffer->pushed = true;
+    const std::size_t count = bytes / buffer->layout.SampleSize();
+    if (count > 0) {
+        TakeTransmit(*buffer, data);
+    }
+    if (!buffer->cyclic && !Pace(count)) {
+        return false;
+    }
+    return Reply(static_cast<long long>(bytes));
+}
+
+}  // namespace simboard

@@ -1,0 +1,148 @@
+#include "tools/simboard/SocketStream.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace simboard {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 65536;
+
+}  // namespace
+
+SocketStream::SocketStream(int fd, int stopFd) : m_fd(fd), m_stopFd(stopFd), m_buffer(kBufferSize) {}
+
+SocketStream::~SocketStream() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+bool SocketStream::Fill() {
+    m_begin = 0;
+    m_end = 0;
+    for (;;) {
+        pollfd fds[2] = {{m_fd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
+        int ready = ::poll(fds, 2, -1);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if ((fds[1].revents & POLLIN) != 0) {
+            return false;
+        }
+        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
+            continue;
+        }
+        ssize_t got = ::recv(m_fd, m_buffer.data(), m_buffer.size(), 0);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        m_end = static_cast<std::size_t>(got);
+        return true;
+    }
+}
+
+SocketStream::Status SocketStream::ReadLine(std::string* line, std::size_t maxLength) {
+    line->clear();
+    bool tooLong = false;
+    for (;;) {
+        if (m_begin == m_end && !Fill()) {
+            return Status::kClosed;
+        }
+        const char* start = m_buffer.data() + m_begin;
+        const char* stop = m_buffer.data() + m_end;
+        const char* newline = std::find(start, stop, '\n');
+        const std::size_t take = static_cast<std::size_t>(newline - start);
+        if (!tooLong) {
+            if (line->size() + take > maxLength) {
+                tooLong = true;
+                line->clear();
+            } else {
+                line->append(start, take);
+            }
+        }
+        if (newline != stop) {
+            m_begin += take + 1;
+            if (tooLong) {
+                return Status::kTooLong;
+            }
+            if (!line->empty() && line->back() == '\r') {
+                line->pop_back();
+            }
+            return Status::kOk;
+        }
+        m_begin = m_end;
+    }
+}
+
+bool SocketStream::ReadExact(char* destination, std::size_t count) {
+    while (count > 0) {
+        if (m_begin == m_end && !Fill()) {
+            return false;
+        }
+        const std::size_t take = std::min(count, m_end - m_begin);
+        std::memcpy(destination, m_buffer.data() + m_begin, take);
+        m_begin += take;
+        destination += take;
+        count -= take;
+    }
+    return true;
+}
+
+bool SocketStream::Discard(std::size_t count) {
+    while (count > 0) {
+        if (m_begin == m_end && !Fill()) {
+            return false;
+        }
+        const std::size_t take = std::min(count, m_end - m_begin);
+        m_begin += take;
+        count -= take;
+    }
+    return true;
+}
+
+bool SocketStream::Send(std::string_view data) {
+    while (!data.empty()) {
+        ssize_t sent = ::send(m_fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+bool SocketStream::Sleep(double seconds) {
+    if (!(seconds > 0.0)) {
+        return true;
+    }
+    seconds = std::min(seconds, 3600.0);
+    timespec wait;
+    wait.tv_sec = static_cast<time_t>(seconds);
+    wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
+    pollfd fd = {m_stopFd, POLLIN, 0};
+    int ready = ::ppoll(&fd, 1, &wait, nullptr);
+    return !(ready > 0 && (fd.revents & POLLIN) != 0);
+}
+
+void SocketStream::Shutdown() {
+    ::shutdown(m_fd, SHUT_RDWR);
+}
+
+}  // namespace simboard
