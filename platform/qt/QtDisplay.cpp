@@ -1,0 +1,521 @@
+#include "platform/qt/QtDisplay.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPixmap>
+
+#include "platform/qt/QtDialog.h"
+#include "platform/qt/QtFrame.h"
+
+namespace plat {
+
+namespace {
+
+constexpr uint32_t kMbTypeMask = 0xF;
+constexpr uint32_t kMbIconMask = 0xF0;
+constexpr uint32_t kMbIconQuestion = 0x20;
+
+Msg ModalReply(uint64_t requestId, int answer) {
+    return Msg{0, kWmModalReply, requestId, answer, {}};
+}
+
+void PostTo(const std::shared_ptr<MessageQueue>& owner, const Msg& msg) {
+    if (owner)
+        owner->Post(msg);
+}
+
+bool IsInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The answer a closed box gives without a button: what Escape would give.
+int AnswerOf(QMessageBox* box, uint32_t type) {
+    switch (box->standardButton(box->clickedButton())) {
+        case QMessageBox::Ok:
+            return IDOK;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        default:
+            return (type & kMbTypeMask) == MB_OK ? IDOK : IDCANCEL;
+    }
+}
+
+}  // namespace
+
+QtDisplay::QtDisplay() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+QtDisplay::~QtDisplay() {
+    if (Display::Get() == this)
+        Display::Install(nullptr);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+    BeginShutdown();  // answers every open request now; its queued part is dropped with this object
+    while (!m_boxes.empty())
+        DiscardBox(m_boxes.begin());
+    std::vector<QPointer<QWidget>> widgets = std::move(m_dying);
+    for (auto& [hwnd, entry] : m_windows)
+        widgets.push_back(entry.widget);
+    m_windows.clear();
+    for (QPointer<QWidget>& widget : widgets)
+        delete widget.data();  // child frames go with their parents: the guard tells
+}
+
+bool QtDisplay::OnGui(std::function<void()> function) {
+    try {
+        return QMetaObject::invokeMethod(
+            this,
+            [function = std::move(function)] {
+                try {
+                    function();
+                } catch (...) {
+                    // Nothing may cross the event loop; a request that failed leaves the window as it was.
+                }
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        return false;
+    }
+}
+
+void QtDisplay::Quit() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
+
+// ---- modal bookkeeping, any thread ----
+
+uint64_t QtDisplay::OpenModal(const std::shared_ptr<MessageQueue>& owner, const Msg& onShutdown) {
+    {
+        std::lock_guard<std::mutex> lock(m_modalMutex);
+        if (!m_shutdown) {
+            try {
+                uint64_t token = m_nextToken++;
+                m_pending[token] = PendingModal{owner, onShutdown};
+                return token;
+            } catch (...) {
+                // no room to remember the request: it is answered at once below
+            }
+        }
+    }
+    PostTo(owner, onShutdown);
+    return 0;
+}
+
+bool QtDisplay::IsModalOpen(uint64_t token) const {
+    std::lock_guard<std::mutex> lock(m_modalMutex);
+    return m_pending.count(token) != 0;
+}
+
+void QtDisplay::CloseModal(uint64_t token, const Msg* answer) {
+    std::shared_ptr<MessageQueue> owner;
+    {
+        std::lock_guard<std::mutex> lock(m_modalMutex);
+        auto it = m_pending.find(token);
+        if (it == m_pending.end())
+            return;
+        owner = it->second.owner.lock();
+        m_pending.erase(it);
+    }
+    if (answer)
+        PostTo(owner, *answer);
+}
+
+void QtDisplay::BeginShutdown() {
+    std::vector<std::pair<std::shared_ptr<MessageQueue>, Msg>> answers;
+    {
+        std::lock_guard<std::mutex> lock(m_modalMutex);
+        m_shutdown = true;
+        for (auto& [token, pending] : m_pending) {
+            try {
+                answers.emplace_back(pending.owner.lock(), pending.onShutdown);
+            } catch (...) {
+            }
+        }
+        m_pending.clear();
+    }
+    for (auto& [owner, msg] : answers)
+        PostTo(owner, msg);
+    // Answered boxes go; modal dialogs stay until their owners, told to close them, destroy them.
+    OnGui([this] {
+        while (!m_boxes.empty())
+            DiscardBox(m_boxes.begin());
+    });
+}
+
+// ---- requests ----
+
+void QtDisplay::CreateFrame(HWND hwnd, std::shared_ptr<MessageQueue> owner, const FrameDesc& desc) {
+    OnGui([this, hwnd, owner, desc] {
+        RemoveWindow(hwnd);
+        QtFrame* parent = Find<QtFrame>(desc.parent);
+        auto* frame = new QtFrame(desc, parent ? parent->Client() : nullptr, SinkFor(hwnd));
+        Register(hwnd, frame, owner, parent ? desc.parent : 0, 0);
+        if (parent)
+            parent->Client()->RaiseBars();
+        if (desc.visible)
+            frame->show();
+    });
+}
+
+void QtDisplay::CreateDialog(HWND hwnd, std::shared_ptr<MessageQueue> owner, const DialogTemplate& tmpl,
+                             HWND parent, bool modal) {
+    uint64_t token = 0;
+    if (modal) {
+        token = OpenModal(owner, Msg{hwnd, WM_CLOSE, 0, 0, {}});
+        if (token == 0)
+            return;  // shutting down: the owner has been told to close it
+    }
+    bool queued = OnGui([this, hwnd, owner, tmpl, parent, modal, token] {
+        RemoveWindow(hwnd);
+        if (modal && !IsModalOpen(token))
+            return;
+        auto* dialog = new QtDialog(tmpl, SinkFor(hwnd));
+        Register(hwnd, dialog, owner, parent, token);
+        CenterOver(dialog, WidgetOf(parent));
+        if (modal) {
+            PushModal(owner.get(), dialog);
+            // Without a Qt parent the window modality blocks no other window: the input filter blocks
+            // the owner's windows and nobody else's.
+            dialog->open();
+        }
+    });
+    if (!queued && token) {
+        Msg close{hwnd, WM_CLOSE, 0, 0, {}};
+        CloseModal(token, &close);
+    }
+}
+
+void QtDisplay::ShowWindow(HWND hwnd, bool show) {
+    OnGui([this, hwnd, show] {
+        if (QWidget* widget = WidgetOf(hwnd))
+            widget->setVisible(show);
+    });
+}
+
+void QtDisplay::MoveWindow(HWND hwnd, const RECT& rect) {
+    OnGui([this, hwnd, rect] {
+        if (QtFrame* frame = Find<QtFrame>(hwnd))
+            frame->Place(rect);
+        else if (QWidget* widget = WidgetOf(hwnd))
+            PlaceWindow(widget, rect);
+    });
+}
+
+void QtDisplay::DestroyWindow(HWND hwnd) {
+    OnGui([this, hwnd] { RemoveWindow(hwnd); });
+}
+
+void QtDisplay::SetWindowText(HWND hwnd, const std::wstring& text) {
+    OnGui([this, hwnd, text] {
+        if (QtFrame* frame = Find<QtFrame>(hwnd))
+            frame->SetTitle(text);
+        else if (QWidget* widget = WidgetOf(hwnd))
+            widget->setWindowTitle(ToQString(text));
+    });
+}
+
+void QtDisplay::SetStatusText(HWND frame, int pane, const std::wstring& text) {
+    OnGui([this, frame, pane, text] {
+        if (QtFrame* f = Find<QtFrame>(frame))
+            f->SetStatusText(pane, text);
+    });
+}
+
+void QtDisplay::CheckToolbarButton(HWND frame, int id, bool checked) {
+    OnGui([this, frame, id, checked] {
+        if (QtFrame* f = Find<QtFrame>(frame))
+            f->CheckToolbarButton(id, checked);
+    });
+}
+
+void QtDisplay::SetItemText(HWND dialog, int item, const std::wstring& text) {
+    OnGui([this, dialog, item, text] {
+        if (QtDialog* d = Find<QtDialog>(dialog))
+            d->SetItemText(item, text);
+    });
+}
+
+void QtDisplay::SetListItems(HWND dialog, int item, const std::vector<std::wstring>& lines) {
+    OnGui([this, dialog, item, lines] {
+        if (QtDialog* d = Find<QtDialog>(dialog))
+            d->SetListItems(item, lines);
+    });
+}
+
+void QtDisplay::SetListHorizontalExtent(HWND dialog, int item, int pixels) {
+    OnGui([this, dialog, item, pixels] {
+        if (QtDialog* d = Find<QtDialog>(dialog))
+            d->SetListHorizontalExtent(item, pixels);
+    });
+}
+
+void QtDisplay::EnableItem(HWND dialog, int item, bool enable) {
+    OnGui([this, dialog, item, enable] {
+        if (QtDialog* d = Find<QtDialog>(dialog))
+            d->EnableItem(item, enable);
+    });
+}
+
+void QtDisplay::MessageBox(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND parent,
+                           const std::wstring& text, const std::wstring& caption, uint32_t type) {
+    Msg cancel = ModalReply(requestId, IDCANCEL);
+    uint64_t token = OpenModal(owner, cancel);
+    if (token == 0)
+        return;
+    const MessageQueue* key = owner.get();
+    if (!OnGui([=, this] { ShowMessageBox(token, requestId, key, parent, text, caption, type); }))
+        CloseModal(token, &cancel);
+}
+
+void QtDisplay::GrabWindow(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND hwnd,
+                           const std::string& pngPath) {
+    Msg cancel = ModalReply(requestId, IDCANCEL);
+    uint64_t token = OpenModal(owner, cancel);
+    if (token == 0)
+        return;
+    bool queued = OnGui([this, token, requestId, hwnd, pngPath, cancel] {
+        QWidget* widget = WidgetOf(hwnd);
+        // The image shows every request made before it, including the layouts they asked for.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        bool written = widget && widget->grab().save(QString::fromStdString(pngPath), "PNG");
+        Msg reply = written ? ModalReply(requestId, IDOK) : cancel;
+        CloseModal(token, &reply);
+    });
+    if (!queued)
+        CloseModal(token, &cancel);
+}
+
+void QtDisplay::ThreadEnded(const MessageQueue* owner) {
+    OnGui([this, owner] {
+        std::vector<HWND> gone;
+        for (auto& [hwnd, entry] : m_windows) {
+            std::shared_ptr<MessageQueue> queue = entry.owner.lock();
+            if (entry.ownerKey == owner || !queue || queue->IsClosed())
+                gone.push_back(hwnd);
+        }
+        for (HWND hwnd : gone)
+            RemoveWindow(hwnd);
+        for (auto it = m_boxes.begin(); it != m_boxes.end();) {
+            auto next = std::next(it);
+            if (it->second.ownerKey == owner)
+                DiscardBox(it);
+            it = next;
+        }
+        m_modals.erase(owner);
+    });
+}
+
+// ---- GUI thread ----
+
+QWidget* QtDisplay::WidgetOf(HWND hwnd) const {
+    auto it = m_windows.find(hwnd);
+    return it == m_windows.end() ? nullptr : it->second.widget.data();
+}
+
+template <class T>
+T* QtDisplay::Find(HWND hwnd) const {
+    return dynamic_cast<T*>(WidgetOf(hwnd));
+}
+
+InputSink QtDisplay::SinkFor(HWND hwnd) {
+    return [this, hwnd](uint32_t message, WPARAM wParam, LPARAM lParam, const std::wstring& text) {
+        Deliver(hwnd, message, wParam, lParam, text);
+    };
+}
+
+void QtDisplay::Deliver(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam, const std::wstring& text) {
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end() || !it->second.widget)
+        return;
+    const WindowEntry& entry = it->second;
+    bool isInput = message != WM_SIZE && message != WM_MOVE;
+    if (isInput && IsBlocked(entry.widget, entry.ownerKey))
+        return;
+    PostTo(entry.owner.lock(), Msg{hwnd, message, wParam, lParam, text});
+}
+
+void QtDisplay::Register(HWND hwnd, QWidget* widget, const std::shared_ptr<MessageQueue>& owner, HWND parent,
+                         uint64_t modalToken) {
+    WindowEntry entry;
+    entry.widget = widget;
+    entry.owner = owner;
+    entry.ownerKey = owner.get();
+    entry.parent = parent;
+    entry.modalToken = modalToken;
+    m_windows[hwnd] = std::move(entry);
+    AddRoot(widget, owner.get());
+}
+
+void QtDisplay::AddRoot(QWidget* widget, const MessageQueue* owner) {
+    m_roots[widget] = owner;
+    connect(widget, &QObject::destroyed, this, [this](QObject* object) { m_roots.erase(object); });
+}
+
+void QtDisplay::RemoveWindow(HWND hwnd) {
+    auto it = m_windows.find(hwnd);
+    if (it == m_windows.end())
+        return;
+    WindowEntry entry = std::move(it->second);
+    m_windows.erase(it);
+    if (entry.modalToken)
+        CloseModal(entry.modalToken, nullptr);
+    PopModal(entry.ownerKey, entry.widget);
+    // Child frames live inside their parent's client area and go with it.
+    std::vector<HWND> children;
+    for (auto& [child, e] : m_windows)
+        if (e.parent == hwnd && (!e.widget || !e.widget->isWindow()))
+            children.push_back(child);
+    for (HWND child : children)
+        RemoveWindow(child);
+    if (entry.widget)
+        Dispose(entry.widget);
+}
+
+void QtDisplay::Dispose(QWidget* widget) {
+    // Deleted from the event loop, never from inside one of its own handlers; a server destroyed first
+    // deletes it itself, as its input still leads here.
+    widget->hide();
+    widget->deleteLater();
+    std::erase_if(m_dying, [](const QPointer<QWidget>& w) { return !w; });
+    m_dying.push_back(widget);
+}
+
+void QtDisplay::ShowMessageBox(uint64_t token, uint64_t requestId, const MessageQueue* owner, HWND parent,
+                               const std::wstring& text, const std::wstring& caption, uint32_t type) {
+    if (!IsModalOpen(token))
+        return;
+    auto* box = new QMessageBox();
+    box->setWindowTitle(ToQString(caption));
+    box->setText(ToQString(text));
+    switch (type & kMbIconMask) {
+        case MB_ICONERROR:
+            box->setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONWARNING:
+            box->setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box->setIcon(QMessageBox::Information);
+            break;
+        case kMbIconQuestion:
+            box->setIcon(QMessageBox::Question);
+            break;
+        default:
+            break;
+    }
+    switch (type & kMbTypeMask) {
+        case MB_OKCANCEL:
+            box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box->setDefaultButton(QMessageBox::Ok);
+            box->setEscapeButton(QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            // Neither answer is implied: the box cannot be closed without one.
+            box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box->setDefaultButton(QMessageBox::Yes);
+            break;
+        default:
+            box->setStandardButtons(QMessageBox::Ok);
+            box->setDefaultButton(QMessageBox::Ok);
+            box->setEscapeButton(QMessageBox::Ok);
+            break;
+    }
+    if (type & MB_TOPMOST)
+        box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    m_boxes[token] = BoxEntry{box, owner, requestId};
+    AddRoot(box, owner);
+    PushModal(owner, box);
+    connect(box, &QDialog::finished, this,
+            [this, token, box, type] { FinishBox(token, AnswerOf(box, type)); });
+    CenterOver(box, WidgetOf(parent));
+    box->open();
+}
+
+void QtDisplay::FinishBox(uint64_t token, int answer) {
+    auto it = m_boxes.find(token);
+    if (it == m_boxes.end())
+        return;
+    Msg reply = ModalReply(it->second.requestId, answer);
+    CloseModal(token, &reply);
+    DiscardBox(it);
+}
+
+void QtDisplay::DiscardBox(std::map<uint64_t, BoxEntry>::iterator it) {
+    uint64_t token = it->first;
+    BoxEntry entry = it->second;
+    m_boxes.erase(it);
+    CloseModal(token, nullptr);
+    PopModal(entry.ownerKey, entry.box);
+    if (entry.box) {
+        entry.box->disconnect(this);
+        Dispose(entry.box);
+    }
+}
+
+void QtDisplay::PushModal(const MessageQueue* owner, QWidget* widget) {
+    m_modals[owner].push_back(widget);
+}
+
+void QtDisplay::PopModal(const MessageQueue* owner, QWidget* widget) {
+    auto it = m_modals.find(owner);
+    if (it == m_modals.end())
+        return;
+    std::erase_if(it->second, [widget](const QPointer<QWidget>& w) { return !w || w == widget; });
+    if (it->second.empty())
+        m_modals.erase(it);
+}
+
+bool QtDisplay::IsBlocked(const QWidget* root, const MessageQueue* owner) {
+    auto it = m_modals.find(owner);
+    if (it == m_modals.end())
+        return false;
+    std::erase_if(it->second, [](const QPointer<QWidget>& w) { return !w; });
+    return !it->second.empty() && it->second.back() != root;
+}
+
+bool QtDisplay::eventFilter(QObject* watched, QEvent* event) {
+    if (!IsInput(event->type()) || m_modals.empty())
+        return false;
+    for (QObject* object = watched; object; object = object->parent()) {
+        auto it = m_roots.find(object);
+        if (it == m_roots.end())
+            continue;
+        if (!IsBlocked(static_cast<QWidget*>(object), it->second))
+            return false;
+        if (event->type() == QEvent::MouseButtonPress) {
+            QWidget* modal = m_modals[it->second].back();
+            modal->raise();
+            modal->activateWindow();
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace plat

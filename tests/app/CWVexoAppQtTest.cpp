@@ -1,0 +1,79 @@
+// The application end to end on the Qt display server (offscreen): start-up shows the main window with its
+// menu, toolbar and status bar; an image of it can be saved; closing it ends every thread.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <chrono>
+#include <filesystem>
+
+#include "app/CWAppDirectories.h"
+#include "app/CWVexoApp.h"
+#include "app/CWVexoGlobals.h"
+#include "app/CWVexoMainWndw.h"
+#include "core/CWThreadMessages.h"
+#include "platform/qt/QtDisplay.h"
+
+namespace {
+
+bool PumpQtUntil(const std::function<bool()>& done, int milliseconds = 20000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
+    int argc = 1;
+    char name[] = "CWVexoAppQtTest";
+    char* argv[] = {name, nullptr};
+    QApplication qtApp(argc, argv);
+    plat::QtDisplay display;
+    plat::Display::Install(&display);
+    auto root = std::filesystem::temp_directory_path() / ("vexo_qt_" + std::to_string(::getpid()));
+    CWAppDirectories::SetRoamingRootForTesting(root);
+    {
+        CWVexoApp app;
+        app.SetPauses({1, 1, 1, 1, 10000});
+        app.SetOnEnded([&display] { display.Quit(); });
+        ASSERT_TRUE(app.CreateThread());
+        ASSERT_TRUE(PumpQtUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }));
+        plat::HWND main = plat::GetMainWindow();
+        PostStatusText(kStatusPaneInstrModel, L"FMCOMMS3");
+        QWidget* frame = nullptr;
+        ASSERT_TRUE(PumpQtUntil([&] { return (frame = display.WidgetOf(main)) && frame->isVisible(); }));
+        EXPECT_EQ(frame->windowTitle(), QString("Ambrel Vexo"));
+        auto* mainWindow = qobject_cast<QMainWindow*>(frame);
+        if (mainWindow) {
+            QStringList menus;
+            for (QAction* a : mainWindow->menuBar()->actions())
+                menus << a->text().remove('&');
+            EXPECT_EQ(menus, QStringList({"File", "Processing", "Instrument", "Windows", "Help"}));
+        }
+        PumpQtUntil([] { return false; }, 200);  // let the status text and layout arrive
+
+        auto png = root / "Ambrel Vexo.png";
+        std::filesystem::create_directories(root);
+        ASSERT_TRUE(frame->grab().save(QString::fromStdString(png.string()), "PNG"));
+        QImage image(QString::fromStdString(png.string()));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GE(image.width(), 780);
+        EXPECT_GE(image.height(), 780);
+
+        plat::PostMessage(main, plat::WM_CLOSE);
+        ASSERT_TRUE(PumpQtUntil([&] { return app.HasEnded(); }));
+        EXPECT_EQ(g_pEngineThread, nullptr);
+    }
+    plat::Display::Install(nullptr);
+    CWAppDirectories::SetRoamingRootForTesting({});
+    std::filesystem::remove_all(root);
+}
