@@ -1,0 +1,44 @@
+#include "transceiver/CKInstrIPAddress.h"
+
+#include <gtest/gtest.h>
+
+TEST(CKInstrIPAddress, DottedIPv4WithOptionalPort) {
+    struct Case {
+        const wchar_t* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        {L"192.168.2.1", true},
+        {L"0.0.0.0", true},
+        {L"255.255.255.255", true},
+        {L"127.0.0.1:30431", true},
+        {L"10.0.0.1:1", true},
+        {L"10.0.0.1:65535", true},
+        {nullptr, false},
+        {L"", false},  // an empty host would make the library search the network
+        {L" ", false},
+        {L"256.1.1.1", false},
+        {L"1.2.3", false},
+        {L"1.2.3.4.5", false},
+        {L"1.2.3.", false},
+        {L".1.2.3", false},
+        {L"1..2.3", false},
+        {L"01.2.3.4", false},  // leading zeros read as octal by some resolvers
+        {L"1.2.3.4:", false},
+        {L"1.2.3.4:0", false},
+        {L"1.2.3.4:65536", false},
+        {L"1.2.3.4:030431", false},
+        {L"1.2.3.4:+80", false},
+        {L"1.2.3.4 ", false},
+        {L"1.2.3.-4", false},
+        {L"1234.1.1.1", false},
+        {L"localhost", false},
+        {L"pluto.local", false},
+        {L"ip:192.168.2.1", false},
+        {L"usb:1.2.3", false},
+        {L"::1", false},
+        {L"192.168.2.1\x0661", false},  // a non-ASCII digit
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidInstrIPAddress(c.text), c.valid) << (c.text ? c.text : L"(null)");
+}

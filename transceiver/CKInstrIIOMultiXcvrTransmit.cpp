@@ -1,0 +1,222 @@
+// Cyclic transmission: one waveform per enabled transmitter, scaled to 16-bit codes and pushed once into a
+// cyclic buffer that the board repeats until the buffer is destroyed.
+#include <iio.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "core/CKArrayMath.h"
+#include "core/CKCArrayTD.h"
+#include "core/CKCIArrayTD.h"
+#include "core/CKError.h"
+#include "core/CKScalar.h"
+#include "transceiver/CKInstrIIOMultiXcvr.h"
+#include "transceiver/CKInstrIIOSamples.h"
+
+using namespace instr_iio;
+
+namespace {
+
+constexpr int kMaxXmtrSamples = 2097152;
+
+std::string RateMismatchText(double xmtrSampleRate) {
+    char text[512];
+    std::snprintf(
+        text, sizeof(text),
+        "The sample rate of the transmit waveform does not match that of the instrument (%.3lf Msps).\n"
+        "Make sure the sample rate configuration for the instrument, matches the input file.\n"
+        "Is it possible that some transmitter waveform processing is inadvertently selected?",
+        xmtrSampleRate / 1e6);
+    return text;
+}
+
+// The automatic backoff of each model in dB; negative: the model uses the stored backoff.
+float AutoBackoffdB(CKInstrModel model) {
+    switch (model) {
+        case kInstrModelADRV9361:
+        case kInstrModelAD9371:
+        case kInstrModelFMCOMMS3:
+        case kInstrModelPluto2Rx2Tx:
+        case kInstrModelZynqSDR:
+            return 2.0f;
+        case kInstrModelADRV9009:
+        case kInstrModelAD9081:
+        case kInstrModelFMCDAQ2:
+        case kInstrModelAD9082:
+        case kInstrModelAD9172:
+        case kInstrModelADRV9040:
+        case kInstrModelADRV9026:
+        case kInstrModelAD9081Trigger:
+            return 5.0f;
+        default:
+            return -1.0f;
+    }
+}
+
+// Truncates toward zero; NaN gives 0 and values beyond the 16-bit range saturate.
+int16_t ToCode(float value) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int16_t>(std::clamp(value, -32768.0f, 32767.0f));
+}
+
+// Folds the smallest and largest I or Q value of the waveform into low and high.
+void FoldMinMax(const CKCArrayTD& waveform, float* low, float* high) {
+    const auto* values = reinterpret_cast<const float*>(waveform.GetData());
+    int64_t remaining = 2 * static_cast<int64_t>(waveform.GetNumPoints());
+    while (remaining > 0) {
+        const int n = static_cast<int>(std::min<int64_t>(remaining, std::numeric_limits<int>::max() / 2));
+        float lo = 0.0f;
+        float hi = 0.0f;
+        CKArrayMath::FindMinMax(values, n, &lo, &hi);
+        *low = std::min(*low, lo);
+        *high = std::max(*high, hi);
+        values += n;
+        remaining -= n;
+    }
+}
+
+}  // namespace
+
+void CKInstrIIOMultiXcvr::IIOTransmit() {
+    try {
+        const CKInstrModel model = m_applied.model;
+        IIOCreateTransmit();
+        const std::vector<int> xmtrs = XmtrsToSend();
+        int length = -1;
+        for (int i : xmtrs) {
+            const CKCArrayTD& waveform = *m_xmtrData[i];
+            if (!IsApproxEqual(waveform.GetSampleRate(), m_xmtrSampleRate, 1.0))
+                throw new CKError(RateMismatchText(m_xmtrSampleRate).c_str());
+            const int points = std::min(waveform.GetNumPoints(), kMaxXmtrSamples);
+            if (length >= 0 && points != length)
+                throw new CKError(
+                    "The number of samples in each transmit waveform is not the same.\nMake sure the "
+                    "number of samples is the same for all transmit waveform files.");
+            length = points;
+        }
+        // Sending nothing would leave the board silent while reporting success.
+        if (length <= 0)
+            throw new CKError("No data to transmit.");
+        ReleaseBuffer(m_txBuffer);
+        m_txBufferSize = 0;
+
+        const float autoBackoff = AutoBackoffdB(model);
+        if (m_xmtrAutoBackoff && autoBackoff >= 0.0f)
+            m_xmtrBackoff = autoBackoff;
+        else
+            m_xmtrBackoff = std::fabs(m_xmtrBackoff);
+        float scale = 32767.0f * dBToRatio(-m_xmtrBackoff);
+        float low = 1e20f;
+        float high = 0.0f;
+        for (int i : xmtrs)
+            FoldMinMax(*m_xmtrData[i], &low, &high);
+        const float peak = std::max(std::fabs(low), std::fabs(high));
+        if (peak != 0.0f)
+            scale /= peak;
+
+        if (!m_txDev)
+            throw new CKError("Error creating transmit buffer.");
+        m_txBuffer = iio_device_create_buffer(m_txDev, static_cast<size_t>(length), true);
+        if (!m_txBuffer)
+            throw new CKError("Error creating transmit buffer.");
+        m_txBufferSize = length;
+        const bool real = model == kInstrModelFMCDAQ2;
+        const ptrdiff_t sampleBytes = real ? 2 : 4;
+        // The library does not clear its buffer: a channel without a waveform must send zeros, not old
+        // memory.
+        auto* start = static_cast<uint8_t*>(iio_buffer_start(m_txBuffer));
+        auto* end = static_cast<uint8_t*>(iio_buffer_end(m_txBuffer));
+        if (start && end > start)
+            std::memset(start, 0, static_cast<size_t>(end - start));
+        const ptrdiff_t step = EvenStep(m_txBuffer);
+        for (int i : xmtrs) {
+            uint8_t* p = SampleRun(m_txBuffer, TransmitChannel(i), length, step, sampleBytes);
+            if (!p)
+                throw new CKError("Error sending samples to transmitter.");
+            const CKComplex* in = m_xmtrData[i]->GetData();
+            for (int k = 0; k < length; ++k, p += step) {
+                PutInt16(p, ToCode(scale * in[k].re));
+                if (!real)
+                    PutInt16(p + 2, ToCode(scale * in[k].im));
+            }
+        }
+        const ssize_t sent = iio_buffer_push(m_txBuffer);
+        if (sent < 0)
+            throw new CKError("Error sending samples to transmitter.");
+        if (sent / sampleBytes < length)
+            throw new CKError("Error in number of samples sent to transmitter.");
+        ShowStatusText(L"Transmitting");
+        m_xmtrDataChanged = false;
+    } catch (CKError* e) {
+        e->AddToCallStack("CKInstrIIOMultiXcvr::IIOTransmit");
+        throw;
+    }
+}
+
+void CKInstrIIOMultiXcvr::IIOTransmitInt16() {
+    try {
+        const CKInstrModel model = m_applied.model;
+        IIOCreateTransmit();
+        const std::vector<int> xmtrs = XmtrsToSend();
+        int length = -1;
+        for (int i : xmtrs) {
+            const CKCIArrayTD& waveform = *m_xmtrDataInt16[i];
+            if (!IsApproxEqual(waveform.GetSampleRate(), m_xmtrSampleRate, 1.0))
+                throw new CKError(RateMismatchText(m_xmtrSampleRate).c_str());
+            const int points = std::min(waveform.GetNumPoints(), kMaxXmtrSamples);
+            if (length >= 0 && points != length)
+                throw new CKError(
+                    "The number of samples in each transmit waveform is not the same.\nMake sure the "
+                    "number of samples is the same for all transmit waveform files.");
+            length = points;
+        }
+        if (length <= 0)
+            throw new CKError("No data to transmit.");
+        ReleaseBuffer(m_txBuffer);
+        m_txBufferSize = 0;
+
+        if (!m_txDev)
+            throw new CKError("Error creating transmit buffer.");
+        m_txBuffer = iio_device_create_buffer(m_txDev, static_cast<size_t>(length), true);
+        if (!m_txBuffer)
+            throw new CKError("Error creating transmit buffer.");
+        m_txBufferSize = length;
+        const bool real = model == kInstrModelFMCDAQ2;
+        const ptrdiff_t sampleBytes = real ? 2 : 4;
+        auto* start = static_cast<uint8_t*>(iio_buffer_start(m_txBuffer));
+        auto* end = static_cast<uint8_t*>(iio_buffer_end(m_txBuffer));
+        if (start && end > start)
+            std::memset(start, 0, static_cast<size_t>(end - start));
+        const ptrdiff_t step = EvenStep(m_txBuffer);
+        for (int i : xmtrs) {
+            uint8_t* p = SampleRun(m_txBuffer, TransmitChannel(i), length, step, sampleBytes);
+            if (!p)
+                throw new CKError("Error sending samples to transmitter.");
+            const CKIComplex* in = m_xmtrDataInt16[i]->GetData();
+            for (int k = 0; k < length; ++k, p += step) {
+                PutInt16(p, in[k].re);
+                if (!real)
+                    PutInt16(p + 2, in[k].im);
+            }
+        }
+        const ssize_t sent = iio_buffer_push(m_txBuffer);
+        if (sent < 0)
+            throw new CKError("Error sending samples to transmitter.");
+        if (sent / sampleBytes < length)
+            throw new CKError("Error in number of samples sent to transmitter.");
+        ShowStatusText(L"Transmitting");
+        m_xmtrDataChanged = false;
+    } catch (CKError* e) {
+        e->AddToCallStack("CKInstrIIOMultiXcvr::IIOTransmitInt16");
+        throw;
+    }
+}
+
+iio_channel* CKInstrIIOMultiXcvr::TransmitChannel(int xmtrIndex) const {
+    return xmtrIndex >= 0 && xmtrIndex < static_cast<int>(m_txChanI.size()) ? m_txChanI[xmtrIndex] : nullptr;
+}

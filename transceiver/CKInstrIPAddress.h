@@ -1,0 +1,7 @@
+// The only network addresses that the transceiver driver hands to the IIO library: a dotted IPv4 address
+// (four decimal fields 0 to 255, without leading zeros, which some resolvers read as octal), optionally
+// followed by ":port" (1 to 65535). Anything else, an empty text above all, must never reach the library:
+// it would resolve host names or search the local network for any IIO server that answers.
+#pragma once
+
+bool IsValidInstrIPAddress(const wchar_t* text);
