@@ -80,13 +80,6 @@ struct CWVexoResultsThread : CWStandInWindowThread {
 struct CWDataMgrThread : CWStandInThread {
     CWDataMgrThread() : CWStandInThread("CWDataMgrThread") {}
 };
-class CWInstrIIOMultiXcvrMgrThread : public CWStandInThread {
-public:
-    CWInstrIIOMultiXcvrMgrThread(int maxXmtrs, int maxRcvrs)
-        : CWStandInThread("CWInstrIIOMultiXcvrMgrThread"), maxXmtrs(maxXmtrs), maxRcvrs(maxRcvrs) {}
-    const int maxXmtrs;
-    const int maxRcvrs;
-};
 struct CWVexoEngineThread : CWStandInThread {
     CWVexoEngineThread() : CWStandInThread("CWVexoEngineThread") {}
 };

@@ -10,6 +10,7 @@
 #include "core/CKError.h"
 #include "platform/Display.h"
 #include "platform/Time.h"
+#include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"
 
 namespace {
 
