@@ -3,7 +3,7 @@
 add_library(vexo_options INTERFACE)
 target_compile_options(vexo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter
     # Lets the vector loops of the array mathematics inline sqrt and vectorise; results do not change.
-    -fno-math-errno -fvect-cost-model=dynamic)
+    -fno-math-errno $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic>)
 if(VEXO_WERROR)
     target_compile_options(vexo_options INTERFACE -Werror)
 endif()

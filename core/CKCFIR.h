@@ -1,0 +1,47 @@
+// A complex FIR filter with real taps and circular edges: the data are taken as one period of a periodic
+// signal, so out[i] = sum_k h[k] x[(i - T/2 + k) mod n] for every i, and an odd symmetric filter adds no
+// delay. The interpolation stages use it; ApplyInterpolating filters a zero-stuffed signal without
+// building it.
+#pragma once
+
+#include "core/CKComplex.h"
+
+class CKCFIR {
+public:
+    CKCFIR() = default;
+    ~CKCFIR();
+    CKCFIR(const CKCFIR&) = delete;
+    CKCFIR& operator=(const CKCFIR&) = delete;
+
+    void SetTaps(const float* taps, int numTaps);
+    // Filters n points into the output buffer (n output points).
+    void Apply(const CKComplex* in, int n);
+    // The same output as Apply on the factor * n points y with y[factor * i] = gain * x[i] and zeros
+    // between, computed from the non-zero points only (each phase of the filter sees every factor-th tap).
+    // The factor * n results go to out when given (it must not overlap in), else to the output buffer.
+    void ApplyInterpolating(const CKComplex* in, int n, int factor, float gain, CKComplex* out = nullptr);
+
+    // Valid until the next Apply or the destruction of the filter.
+    CKComplex* GetOutputPtr() const { return m_output; }
+    int GetOutputLength() const { return m_outputLength; }
+    int GetNumTaps() const { return m_numTaps; }
+
+private:
+    void CheckApply(const CKComplex* in, int n) const;
+    void ReserveOutput(int n);
+    // Outputs first .. last - 1 whose taps reach past either end of the data, by explicit wrapping.
+    void DoBeginFiltering(const CKComplex* in, int n, int last);
+    void DoEndFiltering(const CKComplex* in, int n, int first);
+    // Outputs whose taps lie wholly inside the data.
+    void DoMiddleFiltering(const CKComplex* in, int first, int last);
+    void DoWrappedOutput(const CKComplex* in, int n, int i);
+
+    int m_numTaps = 0;
+    int m_tapCapacity = 0;
+    int m_outputLength = 0;
+    int m_outputCapacity = 0;  // the buffers only grow
+    int m_scaledCapacity = 0;
+    float* m_taps = nullptr;
+    CKComplex* m_output = nullptr;
+    CKComplex* m_scaled = nullptr;  // gain * x for ApplyInterpolating
+};

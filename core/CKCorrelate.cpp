@@ -1,0 +1,192 @@
+#include "core/CKCorrelate.h"
+
+#include <cmath>
+#include <new>
+
+#include "core/CKArrayMath.h"
+#include "core/CKError.h"
+#include "core/CKFFT.h"
+
+namespace {
+
+// The running window energy is summed afresh this often to bound its drift.
+constexpr int kResumInterval = 2000;
+
+template <typename T>
+void Grow(T*& buffer, int n, T* (*alloc)(int)) {
+    T* fresh = alloc(n);
+    CKArrayMath::Free(buffer);
+    buffer = fresh;
+}
+
+}  // namespace
+
+CKCorrelate::CKCorrelate() {
+    try {
+        m_fft = new CKFFT;
+    } catch (const std::bad_alloc&) {
+        throw new CKError(kErrorAllocation, "CKCorrelate::CKCorrelate");
+    }
+}
+
+CKCorrelate::~CKCorrelate() {
+    DeallocateMemory();
+    delete m_fft;
+}
+
+void CKCorrelate::DeallocateMemory() {
+    for (float** p : {&m_magnitude, &m_norm, &m_signalEnergy, &m_windowEnergy}) {
+        CKArrayMath::Free(*p);
+        *p = nullptr;
+    }
+    for (CKComplex** p : {&m_output, &m_work, &m_refSpectrum, &m_sigSpectrum}) {
+        CKArrayMath::Free(*p);
+        *p = nullptr;
+    }
+    m_corrCapacity = m_signalCapacity = m_fftCapacity = 0;
+}
+
+// A group whose capacity is raised only after all its buffers were taken; a failure leaves the capacity
+// low, so the next call retakes the group.
+void CKCorrelate::AllocateMemory(int signalPoints, int corrPoints, int fftLength) {
+    try {
+        if (corrPoints > m_corrCapacity) {
+            m_corrCapacity = 0;
+            Grow(m_magnitude, corrPoints, &CKArrayMath::AllocFloat);
+            Grow(m_norm, corrPoints, &CKArrayMath::AllocFloat);
+            Grow(m_output, corrPoints, &CKArrayMath::AllocComplex);
+            m_corrCapacity = corrPoints;
+        }
+        if (signalPoints > m_signalCapacity) {
+            m_signalCapacity = 0;
+            Grow(m_signalEnergy, signalPoints, &CKArrayMath::AllocFloat);
+            Grow(m_windowEnergy, signalPoints, &CKArrayMath::AllocFloat);
+            m_signalCapacity = signalPoints;
+        }
+        if (fftLength > m_fftCapacity) {
+            m_fftCapacity = 0;
+            Grow(m_work, fftLength, &CKArrayMath::AllocComplex);
+            Grow(m_refSpectrum, fftLength, &CKArrayMath::AllocComplex);
+            Grow(m_sigSpectrum, fftLength, &CKArrayMath::AllocComplex);
+            m_fftCapacity = fftLength;
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CKCorrelate::AllocateMemory");
+        throw;
+    }
+}
+
+void CKCorrelate::ComputeWithNormalization(const CKComplex* signal, int signalPoints,
+                                           const CKComplex* reference, int referencePoints) {
+    ComputeWithNormalization(signal, signalPoints, reference, referencePoints,
+                             signalPoints - referencePoints + 1);
+}
+
+void CKCorrelate::ComputeWithNormalization(const CKComplex* signal, int signalPoints,
+                                           const CKComplex* reference, int referencePoints, int corrPoints) {
+    try {
+        if (m_normType != kNormSlidingEnergy && m_normType != kNormRefEnergy) {
+            throw new CKError("Invalid type of normalization for computation of a correlation.");
+        }
+        if (signal == nullptr || reference == nullptr) {
+            throw new CKError("Null pointer to input array.");
+        }
+        if (signalPoints <= 0 || referencePoints <= 0) {
+            throw new CKError("Invalid number of input points for an array.");
+        }
+        if (corrPoints <= 0) {
+            throw new CKError("Invalid number of time correlation points.");
+        }
+        // In 64 bits: the sum of two counts may exceed an int.
+        if (static_cast<long long>(signalPoints) < static_cast<long long>(corrPoints) + referencePoints - 1) {
+            throw new CKError("Too few signal points for the requested number of correlation points.");
+        }
+        if (signalPoints > (1 << 30) - referencePoints) {
+            throw new CKError("Too many points for an FFT.");
+        }
+        const int L = CKFFT::NextPowerOfTwo(signalPoints + referencePoints);
+        m_numPoints = 0;
+        AllocateMemory(signalPoints, corrPoints, L);
+
+        ComputeNorm(signal, signalPoints, reference, referencePoints, corrPoints);
+
+        CKArrayMath::CopyArray(reference, m_work, referencePoints);
+        CKArrayMath::ZeroFill(m_work, referencePoints, L - 1);
+        m_fft->Compute(m_work, L, kFFTForward);
+        CKArrayMath::Conjugate(m_fft->GetOutputPtr(), m_refSpectrum, L);
+
+        CKArrayMath::CopyArray(signal, m_work, signalPoints);
+        CKArrayMath::ZeroFill(m_work, signalPoints, L - 1);
+        m_fft->Compute(m_work, L, kFFTForward);
+        CKArrayMath::CopyArray(m_fft->GetOutputPtr(), m_sigSpectrum, L);
+
+        CKArrayMath::ArrayMult(m_refSpectrum, m_sigSpectrum, m_work, L);
+        m_fft->Compute(m_work, L, kFFTInverse);
+        CKArrayMath::ArrayMult(m_fft->GetOutputPtr(), m_norm, m_output, corrPoints);
+        m_numPoints = corrPoints;
+
+        if (m_findMax) {
+            FindMax();
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CKCorrelate::ComputeWithNormalization");
+        throw;
+    }
+}
+
+void CKCorrelate::ComputeNorm(const CKComplex* signal, int signalPoints, const CKComplex* reference,
+                              int referencePoints, int corrPoints) {
+    try {
+        const int M = referencePoints;
+        // The reference energy, accumulated in double and kept in single precision.
+        double refEnergy = 0.0;
+        for (int m = 0; m < M; ++m) {
+            refEnergy += static_cast<double>(reference[m].re) * reference[m].re +
+                         static_cast<double>(reference[m].im) * reference[m].im;
+        }
+        const float er = static_cast<float>(refEnergy);
+
+        if (m_normType == kNormRefEnergy) {
+            // A silent reference would make every output 0 * inf = NaN.
+            if (!(er > 0.0f) || !std::isfinite(1.0f / er)) {
+                throw new CKError("The reference waveform has no energy.");
+            }
+            CKArrayMath::ValueFill(1.0f / er, m_norm, corrPoints);
+            return;
+        }
+
+        float* e = m_signalEnergy;
+        CKArrayMath::MagSqr(signal, e, signalPoints);
+        double window = 0.0;
+        for (int k = 0; k < corrPoints; ++k) {
+            if (k % kResumInterval == 0) {
+                window = CKArrayMath::Sum(e + k, M);
+            } else {
+                window = window - e[k - 1] + e[k + M - 1];
+            }
+            const double product = static_cast<double>(er) * window;
+            m_windowEnergy[k] = product <= 0.0 ? 1e10f : static_cast<float>(product + 1e-15);
+            m_norm[k] = 1.0f / std::sqrt(m_windowEnergy[k]);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CKCorrelate::ComputeNorm");
+        throw;
+    }
+}
+
+void CKCorrelate::FindMax() {
+    try {
+        if (m_output == nullptr || m_numPoints <= 0) {
+            throw new CKError("No correlation coefficients.");
+        }
+        if (m_magnitude == nullptr) {
+            throw new CKError("Null pointer to correlation magnitude.");
+        }
+        CKArrayMath::Magnitude(m_output, m_magnitude, m_numPoints);
+        m_maxMagnitude = CKArrayMath::FindMax(m_magnitude, m_numPoints, &m_maxIndex);
+        m_maxValue = m_output[m_maxIndex];
+    } catch (CKError* e) {
+        e->AddToCallStack("CKCorrelate::FindMax");
+        throw;
+    }
+}

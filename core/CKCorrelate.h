@@ -1,0 +1,74 @@
+// The complex cross-correlation of a signal with a reference through the FFT, for the lags at which the
+// reference lies wholly inside the signal:
+//   out[k] = norm[k] * sum_{m=0}^{M-1} s[m + k] * conj(r[m]),  k = 0 .. K-1
+// (lag k places the reference's first point on signal point k), normalised either as a correlation
+// coefficient or by the reference energy.
+#pragma once
+
+#include "core/CKComplex.h"
+
+class CKFFT;
+
+enum CKCorrNormalization {
+    // Divide by sqrt(reference energy * energy of the signal under the reference): a coefficient.
+    kNormSlidingEnergy = 1,
+    // Divide by the reference energy.
+    kNormRefEnergy = 2,
+};
+
+class CKCorrelate {
+public:
+    CKCorrelate();
+    ~CKCorrelate();
+    CKCorrelate(const CKCorrelate&) = delete;
+    CKCorrelate& operator=(const CKCorrelate&) = delete;
+
+    // The correlation for lags 0 .. corrPoints-1 into the output buffer; then FindMax when enabled.
+    void ComputeWithNormalization(const CKComplex* signal, int signalPoints, const CKComplex* reference,
+                                  int referencePoints, int corrPoints);
+    // Every lag with full overlap: signalPoints - referencePoints + 1.
+    void ComputeWithNormalization(const CKComplex* signal, int signalPoints, const CKComplex* reference,
+                                  int referencePoints);
+
+    void SetNormalizationType(int type) { m_normType = type; }
+    int GetNormalizationType() const { return m_normType; }
+    void SetFindMax(bool findMax) { m_findMax = findMax; }
+    int GetNumPoints() const { return m_numPoints; }
+    // K points, owned by the object, valid until the next computation.
+    CKComplex* GetOutputPtr() const { return m_output; }
+
+    // The peak of the last output: first index of the largest magnitude.
+    void FindMax();
+    int GetMaxIndex() const { return m_maxIndex; }
+    float GetMaxMagnitude() const { return m_maxMagnitude; }
+    CKComplex GetMaxValue() const { return m_maxValue; }
+    // The magnitudes of the last output after FindMax (K points).
+    const float* GetMagnitudePtr() const { return m_magnitude; }
+
+private:
+    void AllocateMemory(int signalPoints, int corrPoints, int fftLength);
+    void DeallocateMemory();
+    void ComputeNorm(const CKComplex* signal, int signalPoints, const CKComplex* reference,
+                     int referencePoints, int corrPoints);
+
+    bool m_findMax = true;
+    int m_numPoints = 0;
+    int m_normType = kNormSlidingEnergy;
+    int m_maxIndex = 0;
+    float m_maxMagnitude = 0.0f;
+    CKComplex m_maxValue;
+
+    // Buffers only grow, so repeated correlations of one capture length allocate nothing.
+    int m_corrCapacity = 0;
+    int m_signalCapacity = 0;
+    int m_fftCapacity = 0;
+    float* m_magnitude = nullptr;        // K
+    float* m_norm = nullptr;             // K
+    CKComplex* m_output = nullptr;       // K
+    float* m_signalEnergy = nullptr;     // signal length: |s[n]|^2
+    float* m_windowEnergy = nullptr;     // signal length: reference energy * window energy
+    CKComplex* m_work = nullptr;         // L
+    CKComplex* m_refSpectrum = nullptr;  // L: conjugated reference spectrum
+    CKComplex* m_sigSpectrum = nullptr;  // L
+    CKFFT* m_fft = nullptr;
+};

@@ -1,0 +1,204 @@
+// Plans live in one process-wide table; each CKFFT keeps only its grow-only buffers.
+#include "core/CKFFT.h"
+
+#include <fftw3.h>
+
+#include <map>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "core/CKArrayMath.h"
+#include "core/CKError.h"
+
+namespace {
+
+constexpr int kMaxLength = 1 << 30;
+
+struct PlanTable {
+    std::mutex mutex;
+    std::map<std::pair<int, int>, fftwf_plan> plans;
+};
+
+PlanTable& Plans() {
+    // Never destroyed: workers may still transform while static objects are torn down at exit.
+    static PlanTable* table = new PlanTable;
+    return *table;
+}
+
+// Plans are made out of place on 64-byte aligned buffers; every execution uses buffers of the same kind.
+fftwf_plan FindOrMakePlan(int length, int direction) {
+    PlanTable& table = Plans();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    auto key = std::make_pair(length, direction);
+    auto it = table.plans.find(key);
+    if (it != table.plans.end()) {
+        return it->second;
+    }
+    fftwf_complex* in = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * length));
+    fftwf_complex* out = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * length));
+    fftwf_plan plan = nullptr;
+    if (in != nullptr && out != nullptr) {
+        plan = fftwf_plan_dft_1d(length, in, out, direction == kFFTForward ? FFTW_FORWARD : FFTW_BACKWARD,
+                                 FFTW_ESTIMATE);
+    }
+    fftwf_free(in);
+    fftwf_free(out);
+    if (plan == nullptr) {
+        throw new CKError("Error initializing FFT routine.");
+    }
+    try {
+        table.plans.emplace(key, plan);
+    } catch (const std::bad_alloc&) {
+        fftwf_destroy_plan(plan);
+        throw new CKError(kErrorAllocation, "CKFFT::GetPlan");
+    }
+    return plan;
+}
+
+void CheckDirection(int direction) {
+    if (direction != kFFTForward && direction != kFFTInverse) {
+        throw new CKError("Invalid FFT direction.");
+    }
+}
+
+bool IsAligned(const void* p) {
+    return fftwf_alignment_of(static_cast<float*>(const_cast<void*>(p))) == 0;
+}
+
+// Executes the shared plan from in to out (distinct, aligned) and applies the inverse's 1/L.
+void Execute(fftwf_plan plan, CKComplex* in, CKComplex* out, int length, int direction) {
+    fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out));
+    if (direction == kFFTInverse) {
+        CKArrayMath::ArrayScalarMult(out, static_cast<float>(1.0 / length), length);
+    }
+}
+
+int Log2(int length) {
+    int order = 0;
+    while ((1 << order) < length) {
+        ++order;
+    }
+    return order;
+}
+
+}  // namespace
+
+CKFFT::CKFFT() = default;
+
+CKFFT::~CKFFT() {
+    CKArrayMath::Free(m_input);
+    CKArrayMath::Free(m_output);
+}
+
+int CKFFT::NextPowerOfTwo(int n) {
+    if (n > kMaxLength) {
+        throw new CKError("Too many points for an FFT.", "CKFFT::NextPowerOfTwo");
+    }
+    int p = 1;
+    while (p < n) {
+        p <<= 1;
+    }
+    return p;
+}
+
+const void* CKFFT::GetPlan(int length, int direction) {
+    try {
+        CheckDirection(direction);
+        if (length < 1 || length > kMaxLength || NextPowerOfTwo(length) != length) {
+            throw new CKError("Invalid number of input points.");
+        }
+        return FindOrMakePlan(length, direction);
+    } catch (CKError* e) {
+        e->AddToCallStack("CKFFT::GetPlan");
+        throw;
+    }
+}
+
+int CKFFT::GetPlanCount() {
+    PlanTable& table = Plans();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return static_cast<int>(table.plans.size());
+}
+
+void CKFFT::Reserve(int length) {
+    if (length <= m_capacity) {
+        return;
+    }
+    CKComplex* input = CKArrayMath::AllocComplex(length);
+    CKComplex* output = nullptr;
+    try {
+        output = CKArrayMath::AllocComplex(length);
+    } catch (CKError*) {
+        CKArrayMath::Free(input);
+        throw;
+    }
+    CKArrayMath::Free(m_input);
+    CKArrayMath::Free(m_output);
+    m_input = input;
+    m_output = output;
+    m_capacity = length;
+}
+
+void CKFFT::Compute(const CKComplex* in, int n, int direction) {
+    try {
+        if (n < 1) {
+            throw new CKError("Invalid number of input points.");
+        }
+        if (in == nullptr) {
+            throw new CKError("Null input pointer.");
+        }
+        CheckDirection(direction);
+        int length = NextPowerOfTwo(n);
+        fftwf_plan plan = FindOrMakePlan(length, direction);
+        Reserve(length);
+        m_numPoints = n;
+        m_direction = direction;
+        m_length = length;
+        m_order = Log2(length);
+        CKArrayMath::CopyArray(in, m_input, n);
+        if (n < length) {
+            CKArrayMath::ZeroFill(m_input, n, length - 1);
+        }
+        Execute(plan, m_input, m_output, length, direction);
+    } catch (CKError* e) {
+        e->AddToCallStack("CKFFT::Compute");
+        throw;
+    }
+}
+
+void CKFFT::ComputeInPlace(CKComplex* data, int n, int direction) {
+    CKComplex* temp = nullptr;
+    CKComplex* source = nullptr;
+    try {
+        if (n < 1) {
+            throw new CKError("Invalid number of input points.");
+        }
+        if (data == nullptr) {
+            throw new CKError("Null input pointer.");
+        }
+        CheckDirection(direction);
+        int length = NextPowerOfTwo(n);
+        if (length != n) {
+            throw new CKError("Input array is not of correct size for an in-place computation.");
+        }
+        fftwf_plan plan = FindOrMakePlan(length, direction);
+        temp = CKArrayMath::AllocComplex(length);
+        // The shared plan was made for aligned buffers; a caller's unaligned array goes through a copy.
+        CKComplex* in = data;
+        if (!IsAligned(data)) {
+            source = CKArrayMath::AllocComplex(length);
+            CKArrayMath::CopyArray(data, source, length);
+            in = source;
+        }
+        Execute(plan, in, temp, length, direction);
+        CKArrayMath::CopyArray(temp, data, length);
+        CKArrayMath::Free(source);
+        CKArrayMath::Free(temp);
+    } catch (CKError* e) {
+        CKArrayMath::Free(source);
+        CKArrayMath::Free(temp);
+        e->AddToCallStack("CKFFT::ComputeInPlace");
+        throw;
+    }
+}

@@ -1,0 +1,54 @@
+// The complex single-precision FFT: any number of points, zero-padded to the next power of two L,
+// forward unscaled, inverse scaled by 1/L. Transform plans are shared by the whole process (one per
+// length and direction, made once under one lock, since the planner is not thread-safe while executing a
+// plan is), so objects are cheap to create and many threads may transform at once, each with its own
+// CKFFT object.
+#pragma once
+
+#include "core/CKComplex.h"
+
+enum CKFFTDirection {
+    kFFTForward = 1,
+    kFFTInverse = 2,
+};
+
+class CKFFT {
+public:
+    CKFFT();
+    ~CKFFT();
+    CKFFT(const CKFFT&) = delete;
+    CKFFT& operator=(const CKFFT&) = delete;
+
+    // Transforms n points zero-padded to L = NextPowerOfTwo(n); the L result points are in the object's
+    // output buffer (GetOutputPtr), valid until the next Compute or the destruction of the object.
+    // The direction is kFFTForward or kFFTInverse.
+    void Compute(const CKComplex* in, int n, int direction);
+    // n must itself be a power of two; the result replaces the n points.
+    void ComputeInPlace(CKComplex* data, int n, int direction);
+
+    CKComplex* GetOutputPtr() const { return m_output; }
+    int GetNumInputPoints() const { return m_numPoints; }  // n of the last Compute
+    int GetLength() const { return m_length; }             // L of the last Compute
+    int GetOrder() const { return m_order; }               // log2 L
+    int GetDirection() const { return m_direction; }
+
+    // The smallest power of two not below n; 1 for n up to 1. Above 2^30 there is none in an int: error.
+    static int NextPowerOfTwo(int n);
+
+    // The process-wide plan for one length (a power of two) and direction, made at the first request
+    // and kept until the process ends. Opaque; exposed so that callers can verify plans are shared.
+    static const void* GetPlan(int length, int direction);
+    // The number of plans made so far in the process.
+    static int GetPlanCount();
+
+private:
+    void Reserve(int length);
+
+    int m_direction = kFFTForward;
+    int m_numPoints = 0;
+    int m_length = 0;
+    int m_order = 0;
+    int m_capacity = 0;  // points held by both buffers; they only grow
+    CKComplex* m_input = nullptr;
+    CKComplex* m_output = nullptr;
+};

@@ -1,0 +1,101 @@
+#include "core/CWCCorrInterpMC.h"
+
+#include <new>
+
+#include "core/CKCCorrInterp.h"
+#include "core/CKError.h"
+
+CWCCorrInterpMC::CWCCorrInterpMC() = default;
+
+// The jobs go first; the base then ends the idle workers.
+CWCCorrInterpMC::~CWCCorrInterpMC() {
+    m_jobs.clear();
+}
+
+void CWCCorrInterpMC::Initialize(bool allProcessors, int n, int affinityMode, const int* processors) {
+    try {
+        m_jobs.clear();
+        if (n <= 0) {
+            CWMultiCore::Initialize(allProcessors);
+        } else {
+            CWMultiCore::Initialize(n, affinityMode, processors);
+        }
+        try {
+            for (int i = 0; i < GetNumWorkers(); ++i) {
+                m_jobs.push_back(std::make_unique<CKCCorrInterp>());
+            }
+        } catch (const std::bad_alloc&) {
+            m_jobs.clear();
+            throw new CKError(kErrorAllocation);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWCCorrInterpMC::Initialize");
+        throw;
+    }
+}
+
+void CWCCorrInterpMC::SetInputData(CKCArrayTD* signal, CKCArrayTD* reference, int index) {
+    try {
+        if (index < 0 || index >= static_cast<int>(m_jobs.size())) {
+            throw new CKError("Invalid thread index");
+        }
+        CKCCorrInterp* job = m_jobs[index].get();
+        job->SetSignal(signal);
+        job->SetReference(reference);
+        job->SetNormalizationType(m_normType);
+        // A refused rate leaves the job's interpolator unset; its Compute then reports it.
+        job->SetInterpolationRate(m_rate);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWCCorrInterpMC::SetInputData");
+        throw;
+    }
+}
+
+void CWCCorrInterpMC::Compute() {
+    try {
+        Process();
+    } catch (CKError* e) {
+        e->AddToCallStack("CWCCorrInterpMC::Compute");
+        throw;
+    }
+}
+
+CKCArrayTD* CWCCorrInterpMC::GetCorrCoeffPtr(int index) const {
+    try {
+        if (index < 0 || index >= static_cast<int>(m_jobs.size())) {
+            throw new CKError("Invalid thread index");
+        }
+        return m_jobs[index]->GetOutputPtr();
+    } catch (CKError* e) {
+        e->AddToCallStack("CWCCorrInterpMC::GetCorrCoeffPtr");
+        throw;
+    }
+}
+
+void CWCCorrInterpMC::DoPreProcessing() {
+    try {
+        for (int i = 0; i < GetNumWorkers(); ++i) {
+            SetAllowProcessing(true, i);
+            SetProcessingParamsPtr(i < static_cast<int>(m_jobs.size()) ? m_jobs[i].get() : nullptr, i);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWCCorrInterpMC::DoPreProcessing");
+        throw;
+    }
+}
+
+void CWCCorrInterpMC::DoWorkerProcessing(CWMultiCoreInfo* info) {
+    try {
+        if (info == nullptr) {
+            throw new CKError("Null pointer to input info.");
+        }
+        auto* job = static_cast<CKCCorrInterp*>(info->GetProcessingParamsPtr());
+        if (job == nullptr) {
+            throw new CKError("Null pointer to correlation-interpolation object.");
+        }
+        job->Compute();
+    } catch (CKError* e) {
+        e->AddToCallStack("CWCCorrInterpMC::DoWorkerProcessing");
+        throw;
+    }
+}
