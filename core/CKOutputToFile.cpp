@@ -59,7 +59,9 @@ void CKOutputToFile::WithHeader(const CKComplex* samples, int count, double firs
             std::fprintf(file, "%.9lE\t", firstTime + k * timeStep);
             std::fprintf(file, "%f\t%f\t%f\t%f\n", x.re, x.im, magnitude, PhaseDegrees(x));
         }
-        std::fclose(file);
+        // A full disk often shows only when the buffered text is flushed at the close.
+        const bool failed = std::ferror(file) != 0;
+        if (std::fclose(file) != 0 || failed) throw new CKError(kErrorFileWrite);
     } catch (CKError* e) {
         e->AddToCallStack("CKOutputToFile::WithHeader");
         throw;

@@ -89,4 +89,7 @@ TEST(CKOutputToFile, Failures) {
     e = CatchError([&] { empty.WriteToFile(missing.c_str()); });
     EXPECT_EQ(e.message, L"Invalid input data.");
     EXPECT_EQ(e.stack, "CKOutputToFile::WithHeader\nCKCArrayTD::WriteToFile\n");
+    // A device that takes no data: the failure shows when the text is flushed.
+    e = CatchError([&] { CKOutputToFile::WithHeader(v, 1, 0.0, 1.0, L"/dev/full"); });
+    EXPECT_EQ(e.message, L"Error while writing to a file.");
 }
