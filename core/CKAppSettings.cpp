@@ -11,6 +11,7 @@
 #include <new>
 #include <string_view>
 
+#include "core/CKCNumericLocale.h"
 #include "core/CKError.h"
 #include "platform/Text.h"
 
@@ -32,24 +33,6 @@ auto Guarded(const char* method, Body&& body) {
         throw new CKError(kErrorAllocation, method);
     }
 }
-
-// Switches the calling thread to the "C" locale for its lifetime, so that numbers use a decimal point
-// whatever locale the user interface has set for the process.
-class CNumericScope {
-public:
-    CNumericScope() : m_previous(uselocale(CLocale())) {}
-    ~CNumericScope() { uselocale(m_previous); }
-    CNumericScope(const CNumericScope&) = delete;
-    CNumericScope& operator=(const CNumericScope&) = delete;
-
-private:
-    // Created once and never changed; a null handle leaves the thread's locale as it is.
-    static locale_t CLocale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return c;
-    }
-    locale_t m_previous;
-};
 
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
@@ -99,7 +82,7 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 
 std::string Format(const char* format, ...) {
     char text[64];
-    CNumericScope scope;
+    CKCNumericLocale scope;
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
@@ -109,7 +92,7 @@ std::string Format(const char* format, ...) {
 
 // As "%d" scans: blanks, an optional sign and digits; a value outside int counts as unreadable.
 bool ScanInt(const char** p, int* value) {
-    CNumericScope scope;
+    CKCNumericLocale scope;
     char* end;
     errno = 0;
     long v = std::strtol(*p, &end, 10);
@@ -126,7 +109,7 @@ bool ScanInt(const char* text, int* value) {
 
 // As "%f" and "%lf" scan; a value beyond the range reads as infinity.
 bool ScanReal(const char* text, float* value) {
-    CNumericScope scope;
+    CKCNumericLocale scope;
     char* end;
     float v = std::strtof(text, &end);
     if (end == text)
@@ -136,7 +119,7 @@ bool ScanReal(const char* text, float* value) {
 }
 
 bool ScanReal(const char* text, double* value) {
-    CNumericScope scope;
+    CKCNumericLocale scope;
     char* end;
     double v = std::strtod(text, &end);
     if (end == text)

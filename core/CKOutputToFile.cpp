@@ -5,26 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/CKCNumericLocale.h"
 #include "core/CKError.h"
 #include "platform/Text.h"
 
 namespace {
-
-// Numbers in text files are written with a point whatever the process locale.
-class CNumericScope {
-public:
-    CNumericScope() : m_previous(uselocale(CLocale())) {}
-    ~CNumericScope() { uselocale(m_previous); }
-    CNumericScope(const CNumericScope&) = delete;
-    CNumericScope& operator=(const CNumericScope&) = delete;
-
-private:
-    static locale_t CLocale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-        return c;
-    }
-    locale_t m_previous;
-};
 
 // Degrees in single precision; a sample on the imaginary axis gets an exact quarter turn.
 float PhaseDegrees(const CKComplex& x) {
@@ -50,7 +35,7 @@ void CKOutputToFile::WithHeader(const CKComplex* samples, int count, double firs
         FILE* file = std::fopen(plat::ToUtf8(fileName).c_str(), "w");
         if (!file)
             throw new CKError("Error creating output file.");
-        CNumericScope numeric;
+        CKCNumericLocale numeric;
         std::fputs("Time\t", file);
         std::fputs("Real\tImag\tMagnitude\tPhase (Deg)\n", file);
         for (int k = 0; k < count; ++k) {
@@ -61,7 +46,8 @@ void CKOutputToFile::WithHeader(const CKComplex* samples, int count, double firs
         }
         // A full disk often shows only when the buffered text is flushed at the close.
         const bool failed = std::ferror(file) != 0;
-        if (std::fclose(file) != 0 || failed) throw new CKError(kErrorFileWrite);
+        if (std::fclose(file) != 0 || failed)
+            throw new CKError(kErrorFileWrite);
     } catch (CKError* e) {
         e->AddToCallStack("CKOutputToFile::WithHeader");
         throw;

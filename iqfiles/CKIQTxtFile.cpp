@@ -1,0 +1,246 @@
+#include "iqfiles/CKIQTxtFile.h"
+#include "iqfiles/CKIQTextScan.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "core/CKCArrayTD.h"
+#include "core/CKCNumericLocale.h"
+#include "core/CKError.h"
+#include "iqfiles/CKFileInfo.h"
+#include "iqfiles/CKFileStream.h"
+#include "iqfiles/CKFileType.h"
+#include "iqfiles/CKReadWindow.h"
+
+namespace {
+
+struct Header {
+    int64_t numSamples = 0;
+    double sampleRate = 0.0;
+    double centerFrequency = 0.0;
+};
+
+// The text after key in line, as a terminated string; false when the line does not hold the key.
+bool TextAfterKey(std::string_view line, std::string_view key, std::string* text) {
+    size_t at = line.find(key);
+    if (at == std::string_view::npos)
+        return false;
+    *text = std::string(line.substr(at + key.size()));
+    return true;
+}
+
+// The key's line: its absence, a missing key and an unreadable value each have their own text.
+std::string HeaderValue(FILE* file, std::string_view key, const char* missingKeyText) {
+    std::string line;
+    if (!ckiqio::ReadLine(file, line))
+        throw new CKError("Error reading from IQTxt file. (Error reading header.)");
+    std::string text;
+    if (!TextAfterKey(line, key, &text))
+        throw new CKError(missingKeyText);
+    return text;
+}
+
+// Opens the file and reads its four header lines; the stream is left at the first sample line.
+Header ReadHeader(CKFileStream* file, const char* name) {
+    if (!file->OpenForReading(name))
+        throw new CKError("Error opening IQTxt input file.");
+    std::string line;
+    if (!ckiqio::ReadLine(file->Get(), line))
+        throw new CKError("Error reading from IQTxt file. (Error reading first line.)");
+    if (line.find("IQTxt v1") == std::string_view::npos)
+        throw new CKError(
+            "File is not a correctly formatted IQTxt file. (First line should be \"IQTxt v1\".)");
+
+    Header header;
+    std::string text =
+        HeaderValue(file->Get(), "NumSamples", "Error reading from IQTxt file. (Error reading NumSamples.)");
+    char* end = nullptr;
+    errno = 0;
+    long long n = std::strtoll(text.c_str(), &end, 10);
+    if (end == text.c_str() || errno == ERANGE || n < INT32_MIN || n > INT32_MAX)
+        throw new CKError("Error reading from IQTxt file. (Error parsing NumSamples.)");
+    header.numSamples = n;
+
+    text =
+        HeaderValue(file->Get(), "SampleRate", "Error reading from IQTxt file. (Error reading SampleRate.)");
+    header.sampleRate = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        throw new CKError("Error reading from IQTxt file. (Error parsing SampleRate.)");
+
+    text =
+        HeaderValue(file->Get(), "CenterFreq", "Error reading from IQTxt file. (Error reading CenterFreq.)");
+    header.centerFrequency = std::strtod(text.c_str(), &end);
+    if (end == text.c_str())
+        throw new CKError("Error reading from IQTxt file. (Error parsing CenterFreq.)");
+    return header;
+}
+
+// I and Q of one sample line. A line that does not yield two finite numbers is the sample 0 + 0j; a
+// comma does not separate ("1.0,2.0" gives 1 + 0j).
+CKComplex ParseSample(std::string_view line, std::string* scratch) {
+    scratch->assign(line);
+    const char* p = scratch->c_str();
+    char* end = nullptr;
+    float i = std::strtof(p, &end);
+    if (end == p)
+        return CKComplex(0.0f, 0.0f);
+    p = end;
+    float q = std::strtof(p, &end);
+    if (end == p)
+        return CKComplex(i, 0.0f);
+    if (!std::isfinite(i) || !std::isfinite(q))
+        return CKComplex(0.0f, 0.0f);
+    return CKComplex(i, q);
+}
+
+}  // namespace
+
+CKIQTxtFile::CKIQTxtFile() = default;
+CKIQTxtFile::~CKIQTxtFile() = default;
+
+void CKIQTxtFile::SetFileName(const wchar_t* name) {
+    try {
+        infoValid = false;
+        fileName.Set(name);
+    } catch (CKError* e) {
+        e->AddToCallStack("CKIQTxtFile::SetFileName");
+        throw;
+    }
+}
+
+void CKIQTxtFile::ReadFileParams(const char* name) {
+    CKFileStream file;
+    try {
+        infoValid = false;
+        if (!name)
+            throw new CKError("Null pointer to file name.");
+        CKCNumericLocale cLocale;
+        Header header = ReadHeader(&file, name);
+        file.Close();
+        if (header.numSamples < 0)
+            throw new CKError("Invalid number of samples for an IQTxt file.");
+        if (!(header.sampleRate > 0.0) || !std::isfinite(header.sampleRate))
+            throw new CKError("Invalid sample rate for an IQTxt file.");
+        fileNumSamples = header.numSamples;
+        sampleRate = header.sampleRate;
+        centerFrequency = header.centerFrequency;
+        timeOrigin = 0.0;
+        infoValid = true;
+    } catch (CKError* e) {
+        e->AddToCallStack("CKIQTxtFile::ReadFileParams");
+        throw;
+    }
+}
+
+void CKIQTxtFile::GetFileInfo(const char* name, CKFileInfo* info) {
+    try {
+        if (!info)
+            throw new CKError("Null pointer to file info.");
+        ReadFileParams(name);
+        info->complexData = true;
+        info->floatSamples = true;
+        info->numSamples = fileNumSamples;
+        info->dataScale = 1.0f;
+        info->sampleRate = sampleRate;
+        info->centerFrequency = centerFrequency;
+        info->span = sampleRate;
+        info->timeOrigin = 0.0;
+        info->startTime = CKDateTime();
+        info->startTimeCopy = CKDateTime();
+    } catch (CKError* e) {
+        e->AddToCallStack("CKIQTxtFile::GetFileInfo");
+        throw;
+    }
+}
+
+void CKIQTxtFile::ReadFromFile() {
+    CKFileStream file;
+    try {
+        if (!fileName.IsSet())
+            throw new CKError("Null pointer to file name.");
+        if (!infoValid)
+            throw new CKError("Programming error: ReadFileParams() must be called prior to ReadFromFile().");
+        if (!result)
+            result.reset(new CKCArrayTD());
+        if (!windowed && fileNumSamples < 1)
+            throw new CKError("Invalid number of samples for an IQTxt file.");
+        CKReadWindow plan = CKReadWindow::Plan(windowed, start, count, fileNumSamples, sampleRate, 0.0);
+        if (plan.numRead > 0) {
+            CKCNumericLocale cLocale;
+            ReadHeader(&file, fileName.GetNarrowName());
+            // Every sample line takes at least one byte: a count beyond the bytes left is a lie of the
+            // header, refused before anything is sized by it.
+            int64_t position = ftello(file.Get());
+            if (position < 0 || plan.first + plan.numRead > file.GetSize() - position)
+                throw new CKError("Error reading data from IQTxt file.");
+            std::string line;
+            for (int64_t i = 0; i < plan.first; ++i) {
+                if (!ckiqio::ReadLine(file.Get(), line))
+                    throw new CKError("Error reading data from IQTxt file.");
+            }
+            int n = static_cast<int>(plan.numRead);
+            std::unique_ptr<CKComplex[]> samples(new (std::nothrow) CKComplex[n]);
+            if (!samples)
+                throw new CKError(kErrorAllocation);
+            std::string scratch;
+            for (int i = 0; i < n; ++i) {
+                if (!ckiqio::ReadLine(file.Get(), line))
+                    throw new CKError("Error reading data from IQTxt file.");
+                samples[i] = ParseSample(line, &scratch);
+            }
+            file.Close();
+            result->Set(samples.get(), n, sampleRate, plan.timeOrigin);
+        } else {
+            result->FreeData();
+            result->SetSampleRate(sampleRate);
+            result->SetTimeOrigin(plan.timeOrigin);
+        }
+        plan.AddZeros(result.get(), centerFrequency);
+    } catch (CKError* e) {
+        e->AddToCallStack("CKIQTxtFile::ReadFromFile");
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw new CKError(kErrorAllocation, "CKIQTxtFile::ReadFromFile");
+    }
+}
+
+void CKIQTxtFile::WriteToFile(const CKCArrayTD* data) {
+    CKFileStream file;
+    try {
+        if (!data)
+            throw new CKError("Null pointer to the input data array.");
+        if (!data->GetData())
+            throw new CKError("Null pointer to the input data.");
+        if (data->GetNumPoints() < 1)
+            throw new CKError("Invalid number of input points.");
+        if (!(data->GetSampleRate() > 0.0) || !std::isfinite(data->GetSampleRate()))
+            throw new CKError("Invalid sample rate.");
+        if (!fileName.IsSet())
+            throw new CKError("Null pointer to file name.");
+        if (!file.Create(fileName.GetNarrowName()))
+            throw new CKError("Error creating the output IQTxt file.");
+        CKCNumericLocale cLocale;
+        FILE* f = file.Get();
+        bool ok = std::fprintf(f, "IQTxt v1\n") >= 0 &&
+                  std::fprintf(f, "NumSamples %12d\n", data->GetNumPoints()) >= 0 &&
+                  std::fprintf(f, "SampleRate %.3lf\n", data->GetSampleRate()) >= 0 &&
+                  std::fprintf(f, "CenterFreq %.3lf\n", data->GetCenterFrequency()) >= 0;
+        const CKComplex* samples = data->GetData();
+        for (int i = 0; ok && i < data->GetNumPoints(); ++i)
+            ok = std::fprintf(f, "%.6e %.6e\n", samples[i].re, samples[i].im) >= 0;
+        if (!file.Close() || !ok)
+            throw new CKError("Error writing to the output IQTxt file.");
+    } catch (CKError* e) {
+        e->AddToCallStack("CKIQTxtFile::WriteToFile");
+        throw;
+    }
+}
+
+bool CKIQTxtFile::IsIQTxtFileName(const wchar_t* name) {
+    return CKFileType::NameHasMarker(name, ".IQTXT");
+}
