@@ -77,9 +77,6 @@ struct CWVexoResultsThread : CWStandInWindowThread {
     explicit CWVexoResultsThread(const wchar_t* title)
         : CWStandInWindowThread("CWVexoResultsThread", title) {}
 };
-struct CWDataMgrThread : CWStandInThread {
-    CWDataMgrThread() : CWStandInThread("CWDataMgrThread") {}
-};
 struct CWVexoEngineThread : CWStandInThread {
     CWVexoEngineThread() : CWStandInThread("CWVexoEngineThread") {}
 };

@@ -8,6 +8,8 @@
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
+#include "iqfiles/CKDataMgr.h"
+#include "iqfiles/CWDataMgrThread.h"
 #include "platform/Display.h"
 #include "platform/Time.h"
 #include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"
@@ -150,7 +152,9 @@ bool CWVexoApp::CreateThreads() {
             if (!StartThread(*w.pointer, w.name, p))
                 return false;
         }
-        g_pDataMgrThread = new CWDataMgrThread();
+        auto* dataMgrThread = new CWDataMgrThread();
+        g_pDataMgrThread = dataMgrThread;
+        dataMgrThread->SetDataMgr(new CKDataMgr());  // the manager exists before its thread starts
         if (!StartThread(g_pDataMgrThread, "data manager", p))
             return false;
         g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
