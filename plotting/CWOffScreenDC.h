@@ -1,0 +1,44 @@
+// An off-screen 32-bit drawing surface: a window draws into it with QPainter in its own thread, and the
+// finished image is handed to the display (or blitted into another painter), so a repaint never waits
+// for a redraw.
+#pragma once
+
+#include <QImage>
+
+class QPainter;
+
+class CWOffScreenDC {
+public:
+    CWOffScreenDC() = default;
+    ~CWOffScreenDC();
+    CWOffScreenDC(const CWOffScreenDC&) = delete;
+    CWOffScreenDC& operator=(const CWOffScreenDC&) = delete;
+
+    // Makes the surface and clears it to the window colour. "Invalid width." / "Invalid number of rows.".
+    void Initialize(int width, int height);
+    // Nothing for the current size; otherwise a new cleared surface under the same painter (whose state
+    // starts afresh). "Invalid width." / "Invalid height."; the surface is unchanged when a check fails.
+    void SetSize(int width, int height);
+    // Fills the surface with the window colour (white).
+    void ClearToWindowColor();
+    // Fills the surface with a CWColors colour; "Invalid color." for a bad index.
+    void Clear(int colorIndex);
+    // Copies the surface from its origin to (x, y) of the target, w wide and h high (0: the surface's
+    // width or height); nothing for a null target or an empty surface.
+    void Blit(QPainter* target, int x, int y, int w, int h) const;
+
+    // The painter that draws on the surface; null before Initialize.
+    QPainter* GetDC() { return dc; }
+    // A copy of the surface as it is now, to hand to the display or to save.
+    QImage GetImage() const;
+    int GetWidth() const { return width; }
+    int GetHeight() const { return height; }
+
+    static QColor GetWindowColor();
+
+private:
+    int width = 0;
+    int height = 0;
+    QImage* bitmap = nullptr;  // owned
+    QPainter* dc = nullptr;    // owned, active on bitmap
+};

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include "plotting/CWColors.h"
+#include "plotting/CWOffScreenDC.h"
+#include "tests/core/CKArrayTestSupport.h"
+
+namespace {
+
+const QRgb kWhite = qRgb(255, 255, 255);
+const QRgb kRed = qRgb(255, 0, 0);
+
+}  // namespace
+
+TEST(CWOffScreenDC, InitializeMakesAWhiteSurface) {
+    CWOffScreenDC surface;
+    EXPECT_EQ(surface.GetDC(), nullptr);
+    surface.Initialize(8, 5);
+    ASSERT_NE(surface.GetDC(), nullptr);
+    QImage image = surface.GetImage();
+    EXPECT_EQ(image.width(), 8);
+    EXPECT_EQ(image.height(), 5);
+    EXPECT_EQ(image.pixel(0, 0), kWhite);
+    EXPECT_EQ(image.pixel(7, 4), kWhite);
+}
+
+TEST(CWOffScreenDC, SizeChecks) {
+    CWOffScreenDC surface;
+    struct Case {
+        int width;
+        int height;
+        const wchar_t* initialize;
+        const wchar_t* setSize;
+    };
+    const Case cases[] = {{0, 5, L"Invalid width.", L"Invalid width."},
+                          {-3, 5, L"Invalid width.", L"Invalid width."},
+                          {5, 0, L"Invalid number of rows.", L"Invalid height."}};
+    for (const Case& c : cases) {
+        CaughtError caught = CatchError([&] { surface.Initialize(c.width, c.height); });
+        EXPECT_EQ(caught.message, c.initialize);
+        EXPECT_EQ(caught.stack, "CWOffScreenDC::Initialize\n");
+    }
+    surface.Initialize(4, 3);
+    for (const Case& c : cases) {
+        CaughtError caught = CatchError([&] { surface.SetSize(c.width, c.height); });
+        EXPECT_EQ(caught.message, c.setSize);
+        EXPECT_EQ(caught.stack, "CWOffScreenDC::SetSize\n");
+    }
+    EXPECT_EQ(surface.GetWidth(), 4);
+    EXPECT_EQ(surface.GetHeight(), 3);
+}
+
+TEST(CWOffScreenDC, ClearUsesTheColourTable) {
+    CWOffScreenDC surface;
+    surface.Initialize(6, 4);
+    surface.Clear(kColorRed);
+    EXPECT_EQ(surface.GetImage().pixel(5, 3), kRed);
+    CaughtError caught = CatchError([&] { surface.Clear(18); });
+    EXPECT_EQ(caught.message, L"Invalid color.");
+    EXPECT_EQ(caught.stack, "CWColors::GetRGBColor\nCWColors::GetQColor\nCWOffScreenDC::Clear\n");
+    EXPECT_EQ(surface.GetImage().pixel(0, 0), kRed);
+    surface.ClearToWindowColor();
+    EXPECT_EQ(surface.GetImage().pixel(0, 0), kWhite);
+}
+
+TEST(CWOffScreenDC, SetSizeKeepsTheSameSizeAndClearsANewOne) {
+    CWOffScreenDC surface;
+    surface.Initialize(6, 4);
+    QPainter* dc = surface.GetDC();
+    dc->fillRect(2, 1, 1, 1, QColor(255, 0, 0));
+    surface.SetSize(6, 4);
+    EXPECT_EQ(surface.GetImage().pixel(2, 1), kRed);
+    surface.SetSize(9, 7);
+    EXPECT_EQ(surface.GetDC(), dc);  // the same painter draws on the new surface
+    QImage image = surface.GetImage();
+    EXPECT_EQ(image.size(), QSize(9, 7));
+    EXPECT_EQ(image.pixel(2, 1), kWhite);
+    dc->fillRect(8, 6, 1, 1, QColor(255, 0, 0));
+    EXPECT_EQ(surface.GetImage().pixel(8, 6), kRed);
+}
+
+TEST(CWOffScreenDC, BlitCopiesTheWholeSurfaceOrAPart) {
+    CWOffScreenDC surface;
+    surface.Initialize(4, 3);
+    surface.Clear(kColorRed);
+    QImage target(10, 10, QImage::Format_RGB32);
+    target.fill(qRgb(0, 0, 0));
+    {
+        QPainter painter(&target);
+        surface.Blit(&painter, 2, 3, 0, 0);  // whole surface at (2, 3)
+        surface.Blit(nullptr, 0, 0, 0, 0);
+        surface.Blit(&painter, 7, 0, 2, 1);  // 2 x 1 at (7, 0)
+    }
+    for (int y = 0; y < 10; y++) {
+        for (int x = 0; x < 10; x++) {
+            bool whole = x >= 2 && x < 6 && y >= 3 && y < 6;
+            bool part = x >= 7 && x < 9 && y == 0;
+            EXPECT_EQ(target.pixel(x, y), whole || part ? kRed : qRgb(0, 0, 0)) << x << "," << y;
+        }
+    }
+    CWOffScreenDC empty;
+    QPainter painter(&target);
+    empty.Blit(&painter, 0, 0, 0, 0);
+}
