@@ -1,0 +1,60 @@
+// Settings are found by the first line that contains the key anywhere, so within one owner's section no
+// key may be a part of another. This saves every owner's settings and checks the keys actually written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/CKAppSettings.h"
+#include "iqfiles/CKDataMgr.h"
+#include "transceiver/CKInstrIIOMultiXcvrSettings.h"
+
+namespace {
+
+// The section prefix of a key: the text up to its first colon, with the entry number and its colon of
+// numbered keys ("Instr:MultiXcvr:3:Xmtr on") kept in the key.
+std::string PrefixOf(const std::string& key) {
+    size_t colon = key.find(':');
+    return colon == std::string::npos ? std::string() : key.substr(0, colon + 1);
+}
+
+}  // namespace
+
+TEST(SettingsKeys, NoKeyIsPartOfAnotherUnderTheSamePrefix) {
+    auto dir = std::filesystem::temp_directory_path() / ("vexo_keys_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto file = dir / "all.config";
+    CKAppSettings settings;
+    settings.SetFileName(file.wstring().c_str());
+    settings.ResetContents();
+
+    CKDataMgr dataMgr;
+    dataMgr.SaveSettings(&settings);
+    CKInstrIIOMultiXcvrSettings instr(4, 4);
+    instr.SaveSettings(&settings);
+
+    std::map<std::string, std::set<std::string>> keysByPrefix;
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);  // the header line
+    int count = 0;
+    while (std::getline(in, line)) {
+        size_t equals = line.find(" = ");
+        ASSERT_NE(equals, std::string::npos) << line;
+        std::string key = line.substr(0, equals);
+        keysByPrefix[PrefixOf(key)].insert(key);
+        ++count;
+    }
+    EXPECT_GT(count, 10);
+    EXPECT_TRUE(keysByPrefix.count("DataManager:"));
+    EXPECT_TRUE(keysByPrefix.count("Instr:"));
+    for (const auto& [prefix, keys] : keysByPrefix)
+        for (const std::string& a : keys)
+            for (const std::string& b : keys)
+                EXPECT_FALSE(a != b && b.find(a) != std::string::npos)
+                    << '"' << a << "\" is part of \"" << b << '"';
+    std::filesystem::remove_all(dir);
+}
