@@ -3,7 +3,11 @@
 add_library(vexo_options INTERFACE)
 target_compile_options(vexo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter
     # Lets the vector loops of the array mathematics inline sqrt and vectorise; results do not change.
-    -fno-math-errno $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic>)
+    -fno-math-errno $<$<CXX_COMPILER_ID:GNU>:-fvect-cost-model=dynamic>
+    # The arrays have virtual operations but, by design, no virtual destructor; they are always deleted
+    # through their own class, so the warning would only fire at correct deletes.
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-delete-non-virtual-dtor>
+    $<$<CXX_COMPILER_ID:Clang>:-Wno-delete-non-abstract-non-virtual-dtor>)
 if(VEXO_WERROR)
     target_compile_options(vexo_options INTERFACE -Werror)
 endif()
