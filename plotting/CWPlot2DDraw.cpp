@@ -1,0 +1,538 @@
+// The drawing pipeline of CWPlot2D: background, background blocks, grid, tick labels and titles, legend,
+// notations, the traces of memories and data sets, the frame, then the marker and overlay hooks.
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "core/CKError.h"
+#include "plotting/CKAxisScale.h"
+#include "plotting/CWBackgroundBlockList.h"
+#include "plotting/CWColors.h"
+#include "plotting/CWPlot2D.h"
+
+namespace {
+
+// Every drawing step leaves the painter's pen, brush and modes as it found them, also when it fails.
+class PainterScope {
+public:
+    explicit PainterScope(QPainter* dc) : m_dc(dc) { m_dc->save(); }
+    ~PainterScope() { m_dc->restore(); }
+    PainterScope(const PainterScope&) = delete;
+    PainterScope& operator=(const PainterScope&) = delete;
+
+private:
+    QPainter* m_dc;
+};
+
+enum HAlign { kLeft, kCenter, kRight };
+enum VAlign { kTop, kBaseline, kBottom };
+
+// Text placed by a reference point, as the classic text-alignment modes do.
+void DrawAligned(QPainter* dc, int x, int y, const QString& text, HAlign h, VAlign v) {
+    const QFontMetrics fm = dc->fontMetrics();
+    const int width = fm.horizontalAdvance(text);
+    const int x0 = h == kLeft ? x : (h == kCenter ? x - width / 2 : x - width);
+    const int baseline = v == kTop ? y + fm.ascent() : (v == kBaseline ? y : y - fm.descent());
+    dc->drawText(QPoint(x0, baseline), text);
+}
+
+QString Wide(const std::wstring& text) {
+    return QString::fromStdWString(text);
+}
+
+// A line that leaves out its end pixel, the convention the plot's pixel arithmetic was made for.
+void LineExcludingEnd(QPainter* dc, int x1, int y1, int x2, int y2) {
+    if (x1 == x2 && y1 == y2)
+        return;
+    if (x1 == x2)
+        y2 += y2 > y1 ? -1 : 1;
+    else if (y1 == y2)
+        x2 += x2 > x1 ? -1 : 1;
+    dc->drawLine(x1, y1, x2, y2);
+}
+
+int RoundHalfAway(double v) {
+    return static_cast<int>(std::round(std::fmax(-1e9, std::fmin(1e9, v))));
+}
+
+// The decades of a log axis from lo to hi: the first at or just above lo, then while c / hi < 1.1. The
+// count is bounded so that odd limits cannot keep the loop going.
+std::vector<double> Decades(double lo, double hi) {
+    std::vector<double> out;
+    if (!(lo > 0.0) || !(hi > 0.0))
+        return out;
+    const double l = std::log10(lo);
+    double c = std::pow(10.0, std::trunc(l < 0.0 ? l - 0.001 : l + 0.001));
+    for (int i = 0; i < 700 && c / lo < 0.9; ++i)
+        c *= 10.0;
+    for (int i = 0; i < 700 && c / hi < 1.1; ++i) {
+        out.push_back(c);
+        c *= 10.0;
+    }
+    return out;
+}
+
+void CheckColor(int index) {
+    if (!CWColors::IsValidIndex(index))
+        throw new CKError("Invalid color for plotting data.");
+}
+
+}  // namespace
+
+void CWPlot2D::DrawAll(QPainter* dc, bool printing) {
+    try {
+        if (!dc)
+            throw new CKError("Null pointer to device context.");
+        if (!hasData) {
+            PaintBackground(dc);
+            return;
+        }
+        CalcPlotLayout();
+        PaintBackground(dc);
+        PaintBackgroundBlocks(dc);
+        if (gridOn)
+            PaintGrid(dc);
+        PaintAxes(dc);
+        PaintLegend(dc);
+        PaintNotations(dc);
+        PlotData(dc, printing);
+        if (gridOn)
+            PaintFrame(dc);
+        PaintMarker(dc);
+        PaintOverlay(dc);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::DrawAll");
+        throw;
+    }
+}
+
+void CWPlot2D::PlotData(QPainter* dc, bool printing) {
+    try {
+        PlotDataWithBars(dc);
+        PlotDataWithLines(dc, printing);
+        PlotDataWithSymbols(dc);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PlotData");
+        throw;
+    }
+}
+
+void CWPlot2D::PaintBackground(QPainter* dc) {
+    try {
+        const QColor color = CWColors::GetQColor(backgroundColor);
+        if (RectWidth(drawRect) > 0 && RectHeight(drawRect) > 0)
+            dc->fillRect(QRect(drawRect.left, drawRect.top, RectWidth(drawRect), RectHeight(drawRect)),
+                         color);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PaintBackground");
+        throw;
+    }
+}
+
+void CWPlot2D::PaintBackgroundBlocks(QPainter* dc) {
+    try {
+        if (!backgroundBlocks)
+            return;
+        for (int i = 0; i < backgroundBlocks->count; ++i) {
+            const CWBackgroundBlock* block = backgroundBlocks->GetItem(i);
+            if (!block->on)
+                continue;
+            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+            ProjectValue(block->xStart, yMin, &x1, &y1);
+            ProjectValue(block->xEnd, yMax, &x2, &y2);
+            CWBackgroundBlockList::PaintBlock(dc, *block, x1, y2, x2, y1);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PaintBackgroundBlocks");
+        throw;
+    }
+}
+
+void CWPlot2D::PaintGrid(QPainter* dc) {
+    try {
+        PainterScope scope(dc);
+        dc->setPen(QPen(CWColors::GetQColor(gridColor), 0));
+        if (xLog) {
+            const double span = std::log10(xMax) - std::log10(xMin);
+            for (const double c : Decades(xMin, xMax)) {
+                const int x = plotLeft + RoundHalfAway((std::log10(c) - std::log10(xMin)) / span *
+                                                       (plotRight - plotLeft - 1));
+                LineExcludingEnd(dc, x, plotBottom, x, plotTop);
+            }
+        } else {
+            const int n = numVertGridLines;
+            for (int i = 1; i <= n; ++i) {
+                const int x = static_cast<int>(static_cast<double>(i) * (plotRight - plotLeft) / (n + 1) +
+                                               plotLeft + 0.5);
+                LineExcludingEnd(dc, x, plotBottom, x, plotTop);
+            }
+        }
+        if (yLog) {
+            const double span = std::log10(yMax) - std::log10(yMin);
+            for (const double c : Decades(yMin, yMax)) {
+                const int y = (plotBottom - 1) - RoundHalfAway((std::log10(c) - std::log10(yMin)) / span *
+                                                               (plotBottom - plotTop - 1));
+                LineExcludingEnd(dc, plotLeft, y, plotRight, y);
+            }
+        } else {
+            const int n = numHorzGridLines;
+            for (int i = 1; i <= n; ++i) {
+                const int y = static_cast<int>(
+                    plotBottom - static_cast<double>(i) * (plotBottom - plotTop) / (n + 1) + 0.5);
+                LineExcludingEnd(dc, plotLeft, y, plotRight, y);
+            }
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PaintGrid");
+        throw;
+    }
+}
+
+void CWPlot2D::PaintFrame(QPainter* dc) {
+    try {
+        PainterScope scope(dc);
+        dc->setPen(QPen(CWColors::GetQColor(gridColor), 0));
+        const QPoint corners[] = {QPoint(plotLeft, plotBottom), QPoint(plotRight, plotBottom),
+                                  QPoint(plotRight, plotTop), QPoint(plotLeft, plotTop),
+                                  QPoint(plotLeft, plotBottom)};
+        dc->drawPolyline(corners, 5);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PaintFrame");
+        throw;
+    }
+}
+
+void CWPlot2D::PaintAxes(QPainter* dc) {
+    try {
+        dc->setFont(labelFont);
+        PainterScope scope(dc);
+        dc->setBackgroundMode(Qt::TransparentMode);
+        dc->setPen(QPen(CWColors::GetQColor(axesLabelColor), 0));
+
+        for (const CWPlot2DTickLabel& tick : GetXTickLabels()) {
+            // Only a log axis marks its decades with ticks.
+            if (xLog)
+                dc->drawLine(tick.position, plotBottom, tick.position, plotBottom + 2);
+            DrawAligned(dc, tick.position, plotBottom + 6, Wide(tick.text), kCenter, kTop);
+        }
+        if (!xAxisLabel.empty())
+            DrawAligned(dc, (plotRight + plotLeft) / 2, plotBottom + 20, Wide(xAxisLabel), kCenter, kTop);
+
+        // y tick labels, centred on their values
+        const int half = dc->fontMetrics().ascent() / 2;
+        for (const CWPlot2DTickLabel& tick : GetYTickLabels())
+            DrawAligned(dc, plotLeft - 3, tick.position + half, Wide(tick.text), kRight, kBaseline);
+        if (!yAxisLabel.empty()) {
+            PainterScope turned(dc);
+            dc->setFont(verticalFont);
+            dc->translate(plotLeft - 44, (plotBottom + plotTop) / 2);
+            dc->rotate(-90.0);
+            DrawAligned(dc, 0, 0, Wide(yAxisLabel), kCenter, kBottom);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PaintAxes");
+        throw;
+    }
+}
+
+std::vector<CWPlot2DTickLabel> CWPlot2D::GetXTickLabels() const {
+    std::vector<CWPlot2DTickLabel> ticks;
+    const int w = plotRight - plotLeft;
+    if (xLog) {
+        const double span = std::log10(xMax) - std::log10(xMin);
+        for (const double c : Decades(xMin, xMax)) {
+            const int x = plotLeft + RoundHalfAway((std::log10(c) - std::log10(xMin)) / span * (w - 1));
+            ticks.push_back({x, QStringLiteral("1e%1").arg(RoundHalfAway(std::log10(c))).toStdWString()});
+        }
+        return ticks;
+    }
+    const int k = w <= 100 ? 10 : (w <= 300 ? 5 : (w <= 500 ? 2 : 1));
+    int decimals = 2;
+    if (xAxisType != kAxisPowerAboveAvgdB)
+        decimals = std::min(4, CKAxisScale::GetNumDecimals(xMin / xDivisor, xMax / xDivisor, 10 / k + 1));
+    for (int f = 0; f <= 10; f += k) {
+        const double value = ((xMax - xMin) * f / 10.0 + xMin) / xDivisor;
+        const float x =
+            static_cast<float>(plotLeft) + static_cast<float>(f) * static_cast<float>(w - 1) / 10.0f;
+        ticks.push_back({RoundHalfAway(x), QString::number(value, 'f', decimals).toStdWString()});
+    }
+    return ticks;
+}
+
+std::vector<CWPlot2DTickLabel> CWPlot2D::GetYTickLabels() const {
+    std::vector<CWPlot2DTickLabel> ticks;
+    const int h = plotBottom - plotTop;
+    if (yLog) {
+        const double span = std::log10(yMax) - std::log10(yMin);
+        for (const double c : Decades(yMin, yMax)) {
+            const int y =
+                (plotBottom - 1) - RoundHalfAway((std::log10(c) - std::log10(yMin)) / span * (h - 1));
+            const int exponent = RoundHalfAway(std::log10(c));
+            const QString text =
+                exponent < 0 ? QStringLiteral("1e%1").arg(exponent) : QString::number(RoundHalfAway(c));
+            ticks.push_back({y, text.toStdWString()});
+        }
+        return ticks;
+    }
+    const int k = h <= 80 ? 10 : (h <= 130 ? 5 : (h <= 230 ? 2 : 1));
+    const int decimals =
+        std::min(3, CKAxisScale::GetNumDecimals(yMin / yDivisor, yMax / yDivisor, 10 / k + 1));
+    for (int f = 0; f <= 10; f += k) {
+        const double value = ((yMax - yMin) * f / 10.0 + yMin) / yDivisor;
+        const float y =
+            static_cast<float>(plotBottom) - static_cast<float>(f) * static_cast<float>(h - 1) / 10.0f;
+        ticks.push_back({RoundHalfAway(y), QString::number(value, 'f', decimals).toStdWString()});
+    }
+    return ticks;
+}
+
+void CWPlot2D::PaintLegend(QPainter* dc) {
+    try {
+        if (!legendOn)
+            return;
+        if (numDatasets < 1 || numDatasets > maxDatasets)
+            throw new CKError("Invalid number of data sets.");
+        dc->setFont(labelFont);
+        PainterScope scope(dc);
+        dc->setBackgroundMode(Qt::TransparentMode);
+        const QFontMetrics fm = dc->fontMetrics();
+        int right = plotRight - 1;
+        for (int s = numDatasets - 1; s >= 0; --s) {
+            const CWPlot2DDataset& d = dataset[static_cast<size_t>(s)];
+            if (d.label.empty())
+                continue;
+            const QString text = Wide(d.label);
+            dc->setPen(QPen(CWColors::GetQColor(d.color), 0));
+            DrawAligned(dc, right, plotTop + 10, text, kRight, kBaseline);
+            right -= fm.horizontalAdvance(text) + 5;
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PaintLegend");
+        throw;
+    }
+}
+
+void CWPlot2D::PaintNotations(QPainter* dc) {
+    try {
+        bool anyMemory = false;
+        for (const CWPlot2DMemory& m : memory)
+            anyMemory = anyMemory || m.on;
+        if (!topLeftNotationOn && !bottomLeftNotationOn && !anyMemory)
+            return;
+        dc->setFont(labelFont);
+        PainterScope scope(dc);
+        dc->setBackgroundMode(Qt::TransparentMode);
+        dc->setPen(QPen(CWColors::GetQColor(notationColor), 0));
+        if (topLeftNotationOn && !topLeftNotation.empty()) {
+            const QStringList lines = Wide(topLeftNotation).split(QLatin1Char('|'));
+            for (int i = 0; i < lines.size(); ++i)
+                if (!lines[i].isEmpty())
+                    DrawAligned(dc, 2, 2 + 12 * i, lines[i], kLeft, kTop);
+        }
+        if (bottomLeftNotationOn && !bottomLeftNotation.empty()) {
+            const QStringList lines = Wide(bottomLeftNotation).split(QLatin1Char('|'));
+            const int n = static_cast<int>(lines.size());
+            for (int i = 0; i < n; ++i)
+                if (!lines[i].isEmpty())
+                    DrawAligned(dc, 2, drawRect.bottom - 12 * n - 2 + 12 * i, lines[i], kLeft, kTop);
+        }
+        int y = plotTop;
+        for (int m = 0; m < numMemories; ++m) {
+            if (!memory[static_cast<size_t>(m)].on)
+                continue;
+            dc->setPen(QPen(CWColors::GetQColor(memory[static_cast<size_t>(m)].color), 0));
+            DrawAligned(dc, drawRect.right - 2, y, QStringLiteral("M%1").arg(m + 1), kRight, kTop);
+            y += 12;
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PaintNotations");
+        throw;
+    }
+}
+
+void CWPlot2D::DrawTrace(QPainter* dc, const void* x, int xType, const void* y, int yType, int count,
+                         int colorIndex, bool printing, bool symbols, std::vector<int>& px,
+                         std::vector<int>& py) {
+    try {
+        px.resize(static_cast<size_t>(count));
+        py.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        throw new CKError(kErrorAllocation);
+    }
+    if (xType == 1 && yType == 1)
+        MapToPoints(static_cast<const double*>(x), static_cast<const double*>(y), px.data(), py.data(),
+                    count);
+    else if (xType == 1)
+        MapToPoints(static_cast<const double*>(x), static_cast<const float*>(y), px.data(), py.data(), count);
+    else if (yType == 1)
+        MapToPoints(static_cast<const float*>(x), static_cast<const double*>(y), px.data(), py.data(), count);
+    else
+        MapToPoints(static_cast<const float*>(x), static_cast<const float*>(y), px.data(), py.data(), count);
+
+    PainterScope scope(dc);
+    dc->setRenderHint(QPainter::Antialiasing, false);
+    dc->setPen(QPen(CWColors::GetQColor(colorIndex), symbols || !printing ? 0 : 1));
+    if (symbols) {
+        const int s = symbolSize;
+        if (s <= 0)
+            return;
+        for (int i = 0; i < count; ++i) {
+            const int cx = px[static_cast<size_t>(i)];
+            const int cy = py[static_cast<size_t>(i)];
+            LineExcludingEnd(dc, cx - s, cy, cx + s, cy);
+            LineExcludingEnd(dc, cx, cy - s, cx, cy + s);
+        }
+        return;
+    }
+    if (count < 2)
+        return;
+    // One unbroken polyline: every point is joined to the next however long the trace.
+    QPolygon points;
+    try {
+        points.resize(count);
+    } catch (const std::bad_alloc&) {
+        throw new CKError(kErrorAllocation);
+    }
+    for (int i = 0; i < count; ++i)
+        points[i] = QPoint(px[static_cast<size_t>(i)], py[static_cast<size_t>(i)]);
+    dc->drawPolyline(points);
+}
+
+void CWPlot2D::PlotDataWithLines(QPainter* dc, bool printing) {
+    try {
+        if (!hasData)
+            return;
+        if (numDatasets < 1 || numDatasets > maxDatasets)
+            throw new CKError("Invalid number of data sets.");
+        std::vector<int> px;
+        std::vector<int> py;
+        for (int m = 0; m < numMemories; ++m) {
+            const CWPlot2DMemory& mem = memory[static_cast<size_t>(m)];
+            // A memory follows the line flag of the set with its number, whether or not that set is in use.
+            if (!mem.on || m >= maxDatasets || !dataset[static_cast<size_t>(m)].linesOn || !mem.HasX() ||
+                !mem.HasY() || mem.numPoints < 1)
+                continue;
+            CheckColor(mem.color);
+            DrawTrace(dc, mem.xType == 1 ? static_cast<const void*>(mem.xDouble.data()) : mem.xFloat.data(),
+                      mem.xType,
+                      mem.yType == 1 ? static_cast<const void*>(mem.yDouble.data()) : mem.yFloat.data(),
+                      mem.yType, mem.numPoints, mem.color, printing, false, px, py);
+        }
+        for (int s = 0; s < numDatasets; ++s) {
+            const CWPlot2DDataset& d = dataset[static_cast<size_t>(s)];
+            if (!d.linesOn)
+                continue;
+            if (!d.HasX())
+                throw new CKError("Null pointer to x data.");
+            if (!d.HasY())
+                throw new CKError("Null pointer to y data.");
+            if (d.numPoints < 1)
+                throw new CKError("Invalid number of input points.");
+            CheckColor(d.color);
+            DrawTrace(dc, d.xType == 1 ? static_cast<const void*>(d.xDouble.data()) : d.xFloat.data(),
+                      d.xType, d.yFloat.data(), 0, d.numPoints, d.color, printing, false, px, py);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PlotDataWithLines");
+        throw;
+    }
+}
+
+void CWPlot2D::PlotDataWithSymbols(QPainter* dc) {
+    try {
+        if (!hasData)
+            return;
+        if (numDatasets < 1 || numDatasets > maxDatasets)
+            throw new CKError("Invalid number of data sets.");
+        std::vector<int> px;
+        std::vector<int> py;
+        for (int m = 0; m < numMemories; ++m) {
+            const CWPlot2DMemory& mem = memory[static_cast<size_t>(m)];
+            if (!mem.on || m >= maxDatasets || !dataset[static_cast<size_t>(m)].symbolsOn || !mem.HasX() ||
+                !mem.HasY() || mem.numPoints < 1)
+                continue;
+            CheckColor(mem.color);
+            DrawTrace(dc, mem.xType == 1 ? static_cast<const void*>(mem.xDouble.data()) : mem.xFloat.data(),
+                      mem.xType,
+                      mem.yType == 1 ? static_cast<const void*>(mem.yDouble.data()) : mem.yFloat.data(),
+                      mem.yType, mem.numPoints, mem.color, false, true, px, py);
+        }
+        for (int s = 0; s < numDatasets; ++s) {
+            const CWPlot2DDataset& d = dataset[static_cast<size_t>(s)];
+            if (!d.symbolsOn)
+                continue;
+            if (!d.HasX())
+                throw new CKError("Null pointer to x data.");
+            if (!d.HasY())
+                throw new CKError("Null pointer to y data.");
+            if (d.numPoints < 1)
+                throw new CKError("Invalid number of input points.");
+            CheckColor(d.color);
+            DrawTrace(dc, d.xType == 1 ? static_cast<const void*>(d.xDouble.data()) : d.xFloat.data(),
+                      d.xType, d.yFloat.data(), 0, d.numPoints, d.color, false, true, px, py);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PlotDataWithSymbols");
+        throw;
+    }
+}
+
+void CWPlot2D::PlotDataWithBars(QPainter* dc) {
+    try {
+        if (!hasData)
+            return;
+        if (numDatasets < 1 || numDatasets > maxDatasets)
+            throw new CKError("Invalid number of data sets.");
+        const double range = yMax - yMin;
+        for (int s = 0; s < numDatasets; ++s) {
+            const CWPlot2DDataset& d = dataset[static_cast<size_t>(s)];
+            if (!d.barsOn)
+                continue;
+            if (!d.HasX())
+                throw new CKError("Null pointer to x data.");
+            if (!d.HasY())
+                throw new CKError("Null pointer to y data.");
+            if (d.numPoints < 1)
+                throw new CKError("Invalid number of input points.");
+            CheckColor(d.color);
+            const QColor color = CWColors::GetQColor(d.color);
+            const int n = d.numPoints;
+            auto xAt = [&](int i) {
+                return d.xType == 1 ? d.xDouble[static_cast<size_t>(i)]
+                                    : static_cast<double>(d.xFloat[static_cast<size_t>(i)]);
+            };
+            auto yAt = [&](int i) { return static_cast<double>(d.yFloat[static_cast<size_t>(i)]); };
+            auto bar = [&](double left, double right, double top) {
+                int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                ProjectValue(left, top, &x1, &y1);
+                ProjectValue(right, yMin, &x2, &y2);
+                const QRect r = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                                      QPoint(std::max(x1, x2) - 1, std::max(y1, y2) - 1));
+                if (r.width() > 0 && r.height() > 0)
+                    dc->fillRect(r, color);
+            };
+            auto tiny = [&](double v) { return std::fabs(v / range) <= 0.001; };
+            if (!xLog) {
+                for (int i = 0; i < n; ++i)
+                    if (!tiny(yAt(i)))
+                        bar(xAt(i) - barWidth / 2.0, xAt(i) + barWidth / 2.0, yAt(i));
+            } else if (n >= 2) {
+                // Without neighbours a single point has no bar edges: it shows nothing.
+                bar(xAt(0), (xAt(0) + xAt(1)) / 2.0, yAt(0));
+                for (int j = 1; j <= n - 2; ++j)
+                    if (!tiny(yAt(j)))
+                        bar((xAt(j - 1) + xAt(j)) / 2.0, (xAt(j) + xAt(j + 1)) / 2.0, yAt(j));
+                bar((xAt(n - 2) + xAt(n - 1)) / 2.0, xAt(n - 1), yAt(n - 1));
+            }
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::PlotDataWithBars");
+        throw;
+    }
+}

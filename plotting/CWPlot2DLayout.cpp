@@ -1,0 +1,436 @@
+// Layout, auto-scaling and the mapping between data values and pixels of CWPlot2D. Nothing here draws.
+#include <cmath>
+#include <cstdint>
+
+#include "core/CKArrayMath.h"
+#include "core/CKError.h"
+#include "plotting/CKAxisScale.h"
+#include "plotting/CWPlot2D.h"
+
+namespace {
+
+// The smallest multiple of s not below max, searched upwards from the multiple nearest to max. False when
+// s is too small to move a value of max's size (no such multiple can be told apart from its neighbour).
+bool NiceTop(double max, double s, double* hi) {
+    double k = std::round(max / s);
+    double h = k * s;
+    for (int i = 0; i < 4 && max > h; ++i) {
+        k += 1.0;
+        h = k * s;
+    }
+    if (!std::isfinite(h) || !(h >= max))
+        return false;
+    *hi = h;
+    return true;
+}
+
+// Ten steps of s ending at the nice top of max, moved up while the data sit two or more steps nearer the top
+// than the bottom. False unless the result is finite with lo < hi.
+bool NiceFit(double min, double max, double s, double* lo, double* hi) {
+    double h = 0.0;
+    if (!NiceTop(max, s, &h))
+        return false;
+    double l = h - 10.0 * s;
+    if (min > l) {
+        // The data lie within ten steps, so a dozen moves are more than enough; the bound only guards
+        // against values that the steps cannot resolve.
+        for (int i = 0; i < 12; ++i) {
+            const double below = std::floor(std::fabs(l - min) / s);
+            const double above = std::floor(std::fabs(h - max) / s);
+            if (below - above < 2.0)
+                break;
+            l += s;
+            h += s;
+        }
+    }
+    if (!std::isfinite(l) || !std::isfinite(h) || !(l < h))
+        return false;
+    *lo = l;
+    *hi = h;
+    return true;
+}
+
+void LogAutoLimits(double* lo, double* hi) {
+    if (!(*lo > 0.0) || !(*hi >= *lo)) {
+        // No positive value to scale to.
+        *lo = 1.0;
+        *hi = 10.0;
+        return;
+    }
+    *hi = std::pow(10.0, std::trunc(std::log10(*hi) + 0.5));
+    if (*hi * 1e-6 > *lo)
+        *lo = *hi * 1e-6;
+    else
+        *lo = std::pow(10.0, std::trunc(std::log10(*lo)));
+}
+
+// A log axis needs 0 < lo < hi, both finite; anything else gets six decades below hi (or 1 to 10).
+void EnsureLogRange(double* lo, double* hi) {
+    if (!(*hi > 0.0) || !std::isfinite(*hi))
+        *hi = 10.0;
+    if (!(*lo > 0.0) || !std::isfinite(*lo) || !(*lo < *hi))
+        *lo = *hi * 1e-6;
+    if (!(*lo > 0.0) || !(*lo < *hi)) {
+        *lo = 1.0;
+        *hi = 10.0;
+    }
+}
+
+// Saturating conversions of pixel arithmetic, so that far-off values and not-a-number give a pixel well
+// outside any plot instead of an undefined conversion.
+double Saturate(double v) {
+    if (std::isnan(v))
+        return -1e9;
+    return std::fmax(-1e9, std::fmin(1e9, v));
+}
+
+int RoundToPixel(double v) {
+    return static_cast<int>(std::round(Saturate(v)));
+}
+
+int TruncToPixel(double v) {
+    return static_cast<int>(std::trunc(Saturate(v)));
+}
+
+// Not-a-number goes to the lower limit, like any value below it.
+void ClampArray(double* a, double lo, double hi, int n) {
+    for (int i = 0; i < n; ++i) {
+        const double v = a[i];
+        a[i] = !(v >= lo) ? lo : (v > hi ? hi : v);
+    }
+}
+
+double Clamp(double v, double lo, double hi) {
+    return !(v >= lo) ? lo : (v > hi ? hi : v);
+}
+
+}  // namespace
+
+void CWPlot2D::WidenDegenerateRange(double* min, double* max) {
+    if (std::isfinite(*min) && std::isfinite(*max)) {
+        if (*min < *max)
+            return;
+        if (*min > *max) {
+            const double t = *min;
+            *min = *max;
+            *max = t;
+            return;
+        }
+    }
+    const double v = std::isfinite(*min) ? *min : (std::isfinite(*max) ? *max : 0.0);
+    double d = 0.5 * std::fabs(v);
+    if (!(d > 0.0))
+        d = 1.0;
+    double lo = v - d;
+    double hi = v + d;
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !(lo < hi)) {
+        lo = std::fmin(v, 0.0);
+        hi = std::fmax(v, 0.0);
+    }
+    if (!(lo < hi)) {
+        lo = -1.0;
+        hi = 1.0;
+    }
+    *min = lo;
+    *max = hi;
+}
+
+void CWPlot2D::CalcNiceLimits(double* min, double* max, double step) {
+    if (!std::isfinite(*min) || !std::isfinite(*max)) {
+        WidenDegenerateRange(min, max);
+        return;
+    }
+    double lo = 0.0;
+    double hi = 0.0;
+    if (step > 0.0 && std::isfinite(step)) {
+        // A span wider than ten steps is cut at the bottom.
+        if (NiceFit(*min, *max, step, &lo, &hi)) {
+            *min = lo;
+            *max = hi;
+        } else {
+            WidenDegenerateRange(min, max);
+        }
+        return;
+    }
+    static const double kMultipliers[] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0};
+    const double span = std::fabs(*max - *min);
+    for (int e = -6; e <= 308; ++e) {
+        const double decade = std::pow(10.0, e);
+        for (const double m : kMultipliers) {
+            const double s = m * decade;
+            if (!std::isfinite(s))
+                break;
+            if (10.0 * s < span)
+                continue;
+            if (NiceFit(*min, *max, s, &lo, &hi) && lo <= *min && hi >= *max) {
+                *min = lo;
+                *max = hi;
+                return;
+            }
+        }
+    }
+    WidenDegenerateRange(min, max);
+}
+
+void CWPlot2D::CalcPhaseLimits(double* min, double* max) {
+    if (!std::isfinite(*min) || !std::isfinite(*max)) {
+        WidenDegenerateRange(min, max);
+        return;
+    }
+    if (*max <= 180.0 && *min >= -180.0) {
+        if (std::fabs(*max - *min) > 180.0) {
+            *min = -180.0;
+            *max = 180.0;
+            return;
+        }
+        // Within half a turn rounding to multiples of 180 would squeeze the data onto one edge.
+        CalcNiceLimits(min, max, -1.0);
+        return;
+    }
+    const double lo = std::round(*min / 180.0) * 180.0;
+    const double hi = std::round(*max / 180.0) * 180.0;
+    if (lo < hi) {
+        *min = lo;
+        *max = hi;
+    }
+    CalcNiceLimits(min, max, -1.0);
+}
+
+void CWPlot2D::AutoScaleAxis(bool xAxis) {
+    const bool logAxis = xAxis ? xLog : yLog;
+    const int type = xAxis ? xAxisType : yAxisType;
+    double lo = 1e39;
+    double hi = -1e39;
+    auto take = [&](double v) {
+        // Values that cannot be placed on the axis take no part.
+        if (!std::isfinite(v) || (logAxis && !(v > 0.0)))
+            return;
+        if (v < lo)
+            lo = v;
+        if (v > hi)
+            hi = v;
+    };
+    for (int s = 0; s < numDatasets && s < maxDatasets; ++s) {
+        const CWPlot2DDataset& d = dataset[static_cast<size_t>(s)];
+        const int n = d.numPoints;
+        if (xAxis) {
+            if (!d.HasX())
+                continue;
+            if (d.xType == 1) {
+                for (int i = 0; i < n && i < static_cast<int>(d.xDouble.size()); ++i)
+                    take(d.xDouble[static_cast<size_t>(i)]);
+            } else {
+                for (int i = 0; i < n && i < static_cast<int>(d.xFloat.size()); ++i)
+                    take(d.xFloat[static_cast<size_t>(i)]);
+            }
+        } else {
+            for (int i = 0; i < n && i < static_cast<int>(d.yFloat.size()); ++i)
+                take(d.yFloat[static_cast<size_t>(i)]);
+        }
+    }
+    if (logAxis) {
+        LogAutoLimits(&lo, &hi);
+    } else if (type >= kAxisI && type <= kAxisAmplitude) {
+        CalcNiceLimits(&lo, &hi, -1.0);
+    } else if (type == kAxisMagnitudedB || type == kAxisMagnitudedBm) {
+        CalcNiceLimits(&lo, &hi, hi - lo > 45.0 ? 10.0 : -1.0);
+    } else if (type == kAxisPhaseDeg || type == kAxisPhaseDeg2) {
+        CalcPhaseLimits(&lo, &hi);
+    } else if (xAxis && type == kAxisSubcarrier) {
+        lo = 0.0;
+    } else if (!xAxis && type == kAxisEVMPercent) {
+        const double span = hi - lo;
+        CalcNiceLimits(&lo, &hi, span <= 5.0 ? 0.5 : (span <= 10.0 ? 1.0 : -1.0));
+        if (lo < 0.0) {
+            hi -= lo;
+            lo = 0.0;
+        }
+    }
+    if (xAxis) {
+        xMin = lo;
+        xMax = hi;
+    } else {
+        yMin = lo;
+        yMax = hi;
+    }
+}
+
+void CWPlot2D::CalcPlotLayout() {
+    try {
+        if (leftMargin == -1)
+            leftMargin = defaultLeftMargin;
+        if (topMargin == -1)
+            topMargin = defaultTopMargin;
+        if (rightMargin == -1)
+            rightMargin = defaultRightMargin;
+        if (bottomMargin == -1)
+            bottomMargin = defaultBottomMargin;
+        plotLeft = drawRect.left + leftMargin;
+        plotTop = drawRect.top + topMargin;
+        plotRight = drawRect.right - rightMargin;
+        plotBottom = drawRect.bottom - bottomMargin;
+
+        if (xAutoScale)
+            AutoScaleAxis(true);
+        if (yAutoScale)
+            AutoScaleAxis(false);
+        // Whatever the data, the owner or a zoom left, the scales below need finite limits with min < max.
+        if (xLog)
+            EnsureLogRange(&xMin, &xMax);
+        else
+            WidenDegenerateRange(&xMin, &xMax);
+        if (yLog)
+            EnsureLogRange(&yMin, &yMax);
+        else
+            WidenDegenerateRange(&yMin, &yMax);
+
+        const double width = plotRight - plotLeft;
+        const double height = plotBottom - plotTop;
+        xScale = xLog ? width / (std::log10(xMax) - std::log10(xMin)) : width / (xMax - xMin);
+        if (!std::isfinite(xScale))
+            xScale = 0.0;
+        CKAxisScale::MakeAxisLabel(xAxisType, xLog ? 1.0 : xMin, xLog ? 1.0 : xMax, xAxisLabel, xDivisor);
+        yScale = yLog ? height / (std::log10(yMax) - std::log10(yMin)) : height / (yMax - yMin);
+        if (!std::isfinite(yScale))
+            yScale = 0.0;
+        CKAxisScale::MakeAxisLabel(yAxisType, yLog ? 1.0 : yMin, yLog ? 1.0 : yMax, yAxisLabel, yDivisor);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::CalcPlotLayout");
+        throw;
+    }
+}
+
+void CWPlot2D::ProjectValue(double x, double y, int* px, int* py) const {
+    x = Clamp(x, xMin, xMax);
+    y = Clamp(y, yMin, yMax);
+    const double fx =
+        xLog ? plotLeft + (std::log10(x) - std::log10(xMin)) * xScale : plotLeft + (x - xMin) * xScale;
+    const double fy =
+        yLog ? plotBottom - (std::log10(y) - std::log10(yMin)) * yScale : plotBottom - (y - yMin) * yScale;
+    *px = RoundToPixel(fx);
+    *py = RoundToPixel(fy);
+}
+
+void CWPlot2D::ProjectAPoint(double* x, double* y, int* px, int* py, int count) const {
+    try {
+        if (!x || !y)
+            throw new CKError("Null pointer to input data.");
+        if (!px || !py)
+            throw new CKError("Null pointer to output data.");
+        if (count <= 0)
+            throw new CKError("Invalid number of input points.");
+        ClampArray(x, xMin, xMax, count);
+        ClampArray(y, yMin, yMax, count);
+        double x0 = xMin;
+        double y0 = yMin;
+        if (xLog) {
+            for (int i = 0; i < count; ++i)
+                x[i] = std::log10(x[i]);
+            x0 = std::log10(xMin);
+        }
+        if (yLog) {
+            for (int i = 0; i < count; ++i)
+                y[i] = std::log10(y[i]);
+            y0 = std::log10(yMin);
+        }
+        CKArrayMath::ArrayScalarAdd(x, -x0, count);
+        CKArrayMath::ArrayScalarMult(x, xScale, count);
+        CKArrayMath::ArrayScalarAdd(x, static_cast<double>(plotLeft), count);
+        CKArrayMath::ArrayScalarAdd(y, -y0, count);
+        CKArrayMath::ArrayScalarMult(y, -yScale, count);
+        CKArrayMath::ArrayScalarAdd(y, static_cast<double>(plotBottom), count);
+        CKArrayMath::CopyArray(x, reinterpret_cast<int32_t*>(px), count);
+        CKArrayMath::CopyArray(y, reinterpret_cast<int32_t*>(py), count);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::ProjectAPoint");
+        throw;
+    }
+}
+
+void CWPlot2D::AllocTempArrays(int count) {
+    try {
+        if (count <= 0)
+            return;
+        if (tempCapacity >= count && 2 * static_cast<int64_t>(count) >= tempCapacity)
+            return;
+        FreeTempArrays();
+        tempX = CKArrayMath::AllocDouble(count);
+        tempY = CKArrayMath::AllocDouble(count);
+        tempCapacity = count;
+    } catch (CKError* e) {
+        FreeTempArrays();
+        e->AddToCallStack("CWPlot2D::AllocTempArrays");
+        throw;
+    }
+}
+
+namespace {
+
+template <typename X, typename Y>
+void MapImpl(CWPlot2D& plot, const X* x, const Y* y, int* px, int* py, int count) {
+    try {
+        if (!x || !y)
+            throw new CKError("Null pointer to input data.");
+        if (!px || !py)
+            throw new CKError("Null pointer to output data.");
+        if (count <= 0)
+            throw new CKError("Invalid number of input points.");
+        plot.AllocTempArrays(count);
+        CKArrayMath::CopyArray(x, plot.tempX, count);
+        CKArrayMath::CopyArray(y, plot.tempY, count);
+        plot.ProjectAPoint(plot.tempX, plot.tempY, px, py, count);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlot2D::MapToPoints");
+        throw;
+    }
+}
+
+}  // namespace
+
+void CWPlot2D::MapToPoints(const float* x, const float* y, int* px, int* py, int count) {
+    MapImpl(*this, x, y, px, py, count);
+}
+
+void CWPlot2D::MapToPoints(const float* x, const double* y, int* px, int* py, int count) {
+    MapImpl(*this, x, y, px, py, count);
+}
+
+void CWPlot2D::MapToPoints(const double* x, const float* y, int* px, int* py, int count) {
+    MapImpl(*this, x, y, px, py, count);
+}
+
+void CWPlot2D::MapToPoints(const double* x, const double* y, int* px, int* py, int count) {
+    MapImpl(*this, x, y, px, py, count);
+}
+
+bool CWPlot2D::DataToPixel(double x, double y, int* px, int* py) const {
+    const int w = plotRight - plotLeft;
+    const int h = plotBottom - plotTop;
+    if (xLog)
+        *px = plotLeft +
+              RoundToPixel((std::log10(x) - std::log10(xMin)) / (std::log10(xMax) - std::log10(xMin)) * w);
+    else
+        *px = plotLeft + TruncToPixel(w * (x - xMin) / (xMax - xMin) + 0.5);
+    if (yLog)
+        *py = plotBottom -
+              RoundToPixel((std::log10(y) - std::log10(yMin)) / (std::log10(yMax) - std::log10(yMin)) * h);
+    else
+        *py = plotTop + TruncToPixel(h * (yMax - y) / (yMax - yMin) + 0.5);
+    return plotLeft <= *px && *px <= plotRight && plotTop <= *py && *py <= plotBottom;
+}
+
+void CWPlot2D::PixelToData(int px, int py, double* x, double* y) const {
+    const int w = plotRight - plotLeft;
+    const int h = plotBottom - plotTop;
+    // A plot area without width or height maps every pixel to the limit at its start.
+    const double fx = w != 0 ? static_cast<double>(px - plotLeft) / w : 0.0;
+    const double fy = h != 0 ? static_cast<double>(py - plotTop) / h : 0.0;
+    if (xLog)
+        *x = std::pow(10.0, (std::log10(xMax) - std::log10(xMin)) * fx + std::log10(xMin));
+    else
+        *x = xMin + (xMax - xMin) * fx;
+    if (yLog)
+        *y = std::pow(10.0, std::log10(yMax) - (std::log10(yMax) - std::log10(yMin)) * fy);
+    else
+        *y = yMax - (yMax - yMin) * fy;
+}
