@@ -75,6 +75,13 @@ public:
     // Shows a status text ("Connecting", " " to clear); the base shows nothing.
     virtual void ShowStatusText(const wchar_t* text);
 
+    // Baseband files of the rate configuration, read whole into the zeroed buffer, which they must not fill.
+    static void ReadRateFile(CKInstrRateConfig id, const wchar_t* directory, char* buffer, int size);
+    static void ReadStreamFile(CKInstrRateConfig id, CKInstrModel model, const wchar_t* directory,
+                               char* buffer, int size);
+    static void ReadJsonFile(CKInstrRateConfig id, CKInstrModel model, const wchar_t* directory, char* buffer,
+                             int size);
+
 protected:
     // Connection and discovery.
     void IIOConnect();
@@ -84,7 +91,6 @@ protected:
 
     // Configuration: brings the board in line with the current settings.
     void IIOSetParams();
-    void ReadBackRates();
 
     // Channels, buffers, capture and cyclic transmission.
     void IIOCreateReceive();

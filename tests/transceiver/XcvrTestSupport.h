@@ -60,11 +60,13 @@ private:
     uint16_t m_port = 0;
 };
 
-// All six groups flagged: model, LAN address, transmitter 0 and both receivers on (automatic gain).
+// All six groups flagged: model, LAN address, transmitter 0 and both receivers on (automatic gain), and the
+// AD9361 family's rate configuration that takes the board's own rates (no filter file needed).
 inline CKInstrIIOMultiXcvrSettings LanSettings(const std::wstring& address, int model = 12,
                                                int numSamples = 4096) {
     CKInstrIIOMultiXcvrSettings s(4, 4);
     s.model = model;
+    s.rateConfig = kXcvrRate23;
     s.connType = kConnTypeLAN;
     s.ipAddress = address;
     s.xmtr[0].on = true;

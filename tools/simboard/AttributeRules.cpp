@@ -150,6 +150,14 @@ int AcceptAttributeValue(const AttrInfo& info, std::string_view written, std::st
             return AcceptBoolean(text, stored);
         case AttrKind::kFilterConfig:
             return -EINVAL;
+        case AttrKind::kProfile: {
+            const std::string_view whole = written.substr(0, written.find('\0'));
+            if (whole.empty() || whole.size() > kMaxFilterText) {
+                return -EINVAL;
+            }
+            stored->assign(whole);
+            return 0;
+        }
     }
     return -EINVAL;
 }

@@ -4,7 +4,11 @@
 #include <cctype>
 #include <charconv>
 
+#include "tools/simboard/Ad9081Family.h"
 #include "tools/simboard/Ad9361Family.h"
+#include "tools/simboard/Adrv9002Family.h"
+#include "tools/simboard/AdrvFamily.h"
+#include "tools/simboard/ConverterFamily.h"
 
 namespace simboard {
 
@@ -19,8 +23,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 
 std::vector<BoardModel> MakeModels() {
     std::vector<BoardModel> models;
-    for (BoardModel& m : MakeAd9361Family()) {
-        models.push_back(std::move(m));
+    for (auto make :
+         {MakeAd9361Family, MakeAdrvFamily, MakeAd9081Family, MakeConverterFamily, MakeAdrv9002Family}) {
+        for (BoardModel& m : make()) {
+            models.push_back(std::move(m));
+        }
     }
     for (BoardModel& m : models) {
         for (DeviceInfo& d : m.devices) {

@@ -19,6 +19,8 @@ enum class AttrKind {
     kBoolean,       // 1/0, y/n, on/off; read back as 1 or 0
     kReadOnly,      // fixed value; writes are refused
     kFilterConfig,  // the transceiver's FIR filter text; its RRX line sets the sample rate
+    kProfile,       // a configuration text of up to kMaxFilterText bytes (stream and profile files), kept as
+                    // written up to its first NUL; an empty text is refused
 };
 
 struct AttrInfo {
