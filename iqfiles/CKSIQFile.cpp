@@ -3,14 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/CKArrayObject.h"
-#include "core/CKCArrayTD.h"
 #include "core/CKError.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileType.h"
 #include "iqfiles/CKIQTextScan.h"
-#include "iqfiles/CKReadWindow.h"
-#include "iqfiles/CKRecordingName.h"
 #include "platform/Text.h"
 
 namespace {
@@ -58,54 +54,17 @@ struct CSIQHeader {
 
 }  // namespace
 
-CKSIQFile::CKSIQFile() = default;
+namespace {
+const CKInt16PairFile::Format kSIQFormat{"CKSIQFile", ".SIQH", ".SIQD", L".siqh", L".siqd", "SIQ data file"};
+}  // namespace
+
+CKSIQFile::CKSIQFile() : CKInt16PairFile(kSIQFormat) {}
 
 CKSIQFile::~CKSIQFile() = default;
 
-void CKSIQFile::SetFileName(const wchar_t* name) {
-    try {
-        baseName.clear();
-        if (!name)
-            throw new CKError("Null pointer to file name.");
-        std::wstring base(name);
-        CKFileUtils::CheckNameLength(base);
-        MakeBaseFileName(&base);
-        baseName = base;
-    } catch (CKError* e) {
-        e->AddToCallStack("CKSIQFile::SetFileName");
-        throw;
-    }
-}
-
-void CKSIQFile::SetTimeOrigin(const CKDateTime* time) {
-    if (time)
-        startTime = *time;
-}
-
-void CKSIQFile::GetFileInfo(CKFileInfo* info) {
-    try {
-        if (!info)
-            throw new CKError("Null pointer to file info.");
-        if (baseName.empty())
-            throw new CKError("Programming error: file name must be set before calling GetFileInfo().");
-        const std::wstring name = baseName;
-        GetFileInfo(name.c_str(), info);
-    } catch (CKError* e) {
-        e->AddToCallStack("CKSIQFile::GetFileInfo");
-        throw;
-    }
-}
-
 void CKSIQFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
     try {
-        if (!info)
-            throw new CKError("Null pointer to file info.");
-        if (!name)
-            throw new CKError("Null pointer to file name.");
-        // Header and data always come from the same recording: the one named here.
-        SetFileName(name);
-        if (baseName.empty())
-            throw new CKError("Programming error: file name must be set before calling GetFileInfo().");
+        BeginFileInfo(name, info);
         std::wstring headerName = baseName;
         MakeHeaderFileName(&headerName);
         CSIQHeader header;
@@ -130,120 +89,29 @@ void CKSIQFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         const auto scale = static_cast<float>(header.dataScale);
         if (scale == 0.0f || !std::isfinite(scale))
             throw new CKError("Invalid data scale for an SIQ file.");
-
-        std::wstring dataName = baseName;
-        MakeDataFileName(&dataName);
-        int64_t size = 0;
-        {
-            CKFileStream stream;
-            if (!stream.OpenForReading(plat::ToUtf8(dataName).c_str()))
-                throw new CKError("Error opening SIQ data file.");
-            size = stream.GetSize();
-        }
-        const int64_t n = size / 4;
-        if (n > INT32_MAX)
-            throw new CKError("Too many samples in SIQ data file.");
-
-        fileNumSamples = n;
-        dataScale = scale;
-        sampleRate = header.sampleRate;
-        centerFrequency = header.centerFrequency;
-        span = header.span;
-        timeOrigin = 0.0;
-        const CKDateTime time = header.hasTime ? header.time : CKDateTime();
-        SetTimeOrigin(&time);
-
-        info->complexData = true;
-        info->floatSamples = false;
-        info->numSamples = n;
-        info->dataScale = scale;
-        info->sampleRate = sampleRate;
-        info->centerFrequency = centerFrequency;
-        info->span = span;
-        info->startTime = time;
-        info->startTimeCopy = time;
+        const int64_t n = CountDataSamples();
+        EndFileInfo(n, scale, header.sampleRate, header.centerFrequency, header.span,
+                    header.hasTime ? header.time : CKDateTime(), info);
     } catch (CKError* e) {
         e->AddToCallStack("CKSIQFile::GetFileInfo");
         throw;
     }
 }
 
-void CKSIQFile::OpenDataFile() {
-    try {
-        dataStream.Close();
-        if (baseName.empty())
-            throw new CKError("Programming error: file name must be set before calling OpenDataFile().");
-        std::wstring dataName = baseName;
-        MakeDataFileName(&dataName);
-        if (!dataStream.OpenForReading(plat::ToUtf8(dataName).c_str())) {
-            const std::wstring text = L"Error opening SIQ data file: " + dataName;
-            throw new CKError(text.c_str());
-        }
-    } catch (CKError* e) {
-        e->AddToCallStack("CKSIQFile::OpenDataFile");
-        throw;
-    }
-}
-
-void CKSIQFile::ReadData() {
-    try {
-        if (dataScale == 0.0f || sampleRate == 0.0)
-            throw new CKError(
-                "Programming error: ReadHeader() must be called before calling ReadData() for SIQ data "
-                "files.");
-        if (!dataStream.IsOpen())
-            OpenDataFile();
-        const CKReadWindow plan =
-            CKReadWindow::Plan(windowed, start, count, fileNumSamples, sampleRate, timeOrigin);
-        if (!result)
-            result.reset(CKNewArray<CKCArrayTD>());
-        if (plan.numRead > 0) {
-            if (windowed && !dataStream.Seek(4 * plan.first))
-                throw new CKError("Error reading data from SIQ data file.");
-            buffers.Read(dataStream, static_cast<int>(plan.numRead), dataScale, result.get(), sampleRate,
-                         plan.timeOrigin, "Error reading data from SIQ data file.");
-        } else {
-            result->FreeData();
-            result->SetSampleRate(sampleRate);
-            result->SetTimeOrigin(plan.timeOrigin);
-        }
-        result->startTime = startTime;
-        plan.AddZeros(result.get(), centerFrequency);
-    } catch (CKError* e) {
-        e->AddToCallStack("CKSIQFile::ReadData");
-        throw;
-    }
-}
-
 bool CKSIQFile::IsSIQFileName(const wchar_t* name) {
-    return CKFileType::NameHasMarker(name, ".SIQH") || CKFileType::NameHasMarker(name, ".SIQD");
+    return IsPairName(name, kSIQFormat);
 }
 
 void CKSIQFile::MakeBaseFileName(std::wstring* name) {
-    try {
-        ckiqio::CutAtLastPoint(name, ".SIQH", ".SIQD");
-    } catch (CKError* e) {
-        e->AddToCallStack("CKSIQFile::MakeBaseFileName");
-        throw;
-    }
+    MakeBaseName(name, kSIQFormat);
 }
 
 void CKSIQFile::MakeHeaderFileName(std::wstring* name) {
-    try {
-        ckiqio::AppendExtension(name, L".siqh");
-    } catch (CKError* e) {
-        e->AddToCallStack("CKSIQFile::MakeHeaderFileName");
-        throw;
-    }
+    MakeHeaderName(name, kSIQFormat);
 }
 
 void CKSIQFile::MakeDataFileName(std::wstring* name) {
-    try {
-        ckiqio::AppendExtension(name, L".siqd");
-    } catch (CKError* e) {
-        e->AddToCallStack("CKSIQFile::MakeDataFileName");
-        throw;
-    }
+    MakeDataName(name, kSIQFormat);
 }
 
 bool CKSIQFile::ParseTimeRefWallTime(const char* line, CKDateTime* time) {
