@@ -120,6 +120,7 @@ public:
     void PlotData(QPainter* dc, bool printing);
     void PlotDataWithLines(QPainter* dc, bool printing);
     void PlotDataWithSymbols(QPainter* dc);
+    void PlotTraces(QPainter* dc, bool symbols, bool printing);
     void PlotDataWithBars(QPainter* dc);
     void PaintBackground(QPainter* dc);
     void PaintBackgroundBlocks(QPainter* dc);

@@ -406,38 +406,7 @@ void CWPlot2D::DrawTrace(QPainter* dc, const void* x, int xType, const void* y, 
 
 void CWPlot2D::PlotDataWithLines(QPainter* dc, bool printing) {
     try {
-        if (!hasData)
-            return;
-        if (numDatasets < 1 || numDatasets > maxDatasets)
-            throw new CKError("Invalid number of data sets.");
-        std::vector<int> px;
-        std::vector<int> py;
-        for (int m = 0; m < numMemories; ++m) {
-            const CWPlot2DMemory& mem = memory[static_cast<size_t>(m)];
-            // A memory follows the line flag of the set with its number, whether or not that set is in use.
-            if (!mem.on || m >= maxDatasets || !dataset[static_cast<size_t>(m)].linesOn || !mem.HasX() ||
-                !mem.HasY() || mem.numPoints < 1)
-                continue;
-            CheckColor(mem.color);
-            DrawTrace(dc, mem.xType == 1 ? static_cast<const void*>(mem.xDouble.data()) : mem.xFloat.data(),
-                      mem.xType,
-                      mem.yType == 1 ? static_cast<const void*>(mem.yDouble.data()) : mem.yFloat.data(),
-                      mem.yType, mem.numPoints, mem.color, printing, false, px, py);
-        }
-        for (int s = 0; s < numDatasets; ++s) {
-            const CWPlot2DDataset& d = dataset[static_cast<size_t>(s)];
-            if (!d.linesOn)
-                continue;
-            if (!d.HasX())
-                throw new CKError("Null pointer to x data.");
-            if (!d.HasY())
-                throw new CKError("Null pointer to y data.");
-            if (d.numPoints < 1)
-                throw new CKError("Invalid number of input points.");
-            CheckColor(d.color);
-            DrawTrace(dc, d.xType == 1 ? static_cast<const void*>(d.xDouble.data()) : d.xFloat.data(),
-                      d.xType, d.yFloat.data(), 0, d.numPoints, d.color, printing, false, px, py);
-        }
+        PlotTraces(dc, false, printing);
     } catch (CKError* e) {
         e->AddToCallStack("CWPlot2D::PlotDataWithLines");
         throw;
@@ -446,40 +415,48 @@ void CWPlot2D::PlotDataWithLines(QPainter* dc, bool printing) {
 
 void CWPlot2D::PlotDataWithSymbols(QPainter* dc) {
     try {
-        if (!hasData)
-            return;
-        if (numDatasets < 1 || numDatasets > maxDatasets)
-            throw new CKError("Invalid number of data sets.");
-        std::vector<int> px;
-        std::vector<int> py;
-        for (int m = 0; m < numMemories; ++m) {
-            const CWPlot2DMemory& mem = memory[static_cast<size_t>(m)];
-            if (!mem.on || m >= maxDatasets || !dataset[static_cast<size_t>(m)].symbolsOn || !mem.HasX() ||
-                !mem.HasY() || mem.numPoints < 1)
-                continue;
-            CheckColor(mem.color);
-            DrawTrace(dc, mem.xType == 1 ? static_cast<const void*>(mem.xDouble.data()) : mem.xFloat.data(),
-                      mem.xType,
-                      mem.yType == 1 ? static_cast<const void*>(mem.yDouble.data()) : mem.yFloat.data(),
-                      mem.yType, mem.numPoints, mem.color, false, true, px, py);
-        }
-        for (int s = 0; s < numDatasets; ++s) {
-            const CWPlot2DDataset& d = dataset[static_cast<size_t>(s)];
-            if (!d.symbolsOn)
-                continue;
-            if (!d.HasX())
-                throw new CKError("Null pointer to x data.");
-            if (!d.HasY())
-                throw new CKError("Null pointer to y data.");
-            if (d.numPoints < 1)
-                throw new CKError("Invalid number of input points.");
-            CheckColor(d.color);
-            DrawTrace(dc, d.xType == 1 ? static_cast<const void*>(d.xDouble.data()) : d.xFloat.data(),
-                      d.xType, d.yFloat.data(), 0, d.numPoints, d.color, false, true, px, py);
-        }
+        PlotTraces(dc, true, false);
     } catch (CKError* e) {
         e->AddToCallStack("CWPlot2D::PlotDataWithSymbols");
         throw;
+    }
+}
+
+// Lines and symbols walk the memories and data sets alike; only the flag that selects them and the mark
+// drawn differ.
+void CWPlot2D::PlotTraces(QPainter* dc, bool symbols, bool printing) {
+    if (!hasData)
+        return;
+    if (numDatasets < 1 || numDatasets > maxDatasets)
+        throw new CKError("Invalid number of data sets.");
+    auto selected = [symbols](const CWPlot2DDataset& d) { return symbols ? d.symbolsOn : d.linesOn; };
+    std::vector<int> px;
+    std::vector<int> py;
+    for (int m = 0; m < numMemories; ++m) {
+        const CWPlot2DMemory& mem = memory[static_cast<size_t>(m)];
+        // A memory follows the flag of the set with its number, whether or not that set is in use.
+        if (!mem.on || m >= maxDatasets || !selected(dataset[static_cast<size_t>(m)]) || !mem.HasX() ||
+            !mem.HasY() || mem.numPoints < 1)
+            continue;
+        CheckColor(mem.color);
+        DrawTrace(dc, mem.xType == 1 ? static_cast<const void*>(mem.xDouble.data()) : mem.xFloat.data(),
+                  mem.xType,
+                  mem.yType == 1 ? static_cast<const void*>(mem.yDouble.data()) : mem.yFloat.data(),
+                  mem.yType, mem.numPoints, mem.color, printing, symbols, px, py);
+    }
+    for (int s = 0; s < numDatasets; ++s) {
+        const CWPlot2DDataset& d = dataset[static_cast<size_t>(s)];
+        if (!selected(d))
+            continue;
+        if (!d.HasX())
+            throw new CKError("Null pointer to x data.");
+        if (!d.HasY())
+            throw new CKError("Null pointer to y data.");
+        if (d.numPoints < 1)
+            throw new CKError("Invalid number of input points.");
+        CheckColor(d.color);
+        DrawTrace(dc, d.xType == 1 ? static_cast<const void*>(d.xDouble.data()) : d.xFloat.data(), d.xType,
+                  d.yFloat.data(), 0, d.numPoints, d.color, printing, symbols, px, py);
     }
 }
 
