@@ -4,6 +4,7 @@
 // that deletes it; it takes no locks.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -100,6 +101,8 @@ protected:
     void IIOReceive();
     void IIOTransmit();
     void IIOTransmitInt16();
+    void CreateZeroedTransmitBuffer(int length);
+    void PushTransmitBuffer(int length, ptrdiff_t sampleBytes);
 
     // Transmitters that are usable and on in the current settings.
     std::vector<int> XmtrsToSend() const;

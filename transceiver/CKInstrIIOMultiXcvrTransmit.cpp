@@ -80,6 +80,29 @@ void FoldMinMax(const CKCArrayTD& waveform, float* low, float* high) {
     }
 }
 
+// The length every transmitter sends: the waveforms' common length (cut to the board's maximum), after
+// checking each one's rate against the transmit rate. "No data to transmit." when it is 0: sending nothing
+// would leave the board silent while reporting success.
+template <typename Array>
+int CommonTransmitLength(const std::vector<int>& xmtrs, const std::vector<std::unique_ptr<Array>>& data,
+                         double xmtrSampleRate) {
+    int length = -1;
+    for (int i : xmtrs) {
+        const Array& waveform = *data[i];
+        if (!IsApproxEqual(waveform.GetSampleRate(), xmtrSampleRate, 1.0))
+            throw new CKError(RateMismatchText(xmtrSampleRate).c_str());
+        const int points = std::min(waveform.GetNumPoints(), kMaxXmtrSamples);
+        if (length >= 0 && points != length)
+            throw new CKError(
+                "The number of samples in each transmit waveform is not the same.\nMake sure the "
+                "number of samples is the same for all transmit waveform files.");
+        length = points;
+    }
+    if (length <= 0)
+        throw new CKError("No data to transmit.");
+    return length;
+}
+
 }  // namespace
 
 void CKInstrIIOMultiXcvr::IIOTransmit() {
@@ -87,21 +110,7 @@ void CKInstrIIOMultiXcvr::IIOTransmit() {
         const CKInstrModel model = m_applied.model;
         IIOCreateTransmit();
         const std::vector<int> xmtrs = XmtrsToSend();
-        int length = -1;
-        for (int i : xmtrs) {
-            const CKCArrayTD& waveform = *m_xmtrData[i];
-            if (!IsApproxEqual(waveform.GetSampleRate(), m_xmtrSampleRate, 1.0))
-                throw new CKError(RateMismatchText(m_xmtrSampleRate).c_str());
-            const int points = std::min(waveform.GetNumPoints(), kMaxXmtrSamples);
-            if (length >= 0 && points != length)
-                throw new CKError(
-                    "The number of samples in each transmit waveform is not the same.\nMake sure the "
-                    "number of samples is the same for all transmit waveform files.");
-            length = points;
-        }
-        // Sending nothing would leave the board silent while reporting success.
-        if (length <= 0)
-            throw new CKError("No data to transmit.");
+        const int length = CommonTransmitLength(xmtrs, m_xmtrData, m_xmtrSampleRate);
         ReleaseBuffer(m_txBuffer);
         m_txBufferSize = 0;
 
@@ -119,20 +128,9 @@ void CKInstrIIOMultiXcvr::IIOTransmit() {
         if (peak != 0.0f)
             scale /= peak;
 
-        if (!m_txDev)
-            throw new CKError("Error creating transmit buffer.");
-        m_txBuffer = iio_device_create_buffer(m_txDev, static_cast<size_t>(length), true);
-        if (!m_txBuffer)
-            throw new CKError("Error creating transmit buffer.");
-        m_txBufferSize = length;
+        CreateZeroedTransmitBuffer(length);
         const bool real = model == kInstrModelFMCDAQ2;
         const ptrdiff_t sampleBytes = real ? 2 : 4;
-        // The library does not clear its buffer: a channel without a waveform must send zeros, not old
-        // memory.
-        auto* start = static_cast<uint8_t*>(iio_buffer_start(m_txBuffer));
-        auto* end = static_cast<uint8_t*>(iio_buffer_end(m_txBuffer));
-        if (start && end > start)
-            std::memset(start, 0, static_cast<size_t>(end - start));
         const ptrdiff_t step = EvenStep(m_txBuffer);
         for (int i : xmtrs) {
             uint8_t* p = SampleRun(m_txBuffer, TransmitChannel(i), length, step, sampleBytes);
@@ -145,13 +143,7 @@ void CKInstrIIOMultiXcvr::IIOTransmit() {
                     PutInt16(p + 2, ToCode(scale * in[k].im));
             }
         }
-        const ssize_t sent = iio_buffer_push(m_txBuffer);
-        if (sent < 0)
-            throw new CKError("Error sending samples to transmitter.");
-        if (sent / sampleBytes < length)
-            throw new CKError("Error in number of samples sent to transmitter.");
-        ShowStatusText(L"Transmitting");
-        m_xmtrDataChanged = false;
+        PushTransmitBuffer(length, sampleBytes);
     } catch (CKError* e) {
         e->AddToCallStack("CKInstrIIOMultiXcvr::IIOTransmit");
         throw;
@@ -163,35 +155,13 @@ void CKInstrIIOMultiXcvr::IIOTransmitInt16() {
         const CKInstrModel model = m_applied.model;
         IIOCreateTransmit();
         const std::vector<int> xmtrs = XmtrsToSend();
-        int length = -1;
-        for (int i : xmtrs) {
-            const CKCIArrayTD& waveform = *m_xmtrDataInt16[i];
-            if (!IsApproxEqual(waveform.GetSampleRate(), m_xmtrSampleRate, 1.0))
-                throw new CKError(RateMismatchText(m_xmtrSampleRate).c_str());
-            const int points = std::min(waveform.GetNumPoints(), kMaxXmtrSamples);
-            if (length >= 0 && points != length)
-                throw new CKError(
-                    "The number of samples in each transmit waveform is not the same.\nMake sure the "
-                    "number of samples is the same for all transmit waveform files.");
-            length = points;
-        }
-        if (length <= 0)
-            throw new CKError("No data to transmit.");
+        const int length = CommonTransmitLength(xmtrs, m_xmtrDataInt16, m_xmtrSampleRate);
         ReleaseBuffer(m_txBuffer);
         m_txBufferSize = 0;
 
-        if (!m_txDev)
-            throw new CKError("Error creating transmit buffer.");
-        m_txBuffer = iio_device_create_buffer(m_txDev, static_cast<size_t>(length), true);
-        if (!m_txBuffer)
-            throw new CKError("Error creating transmit buffer.");
-        m_txBufferSize = length;
+        CreateZeroedTransmitBuffer(length);
         const bool real = model == kInstrModelFMCDAQ2;
         const ptrdiff_t sampleBytes = real ? 2 : 4;
-        auto* start = static_cast<uint8_t*>(iio_buffer_start(m_txBuffer));
-        auto* end = static_cast<uint8_t*>(iio_buffer_end(m_txBuffer));
-        if (start && end > start)
-            std::memset(start, 0, static_cast<size_t>(end - start));
         const ptrdiff_t step = EvenStep(m_txBuffer);
         for (int i : xmtrs) {
             uint8_t* p = SampleRun(m_txBuffer, TransmitChannel(i), length, step, sampleBytes);
@@ -204,17 +174,35 @@ void CKInstrIIOMultiXcvr::IIOTransmitInt16() {
                     PutInt16(p + 2, in[k].im);
             }
         }
-        const ssize_t sent = iio_buffer_push(m_txBuffer);
-        if (sent < 0)
-            throw new CKError("Error sending samples to transmitter.");
-        if (sent / sampleBytes < length)
-            throw new CKError("Error in number of samples sent to transmitter.");
-        ShowStatusText(L"Transmitting");
-        m_xmtrDataChanged = false;
+        PushTransmitBuffer(length, sampleBytes);
     } catch (CKError* e) {
         e->AddToCallStack("CKInstrIIOMultiXcvr::IIOTransmitInt16");
         throw;
     }
+}
+
+void CKInstrIIOMultiXcvr::CreateZeroedTransmitBuffer(int length) {
+    if (!m_txDev)
+        throw new CKError("Error creating transmit buffer.");
+    m_txBuffer = iio_device_create_buffer(m_txDev, static_cast<size_t>(length), true);
+    if (!m_txBuffer)
+        throw new CKError("Error creating transmit buffer.");
+    m_txBufferSize = length;
+    // The library does not clear its buffer: a channel without a waveform must send zeros, not old memory.
+    auto* start = static_cast<uint8_t*>(iio_buffer_start(m_txBuffer));
+    auto* end = static_cast<uint8_t*>(iio_buffer_end(m_txBuffer));
+    if (start && end > start)
+        std::memset(start, 0, static_cast<size_t>(end - start));
+}
+
+void CKInstrIIOMultiXcvr::PushTransmitBuffer(int length, ptrdiff_t sampleBytes) {
+    const ssize_t sent = iio_buffer_push(m_txBuffer);
+    if (sent < 0)
+        throw new CKError("Error sending samples to transmitter.");
+    if (sent / sampleBytes < length)
+        throw new CKError("Error in number of samples sent to transmitter.");
+    ShowStatusText(L"Transmitting");
+    m_xmtrDataChanged = false;
 }
 
 iio_channel* CKInstrIIOMultiXcvr::TransmitChannel(int xmtrIndex) const {
