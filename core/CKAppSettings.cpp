@@ -223,8 +223,13 @@ void CKAppSettings::SetValue(const wchar_t* key, const wchar_t* value) {
         if (!key)
             throw new CKError("Null pointer to input string.");
         CheckFileName();
-        if (value)
-            AppendValue(key, "\"" + plat::ToUtf8(value) + "\"");
+        if (!value)
+            return;
+        // Built by appending: GCC 12 warns falsely about overlapping copies in "\"" + text at -O3.
+        std::string quoted(1, '"');
+        quoted += plat::ToUtf8(value);
+        quoted += '"';
+        AppendValue(key, quoted);
     });
 }
 
