@@ -1,7 +1,19 @@
 #include "app/CWStandInThreads.h"
 
+#include "app/CWVexoMessageIds.h"
+
 void CWStandInThread::OnQueueMessage(const CWQueueMessage& message) {
+    {
+        std::lock_guard<std::mutex> lock(m_countMutex);
+        ++m_messageCounts[message.id];
+    }
     DispatchCommonMessage(message);
+}
+
+int CWStandInThread::GetMessageCount(int id) const {
+    std::lock_guard<std::mutex> lock(m_countMutex);
+    auto it = m_messageCounts.find(id);
+    return it == m_messageCounts.end() ? 0 : it->second;
 }
 
 void CWStandInThread::ServeGetParam(CWGetSetData* request) {
@@ -31,5 +43,63 @@ void CWStandInThread::ServeSetParam(CWGetSetData* request) {
     v.rectValue = request->rectValue;
 }
 
-CWStandInWindowThread::CWStandInWindowThread(const char* className, const wchar_t* title)
-    : CWStandInThread(className), m_title(title ? title : L"") {}
+CWStandInWindowThread::CWStandInWindowThread(const char* className, const wchar_t* title, InputKind kind)
+    : CWStandInThread(className), m_title(title ? title : L""), m_kind(kind) {}
+
+// The input stays the sender's: it is copied before the signal, as the full windows do.
+void CWStandInWindowThread::ServeSetParam(CWGetSetData* request) {
+    if (request->paramId != kPlotParamInputData || m_kind == kInputNone) {
+        CWStandInThread::ServeSetParam(request);
+        return;
+    }
+    if (!request->pointerValue)
+        return;
+    std::lock_guard<std::mutex> lock(m_inputMutex);
+    switch (m_kind) {
+        case kInputCArrayTD:
+            m_lastCArray.Set(static_cast<const CKCArrayTD*>(request->pointerValue));
+            break;
+        case kInputFArrayLD: {
+            const auto* profile = static_cast<const CKFArrayLD*>(request->pointerValue);
+            m_lastFArray.Set(profile);
+            m_lastFArray.SetTimeValue(profile->GetTimeValue());
+            break;
+        }
+        case kInputResults:
+            m_lastResults = *static_cast<const CWVexoResultsData*>(request->pointerValue);
+            break;
+        default:
+            break;
+    }
+    ++m_inputCount;
+}
+
+int CWStandInWindowThread::GetInputCount() const {
+    std::lock_guard<std::mutex> lock(m_inputMutex);
+    return m_inputCount;
+}
+
+void CWStandInWindowThread::GetLastInput(CKCArrayTD* copy) const {
+    std::lock_guard<std::mutex> lock(m_inputMutex);
+    copy->Set(&m_lastCArray);
+}
+
+void CWStandInWindowThread::GetLastInput(CKFArrayLD* copy) const {
+    std::lock_guard<std::mutex> lock(m_inputMutex);
+    copy->Set(&m_lastFArray);
+    copy->SetTimeValue(m_lastFArray.GetTimeValue());
+}
+
+CWVexoResultsData CWStandInWindowThread::GetLastResults() const {
+    std::lock_guard<std::mutex> lock(m_inputMutex);
+    return m_lastResults;
+}
+
+void CWUIPlotScrlRadarRangeThread::ServeGetParam(CWGetSetData* request) {
+    if (request->paramId == kScrlRangeParamNumRangePoints) {
+        request->intValue = kDefaultNumRangePoints;
+        request->dataType = kDataTypeInt;
+        return;
+    }
+    CWStandInThread::ServeGetParam(request);
+}

@@ -1,17 +1,26 @@
 // The long-lived threads in their first, minimal form: each serves quit, waiting gets and sets of any
 // parameter (a get returns what the last set stored), sets without waiting, and save and recall (with
-// their done messages to the main window). Messages of their own kinds are taken and ignored until the
-// full threads replace these classes.
+// their done messages to the main window). Messages of their own kinds are counted and otherwise ignored
+// until the full threads replace these classes. The window stand-ins also keep a copy of the last input
+// that a run hands them, taken while serving the waiting set as the full windows do.
 #pragma once
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
+#include "app/CWVexoResultsData.h"
+#include "core/CKCArrayTD.h"
+#include "core/CKFArrayLD.h"
 #include "core/CWUIThread.h"
 
 class CWStandInThread : public CWUIThread {
 public:
     explicit CWStandInThread(const char* className) : m_className(className) {}
+
+    // How many queue messages of this id the thread has taken (any thread may ask).
+    int GetMessageCount(int id) const;
 
 protected:
     const char* GetThreadName() const override { return m_className; }
@@ -32,16 +41,37 @@ private:
     };
     const char* m_className;
     std::map<std::pair<int, int>, Value> m_values;  // by parameter id and index
+    mutable std::mutex m_countMutex;
+    std::map<int, int> m_messageCounts;
 };
 
-// A stand-in for a window thread: it carries its window title as the full thread will.
+// A stand-in for a window thread: it carries its window title as the full thread will, and records the
+// input data (parameter 1 of every window) that it is handed.
 class CWStandInWindowThread : public CWStandInThread {
 public:
-    CWStandInWindowThread(const char* className, const wchar_t* title);
+    // What a window is handed as its input.
+    enum InputKind { kInputNone, kInputCArrayTD, kInputFArrayLD, kInputResults };
+
+    CWStandInWindowThread(const char* className, const wchar_t* title, InputKind kind = kInputNone);
     const std::wstring& GetWindowTitle() const { return m_title; }
+
+    // The number of inputs received and copies of the last one (empty or zero before the first).
+    int GetInputCount() const;
+    void GetLastInput(CKCArrayTD* copy) const;
+    void GetLastInput(CKFArrayLD* copy) const;  // with its time value
+    CWVexoResultsData GetLastResults() const;
+
+protected:
+    void ServeSetParam(CWGetSetData* request) override;
 
 private:
     std::wstring m_title;
+    InputKind m_kind;
+    mutable std::mutex m_inputMutex;
+    int m_inputCount = 0;
+    CKCArrayTD m_lastCArray;
+    CKFArrayLD m_lastFArray;
+    CWVexoResultsData m_lastResults;
 };
 
 class CWVexoUIMgrThread : public CWStandInThread {
@@ -53,30 +83,36 @@ public:
 };
 
 struct CWUIPlotIQThread : CWStandInWindowThread {
-    explicit CWUIPlotIQThread(const wchar_t* title) : CWStandInWindowThread("CWUIPlotIQThread", title) {}
+    explicit CWUIPlotIQThread(const wchar_t* title)
+        : CWStandInWindowThread("CWUIPlotIQThread", title, kInputCArrayTD) {}
 };
 struct CWUIPlotSpectrumThread : CWStandInWindowThread {
     explicit CWUIPlotSpectrumThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotSpectrumThread", title) {}
+        : CWStandInWindowThread("CWUIPlotSpectrumThread", title, kInputCArrayTD) {}
 };
 struct CWUIPlotSpgmThread : CWStandInWindowThread {
-    explicit CWUIPlotSpgmThread(const wchar_t* title) : CWStandInWindowThread("CWUIPlotSpgmThread", title) {}
+    explicit CWUIPlotSpgmThread(const wchar_t* title)
+        : CWStandInWindowThread("CWUIPlotSpgmThread", title, kInputCArrayTD) {}
 };
 struct CWUIPlotCorrThread : CWStandInWindowThread {
-    explicit CWUIPlotCorrThread(const wchar_t* title) : CWStandInWindowThread("CWUIPlotCorrThread", title) {}
+    explicit CWUIPlotCorrThread(const wchar_t* title)
+        : CWStandInWindowThread("CWUIPlotCorrThread", title, kInputCArrayTD) {}
 };
 struct CWUIPlotRadarRangeThread : CWStandInWindowThread {
     explicit CWUIPlotRadarRangeThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotRadarRangeThread", title) {}
+        : CWStandInWindowThread("CWUIPlotRadarRangeThread", title, kInputFArrayLD) {}
 };
+// Answers the number of range points as the real window does before any resize: the image height of its
+// creation rectangle (400 pixels high, less the 50 pixels above and below the image).
 struct CWUIPlotScrlRadarRangeThread : CWStandInWindowThread {
+    static constexpr int kDefaultNumRangePoints = 350;
     explicit CWUIPlotScrlRadarRangeThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotScrlRadarRangeThread", title) {}
+        : CWStandInWindowThread("CWUIPlotScrlRadarRangeThread", title, kInputFArrayLD) {}
+
+protected:
+    void ServeGetParam(CWGetSetData* request) override;
 };
 struct CWVexoResultsThread : CWStandInWindowThread {
     explicit CWVexoResultsThread(const wchar_t* title)
-        : CWStandInWindowThread("CWVexoResultsThread", title) {}
-};
-struct CWVexoEngineThread : CWStandInThread {
-    CWVexoEngineThread() : CWStandInThread("CWVexoEngineThread") {}
+        : CWStandInWindowThread("CWVexoResultsThread", title, kInputResults) {}
 };

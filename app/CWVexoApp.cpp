@@ -4,6 +4,7 @@
 #include "app/CWAppDirectories.h"
 #include "app/CWAppSettings.h"
 #include "app/CWStandInThreads.h"
+#include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
@@ -172,14 +173,38 @@ bool CWVexoApp::CreateThreads() {
 }
 
 void CWVexoApp::EndRun() {
-    // A run must not go on while the managers it uses quit: ask the engine to stop before anything else.
-    // Requests that still reach an ended thread fail instead of waiting (the queue is marked dead).
-    if (g_pEngineThread && !g_pEngineThread->IsDead()) {
+    // A run must end while the managers it waits on still serve it: ask the engine to stop, then wait
+    // until it is idle before any thread is told to quit. The engine answers between its steps only, so
+    // each answer comes after the step in progress; a paused run is resumed by the stop itself.
+    auto* engine = dynamic_cast<CWVexoEngineThread*>(g_pEngineThread);
+    if (!engine || engine->IsDead())
+        return;
+    try {
+        engine->PutMessage(kMsgEngineStop);
+    } catch (CKError* e) {
+        delete e;
+        return;
+    }
+    // A box or error dialog of the engine would hold it (and us) until answered: answer them now.
+    if (plat::Display* display = plat::Display::Get())
+        display->BeginShutdown();
+    const uint32_t start = plat::GetTickCount();
+    for (;;) {
+        bool running = false;
         try {
-            g_pEngineThread->PutMessage(kMsgEngineStop);
+            running = engine->RequestRunning();
         } catch (CKError* e) {
-            delete e;
+            delete e;  // the thread has ended: nothing runs any more
         }
+        if (!running) {
+            LogStep("run ended");
+            return;
+        }
+        if (plat::GetTickCount() - start > m_pauses.joinTimeout) {
+            LogStep("run not ended");
+            return;
+        }
+        plat::Sleep(5);
     }
 }
 

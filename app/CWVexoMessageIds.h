@@ -10,10 +10,26 @@ enum CWVexoEngineMessage {
 };
 
 enum CWVexoEngineParam {
+    // Get: a new CWVexoEngineSettings (both groups, both flags set) that the requester deletes; set: the
+    // requester's record, applied group by group.
     kEngineParamSettings = 1,
+    // Get: a new CKLFMRcvrMgrSettings that the requester deletes; set: the requester's record.
     kEngineParamLFMRcvrSettings = 2,
+    // Set without waiting: the receiver type (CWVexoRcvrType), taken as it is.
     kEngineParamRcvrType = 3,
+    // Waiting set: asks the run to stop at its next end of iteration.
     kEngineParamStopRequest = 4,
+    // Get only: a bool, true while a run is going (the step is not idle). Served between steps, so the
+    // application can wait for a stopped run to end before it ends the threads the run uses.
+    kEngineParamRunning = 5,
+};
+
+enum CWVexoRepeatType {
+    kRepeatTypeSingle = 1,
+    kRepeatTypeFixedNumber = 2,
+    kRepeatTypeTimedFixedNumber = 3,
+    kRepeatTypeContinuous = 4,
+    kRepeatTypeContinuousPaced = 5,
 };
 
 enum CWVexoUIMgrMessage { kMsgShowDialog = 38, kMsgRefreshDialog = 39 };
@@ -41,6 +57,34 @@ enum CWPlotParam {
     kPlotParamMoveWindow = 4,
     kPlotParamLimitRect = 5,
     kPlotParamToolbar = 6,
+};
+
+enum CWCorrParam { kCorrParamShowCenterFreq = 7, kCorrParamShowPhaseDelta = 8, kCorrParamPhaseDelta = 9 };
+
+enum CWSpectrumParam {
+    kSpectrumParamInputData = 1,
+    kSpectrumParamFullSpan = 2,
+    kSpectrumParamSpan = 3,
+    kSpectrumParamVisible = 4,
+    kSpectrumParamKeepVisible = 5,
+    kSpectrumParamSettingsPrefix = 6,
+    kSpectrumParamMoveWindow = 7,
+    kSpectrumParamLimitRect = 8,
+};
+
+enum CWScrlRangeParam {
+    kScrlRangeParamInputData = 1,
+    kScrlRangeParamVisible = 2,
+    kScrlRangeParamMoveWindow = 3,
+    kScrlRangeParamLimitRect = 4,
+    kScrlRangeParamNumRangePoints = 5,
+};
+
+enum CWResultsParam {
+    kResultsParamData = 1,
+    kResultsParamVisible = 2,
+    kResultsParamMoveWindow = 3,
+    kResultsParamLimitRect = 4,
 };
 
 enum CWResultsMessage { kMsgResultsShow = 12, kMsgResultsClear = 13, kMsgResultsRedraw = 14 };

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "app/CKLFMRcvrMgrSettings.h"
+#include "app/CWVexoEngineSettings.h"
 #include "core/CKAppSettings.h"
 #include "iqfiles/CKDataMgr.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -31,6 +33,8 @@ TEST(SettingsKeys, NoKeyIsPartOfAnotherUnderTheSamePrefix) {
     settings.SetFileName(file.wstring().c_str());
     settings.ResetContents();
 
+    CKLFMRcvrMgrSettings().SaveSettings(&settings);
+    CWVexoEngineSettings().SaveSettings(&settings);
     CKDataMgr dataMgr;
     dataMgr.SaveSettings(&settings);
     CKInstrIIOMultiXcvrSettings instr(4, 4);
@@ -49,8 +53,8 @@ TEST(SettingsKeys, NoKeyIsPartOfAnotherUnderTheSamePrefix) {
         ++count;
     }
     EXPECT_GT(count, 10);
-    EXPECT_TRUE(keysByPrefix.count("DataManager:"));
-    EXPECT_TRUE(keysByPrefix.count("Instr:"));
+    for (const char* prefix : {"LFMRcvr:", "Engine:", "DataManager:", "Instr:"})
+        EXPECT_TRUE(keysByPrefix.count(prefix)) << prefix;
     for (const auto& [prefix, keys] : keysByPrefix)
         for (const std::string& a : keys)
             for (const std::string& b : keys)

@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""Compares the LFM range processing iteration of the project (LFMBench, served over a pipe) with a
+numpy/scipy peer that computes the same result on the same data, alternating the two.
+
+For each set it prints one line
+    set=E project_ms=... peer_ms=... floor_ms=... peer_ratio=... floor_ratio=... air_ms=...
+(times are medians over the rounds; peer_ratio = project / peer, floor_ratio = project / floor, air_ms
+is the capture's duration), notes on stderr, and exits with 1 when the project's range at peak differs
+from the peer's by more than one range-grid step.
+"""
+import argparse
+import subprocess
+import sys
+import tempfile
+import time
+
+import numpy as np
+import scipy.signal
+
+# name: sample rate, capture length, chirp duration, bandwidth, pulse interval, oversample rate
+SETS = {
+    "A": (2.5e6, 2**14, 200e-6, 1.8e6, 2e-3, 4),
+    "B": (7.68e6, 2**16, 100e-6, 5e6, 1e-3, 5),
+    "C": (30.72e6, 2**16, 20e-6, 20e6, 100e-6, 4),
+    "D": (30.72e6, 2**18, 100e-6, 20e6, 1e-3, 10),
+    "E": (61.44e6, 2**20, 500e-6, 40e6, 2e-3, 4),
+    "F": (61.44e6, 2**20, 10e-6, 40e6, 100e-6, 10),
+    "G": (2.5e6, 2**20, 1e-3, 1.8e6, 10e-3, 8),
+}
+SPEED_OF_LIGHT = 299792458.0
+
+
+def fields(line, expected):
+    words = line.split()
+    if not words or words[0] != expected:
+        raise RuntimeError(f"LFMBench answered: {line.strip()}")
+    return dict(w.split("=", 1) for w in words[1:] if "=" in w), words[1:]
+
+
+class Project:
+    def __init__(self, path):
+        self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+
+    def ask(self, command, answers=1):
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+        return [self.proc.stdout.readline() for _ in range(answers)]
+
+    def close(self):
+        self.ask("quit", 0)
+        self.proc.wait()
+
+
+def stage_factors(rate):
+    """The project's stages: every factor 2 first, then 3, 5 and 7."""
+    stages = []
+    for f in (2, 3, 5, 7):
+        while rate % f == 0:
+            stages.append(f)
+            rate //= f
+    if rate != 1:
+        raise ValueError("rate not made of 2, 3, 5 and 7")
+    return stages
+
+
+class Peer:
+    def __init__(self, taps, chirp, monitor, ret, fs, interval, rate, path_factor, rmin, step, npts):
+        self.taps, self.chirp, self.monitor, self.ret = taps, chirp, monitor, ret
+        self.fs, self.interval, self.rate, self.path_factor = fs, interval, rate, path_factor
+        self.grid = (rmin + np.arange(npts) * step).astype(np.float32)
+        self.energy = np.float32(np.sum(np.abs(chirp) ** 2))
+
+    def correlate(self, signal):
+        corr = scipy.signal.correlate(signal, self.chirp, mode="valid", method="fft") / self.energy
+        for f in stage_factors(self.rate):
+            corr = scipy.signal.resample_poly(corr, f, 1, window=self.taps[f])
+        return corr
+
+    def iterate(self):
+        xc = self.correlate(self.monitor)
+        rc = self.correlate(self.ret)
+        corr_rate = self.fs * self.rate
+        n = min(int(np.floor(corr_rate * self.interval + 0.5)), len(xc))
+        mags = np.abs(xc[:n])
+        peak_index = int(np.argmax(mags))
+        scale = np.float32(1.0) / mags[peak_index]
+        raw = np.abs(rc[peak_index:]) * scale
+        raw_step = np.float32(SPEED_OF_LIGHT / (self.path_factor * corr_rate))
+        axis = np.arange(len(raw), dtype=np.float32) * raw_step
+        profile = np.interp(self.grid, axis, raw)
+        profile_db = 20.0 * np.log10(np.maximum(profile, 1e-10))
+        return float(self.grid[int(np.argmax(profile_db))])
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("bench", help="path of the LFMBench executable")
+    parser.add_argument("--sets", default="ABCDEFG")
+    parser.add_argument("--rounds", type=int, default=5, help="alternations per set")
+    args = parser.parse_args()
+
+    project = Project(args.bench)
+    taps = {}
+    for line in project.ask("taps", 4):
+        values, words = fields(line, "taps")
+        taps[int(values["factor"])] = np.array([float(w) for w in words[1:]], dtype=np.float32)
+
+    failed = False
+    with tempfile.TemporaryDirectory(prefix="lfm_bench_") as work:
+        for name in args.sets:
+            fs, n, duration, bandwidth, interval, rate = SETS[name]
+            (line,) = project.ask(f"set {name} {fs!r} {n} {duration!r} {bandwidth!r} {interval!r} {rate} {work}")
+            ready, _ = fields(line, "ready")
+            load = lambda part: np.fromfile(f"{work}/{name}_{part}.c64", dtype=np.complex64)
+            peer = Peer(taps, load("chirp"), load("monitor"), load("return"), fs, interval, rate,
+                        float(ready["pathfactor"]), float(ready["rmin"]), float(ready["step"]), int(ready["npts"]))
+            start = time.perf_counter()
+            peer_range = peer.iterate()  # the peer's first call: its plans and caches
+            peer_first_ms = (time.perf_counter() - start) * 1000.0
+
+            project_ms, peer_ms = [], []
+            project_range = float("nan")
+            for _ in range(args.rounds):
+                (line,) = project.ask("run 1")
+                _, words = fields(line, "times")
+                project_ms.append(float(words[0]))
+                project_range = float(words[-1].split("=", 1)[1])
+                start = time.perf_counter()
+                peer_range = peer.iterate()
+                peer_ms.append((time.perf_counter() - start) * 1000.0)
+            (line,) = project.ask("floor")
+            floor_ms = float(fields(line, "floor")[0]["floor_ms"])
+
+            p, q = float(np.median(project_ms)), float(np.median(peer_ms))
+            air_ms = n / fs * 1000.0
+            print(f"set={name} project_ms={p:.3f} peer_ms={q:.3f} floor_ms={floor_ms:.3f} "
+                  f"peer_ratio={p / q:.4f} floor_ratio={p / floor_ms:.3f} air_ms={air_ms:.3f}", flush=True)
+            step = float(ready["step"])
+            agree = abs(project_range - peer_range) <= step * (1.0 + 1e-6)
+            print(f"# set={name} first_ms={float(ready['first_ms']):.1f} peer_first_ms={peer_first_ms:.1f} "
+                  f"target_m={float(ready['target']):.3f} project_range_m={project_range:.3f} "
+                  f"peer_range_m={peer_range:.3f} step_m={step:.3f} {'agree' if agree else 'DIFFER'}",
+                  file=sys.stderr, flush=True)
+            failed = failed or not agree
+    project.close()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

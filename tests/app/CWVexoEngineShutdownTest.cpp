@@ -1,0 +1,133 @@
+// The application with the engine: closing the main window while a run goes ends the run first.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/CWAppDirectories.h"
+#include "app/CWStandInThreads.h"
+#include "app/CWVexoApp.h"
+#include "app/CWVexoEngineSettings.h"
+#include "app/CWVexoGlobals.h"
+#include "app/CWVexoMainWndw.h"
+#include "app/CWVexoMessageIds.h"
+#include "core/CKCArrayTD.h"
+#include "iqfiles/CKIQBinFile.h"
+#include "iqfiles/CKModFileInfo.h"
+#include "iqfiles/CWDataMgrThread.h"
+#include "platform/HeadlessDisplay.h"
+#include "tests/support/ThreadTestSupport.h"
+#include "tools/simboard/SimBoard.h"
+#include "transceiver/CKInstrIIOMultiXcvrSettings.h"
+#include "transceiver/CWInstrMessageIds.h"
+
+namespace {
+
+constexpr double kRate = 30720000.0;
+constexpr int kFileLength = 2048;
+constexpr int kChirpLength = 307;
+constexpr double kBandwidth = 20e6;
+constexpr double kTargetRange = 60.0;
+constexpr int kCaptureLength = 4096;
+
+// A chirp of kChirpLength samples at half full scale, then zeros up to the pulse interval; with an LFM
+// record unless told otherwise.
+std::wstring WriteChirpFile(const std::filesystem::path& path, bool withRecord) {
+    std::vector<CKComplex> samples(kFileLength, CKComplex(0.0f, 0.0f));
+    const double duration = kChirpLength / kRate;
+    for (int n = 0; n < kChirpLength; ++n) {
+        const double t = n / kRate;
+        const double phase =
+            2.0 * std::numbers::pi * (-kBandwidth / 2.0 * t + kBandwidth / (2.0 * duration) * t * t);
+        samples[n] =
+            CKComplex(static_cast<float>(0.5 * std::cos(phase)), static_cast<float>(0.5 * std::sin(phase)));
+    }
+    CKCArrayTD data;
+    data.Set(samples.data(), kFileLength, kRate, 0.0);
+    CKIQBinFile file;
+    const std::wstring name = path.wstring();
+    file.SetFileName(name.c_str());
+    CKModFileInfo record;
+    if (withRecord) {
+        record.modKind = kModKindLfm;
+        record.SetStartFrequency(-kBandwidth / 2.0);
+        record.SetStopFrequency(kBandwidth / 2.0);
+        record.SetPulseDuration(duration);
+        record.SetPulseInterval(kFileLength / kRate);
+    }
+    file.SetModFileInfo(&record);
+    file.WriteToFile(&data);
+    return name;
+}
+
+}  // namespace
+
+// The whole application: closing the main window while a "Continuous" run goes ends the run before any
+// thread is told to quit, and every thread ends.
+TEST(CWVexoEngineShutdown, ClosingTheApplicationWithARunGoingEndsTheRunFirst) {
+    plat::HeadlessDisplay display;
+    plat::Display::Install(&display);
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vexo_engine_app_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    CWAppDirectories::SetRoamingRootForTesting(root);
+    const std::wstring file = WriteChirpFile(root / "chirp.iqbin", true);
+    simboard::SimBoardConfig config;
+    config.pace = false;
+    config.noiseDb = -400.0;
+    config.targets = {{kTargetRange, -20.0}};
+    simboard::SimBoard board(config);
+    ASSERT_TRUE(board.Start()) << board.LastError();
+    {
+        CWVexoApp app;
+        app.SetPauses({1, 1, 1, 1, 10000});
+        ASSERT_TRUE(app.CreateThread());
+        ASSERT_TRUE(test::PumpUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }, 10000));
+
+        g_pDataMgrThread->SetParam(file.c_str(), kDataMgrParamFileName);
+        CKInstrIIOMultiXcvrSettings s(4, 4);
+        s.model = 12;
+        s.rateConfig = kXcvrRate23;
+        s.connType = kConnTypeLAN;
+        s.ipAddress = L"127.0.0.1:" + std::to_wstring(board.Port());
+        s.xmtr[0].on = true;
+        s.rcvr[0].on = s.rcvr[1].on = true;
+        s.numSamples = kCaptureLength;
+        s.SetAllChanged(true);
+        g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
+        CWVexoEngineSettings repeat;
+        repeat.repeatValid = true;
+        repeat.repeatType = kRepeatTypeContinuous;
+        g_pEngineThread->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
+        g_pEngineThread->PutMessage(kMsgEngineStart);
+        auto* range = static_cast<CWStandInWindowThread*>(g_pRadarRangeThread);
+        ASSERT_TRUE(test::PumpUntil([&] { return range->GetInputCount() >= 2; }, 10000));
+        ASSERT_TRUE(board.IsTransmitting());
+
+        plat::HWND frame = 0;
+        for (const auto& w : display.Windows())
+            if (w.title == L"Ambrel Vexo")
+                frame = w.hwnd;
+        display.PostToOwner(frame, plat::WM_CLOSE);
+        ASSERT_TRUE(app.Join(20000));
+        const std::vector<std::string> log = app.GetSequenceLog();
+        auto ended = std::find(log.begin(), log.end(), "run ended");
+        auto firstQuit = std::find(log.begin(), log.end(), "quit UI manager");
+        ASSERT_NE(ended, log.end());
+        EXPECT_LT(ended - log.begin(), firstQuit - log.begin());
+        for (const std::string& step : log)
+            EXPECT_EQ(step.rfind("not ended", 0), std::string::npos) << step;
+        EXPECT_EQ(g_pEngineThread, nullptr);
+        EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+    }
+    EXPECT_TRUE(test::PumpUntil([&] { return !board.IsTransmitting() && board.ConnectionCount() == 0; }));
+    CWAppDirectories::SetRoamingRootForTesting({});
+    plat::Display::Install(nullptr);
+    std::filesystem::remove_all(root);
+}

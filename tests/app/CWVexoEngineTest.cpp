@@ -1,0 +1,623 @@
+// The measurement engine against its real neighbours: the data manager and instrument manager threads and
+// the simulated board with one target; the plot and results windows are the recording stand-ins.
+#include "app/CWVexoEngine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <complex>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "app/CWStandInThreads.h"
+#include "app/CWVexoEngineThread.h"
+#include "app/CWVexoGlobals.h"
+#include "app/CWVexoMessageIds.h"
+#include "core/CKAppSettings.h"
+#include "core/CKArrayMath.h"
+#include "core/CKCArrayTD.h"
+#include "core/CKFArrayLD.h"
+#include "iqfiles/CKDataMgr.h"
+#include "iqfiles/CKIQBinFile.h"
+#include "iqfiles/CKModFileInfo.h"
+#include "iqfiles/CWDataMgrThread.h"
+#include "platform/HeadlessDisplay.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+#include "tests/support/ThreadTestSupport.h"
+#include "tools/simboard/SimBoard.h"
+#include "transceiver/CKInstrIIOMultiXcvrSettings.h"
+#include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"
+
+namespace enginetest {
+
+constexpr double kRate = 30720000.0;  // the board's converter rate, taken as it is
+constexpr double kC = 299792458.0;
+constexpr int kFileLength = 2048;      // one pulse interval
+constexpr int kChirpLength = 307;      // 10 us
+constexpr double kBandwidth = 20e6;    // -10 MHz to +10 MHz
+constexpr double kTargetRange = 60.0;  // m, the board's two-way path
+constexpr int kCaptureLength = 4096;
+
+// A data manager that counts the closes of the data file.
+class CountingDataMgrThread : public CWDataMgrThread {
+public:
+    int Closes() const { return closes.load(); }
+
+protected:
+    void OnQueueMessage(const CWQueueMessage& message) override {
+        if (message.id == kMsgDataCloseDataFile)
+            ++closes;
+        CWDataMgrThread::OnQueueMessage(message);
+    }
+
+private:
+    std::atomic<int> closes{0};
+};
+
+// A chirp of kChirpLength samples at half full scale, then zeros up to the pulse interval; with an LFM
+// record unless told otherwise.
+inline std::wstring WriteChirpFile(const std::filesystem::path& path, bool withRecord) {
+    std::vector<CKComplex> samples(kFileLength, CKComplex(0.0f, 0.0f));
+    const double duration = kChirpLength / kRate;
+    for (int n = 0; n < kChirpLength; ++n) {
+        const double t = n / kRate;
+        const double phase =
+            2.0 * std::numbers::pi * (-kBandwidth / 2.0 * t + kBandwidth / (2.0 * duration) * t * t);
+        samples[n] =
+            CKComplex(static_cast<float>(0.5 * std::cos(phase)), static_cast<float>(0.5 * std::sin(phase)));
+    }
+    CKCArrayTD data;
+    data.Set(samples.data(), kFileLength, kRate, 0.0);
+    CKIQBinFile file;
+    const std::wstring name = path.wstring();
+    file.SetFileName(name.c_str());
+    CKModFileInfo record;
+    if (withRecord) {
+        record.modKind = kModKindLfm;
+        record.SetStartFrequency(-kBandwidth / 2.0);
+        record.SetStopFrequency(kBandwidth / 2.0);
+        record.SetPulseDuration(duration);
+        record.SetPulseInterval(kFileLength / kRate);
+    }
+    file.SetModFileInfo(&record);
+    file.WriteToFile(&data);
+    return name;
+}
+
+struct EngineFixture : ::testing::Test {
+    void SetUp() override;
+    void TearDown() override;
+
+    void SetFile(const std::wstring& name) {
+        g_pDataMgrThread->SetParam(name.c_str(), kDataMgrParamFileName);
+    }
+    void SetRepeat(int type, int number = 1, float pace = 1.0f) {
+        CWVexoEngineSettings s;
+        s.repeatValid = true;
+        s.repeatType = type;
+        s.repeatNumber = number;
+        s.repeatPace = pace;
+        engine->SetParam(static_cast<void*>(&s), kEngineParamSettings);
+    }
+    void SetLFM(int equipment, bool useCal, float cal) {
+        CKLFMRcvrMgrSettings s;
+        s.equipmentType = equipment;
+        s.useRangeCal = useCal;
+        s.rangeCal = cal;
+        engine->SetParam(static_cast<void*>(&s), kEngineParamLFMRcvrSettings);
+    }
+    void Start(int rcvrType = kRcvrTypeLFM) {
+        engine->SetParamNoWait(rcvrType, kEngineParamRcvrType);
+        engine->PutMessage(kMsgEngineStart);
+    }
+    // Waits (pumping the main window's messages) until the run has ended.
+    bool WaitIdle(uint32_t milliseconds = 8000) {
+        return test::PumpUntil([&] { return !engine->RequestRunning(); }, milliseconds);
+    }
+    bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds = 8000) {
+        return test::PumpUntil(done, milliseconds);
+    }
+    CWStandInWindowThread* Window(CWUIThread* thread) { return static_cast<CWStandInWindowThread*>(thread); }
+    // The engine's status texts and clears posted since the last call, in order (clear as "<clear>").
+    std::vector<std::wstring> TakeStatus();
+    // The peak of the last range profile that "Radar Range" got, in metres.
+    double LastProfilePeak();
+
+    plat::HeadlessDisplay display;
+    test::RecordingWindow mainWindow;
+    std::unique_ptr<simboard::SimBoard> board;
+    std::filesystem::path dir;
+    std::wstring lfmFile, plainFile;
+    CWVexoEngineThread* engine = nullptr;
+    CountingDataMgrThread* dataMgr = nullptr;
+    size_t statusSeen = 0;
+};
+
+void EngineFixture::SetUp() {
+    plat::Display::Install(&display);
+    plat::SetMainWindow(mainWindow.GetHwnd());
+    dir = std::filesystem::temp_directory_path() / ("vexo_engine_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    lfmFile = WriteChirpFile(dir / "chirp_lfm.iqbin", true);
+    plainFile = WriteChirpFile(dir / "chirp_plain.iqbin", false);
+
+    simboard::SimBoardConfig config;
+    config.pace = false;
+    config.noiseDb = -400.0;
+    config.targets = {{kTargetRange, -20.0}};
+    board = std::make_unique<simboard::SimBoard>(config);
+    ASSERT_TRUE(board->Start()) << board->LastError();
+
+    struct Slot {
+        CWUIThread** pointer;
+        CWUIThread* thread;
+    };
+    const Slot windows[] = {
+        {&g_pXmtrWaveformThread, new CWUIPlotIQThread(L"Transmitter Waveform")},
+        {&g_pRcvrWaveformThread, new CWUIPlotIQThread(L"Receiver Waveform")},
+        {&g_pRcvrSpectrumThread, new CWUIPlotSpectrumThread(L"Receiver Spectrum")},
+        {&g_pRcvrSpgmThread, new CWUIPlotSpgmThread(L"Receiver Spectrogram")},
+        {&g_pXmtrCorrThread, new CWUIPlotCorrThread(L"Transmitter Correlation")},
+        {&g_pRcvrCorrThread, new CWUIPlotCorrThread(L"Receiver Correlation")},
+        {&g_pRadarRangeThread, new CWUIPlotRadarRangeThread(L"Radar Range")},
+        {&g_pScrlRadarRangeThread, new CWUIPlotScrlRadarRangeThread(L"Scrolling Radar Range")},
+        {&g_pResultsThread, new CWVexoResultsThread(L"Results")},
+    };
+    for (const Slot& slot : windows) {
+        *slot.pointer = slot.thread;
+        ASSERT_TRUE(slot.thread->Start());
+    }
+    dataMgr = new CountingDataMgrThread();
+    dataMgr->SetDataMgr(new CKDataMgr());
+    g_pDataMgrThread = dataMgr;
+    ASSERT_TRUE(dataMgr->Start());
+    g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
+    ASSERT_TRUE(g_pInstrMgrThread->Start());
+    engine = new CWVexoEngineThread();
+    g_pEngineThread = engine;
+    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(WaitFor([&] { return mainWindow.Count(kWmThreadReady) == 12; }));
+
+    CKInstrIIOMultiXcvrSettings s(4, 4);
+    s.model = 12;
+    s.rateConfig = kXcvrRate23;
+    s.connType = kConnTypeLAN;
+    s.ipAddress = L"127.0.0.1:" + std::to_wstring(board->Port());
+    s.xmtr[0].on = true;
+    s.rcvr[0].on = s.rcvr[1].on = true;
+    s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeAutomatic;
+    s.numSamples = kCaptureLength;
+    s.SetAllChanged(true);
+    g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
+    SetFile(lfmFile);
+}
+
+void EngineFixture::TearDown() {
+    CWUIThread** const slots[] = {&g_pEngineThread,       &g_pDataMgrThread,        &g_pInstrMgrThread,
+                                  &g_pXmtrWaveformThread, &g_pRcvrWaveformThread,   &g_pRcvrSpectrumThread,
+                                  &g_pRcvrSpgmThread,     &g_pXmtrCorrThread,       &g_pRcvrCorrThread,
+                                  &g_pRadarRangeThread,   &g_pScrlRadarRangeThread, &g_pResultsThread};
+    for (CWUIThread** slot : slots) {
+        if (!*slot)
+            continue;
+        try {
+            (*slot)->PutMessage(kMsgQuit);
+        } catch (CKError* e) {
+            delete e;
+        }
+        (*slot)->Join();
+        delete *slot;
+        *slot = nullptr;
+    }
+    TakeStatus();  // frees the posted texts
+    board.reset();
+    plat::SetMainWindow(0);
+    plat::Display::Install(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+std::vector<std::wstring> EngineFixture::TakeStatus() {
+    test::PumpUntil([] { return false; }, 20);
+    std::vector<std::wstring> out;
+    for (; statusSeen < mainWindow.messages.size(); ++statusSeen) {
+        const plat::Msg& msg = mainWindow.messages[statusSeen];
+        if (msg.message == kWmClearStatus)
+            out.push_back(L"<clear>");
+        if (msg.message == kWmSetStatusText && msg.wParam) {
+            auto* text = reinterpret_cast<std::wstring*>(msg.wParam);
+            // The instrument manager's own pane is not the engine's.
+            if (msg.lParam != kStatusPaneInstrStatus)
+                out.push_back(std::to_wstring(msg.lParam) + L":" + *text);
+            delete text;
+        }
+    }
+    return out;
+}
+
+double EngineFixture::LastProfilePeak() {
+    CKFArrayLD profile;
+    Window(g_pRadarRangeThread)->GetLastInput(&profile);
+    if (profile.GetNumPoints() < 1)
+        return -1.0;
+    int index = 0;
+    CKArrayMath::FindMax(profile.GetData(), profile.GetNumPoints(), &index);
+    return index * profile.GetDelta() + profile.GetStart();
+}
+
+// The delay of the return, and the range it stands for on each kind of path.
+double TargetDelay() {
+    return 2.0 * kTargetRange / kC;
+}
+
+}  // namespace enginetest
+
+using namespace enginetest;
+
+TEST_F(EngineFixture, RangeAtPeakIsTheTargetsForEachEquipmentWithAndWithoutCalibration) {
+    struct Case {
+        int equipment;
+        bool useCal;
+        float cal;
+    };
+    const Case cases[] = {{kLFMEquipmentAntennas, false, 0.0f},
+                          {kLFMEquipmentAntennas, true, 2.5f},
+                          {kLFMEquipmentSplitter, false, 0.0f},
+                          {kLFMEquipmentSplitter, true, 2.5f}};
+    int runs = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.equipment * 10 + c.useCal);
+        SetLFM(c.equipment, c.useCal, c.cal);
+        SetRepeat(kRepeatTypeSingle);
+        TakeStatus();
+        Start();
+        ASSERT_TRUE(WaitIdle());
+        ++runs;
+
+        const double speed = c.equipment == kLFMEquipmentAntennas ? kC / 2.0 : kC;
+        const double resolution = speed / kBandwidth;
+        const double expected = TargetDelay() * speed - (c.useCal ? c.cal : 0.0);
+        EXPECT_EQ(Window(g_pRadarRangeThread)->GetInputCount(), runs);
+        EXPECT_EQ(Window(g_pScrlRadarRangeThread)->GetInputCount(), runs);
+        EXPECT_EQ(Window(g_pResultsThread)->GetInputCount(), runs);
+        EXPECT_EQ(Window(g_pXmtrCorrThread)->GetInputCount(), runs);
+        EXPECT_EQ(Window(g_pRcvrSpgmThread)->GetInputCount(), runs);
+        EXPECT_EQ(Window(g_pXmtrWaveformThread)->GetMessageCount(kMsgPlotClear), runs);
+        EXPECT_EQ(Window(g_pResultsThread)->GetMessageCount(kMsgResultsClear), runs);
+        EXPECT_TRUE(
+            WaitFor([&] { return Window(g_pResultsThread)->GetMessageCount(kMsgResultsRedraw) == runs; }));
+
+        const CWVexoResultsData r = Window(g_pResultsThread)->GetLastResults();
+        EXPECT_EQ(r.valid, 1);
+        EXPECT_DOUBLE_EQ(r.chirpBandwidth, kBandwidth);
+        EXPECT_DOUBLE_EQ(r.chirpDuration, kChirpLength / kRate);
+        EXPECT_FLOAT_EQ(r.rangeResolution, static_cast<float>(resolution));
+        EXPECT_FLOAT_EQ(r.maximumRange, static_cast<float>(kFileLength / kRate * speed));
+        EXPECT_NEAR(r.rangeAtPeak, expected, resolution);
+        EXPECT_NEAR(r.timeDelay, TargetDelay(), 1.0 / kBandwidth);
+        CKCArrayTD capture;
+        Window(g_pRcvrWaveformThread)->GetLastInput(&capture);
+        EXPECT_EQ(capture.GetNumPoints(), kCaptureLength);
+        EXPECT_DOUBLE_EQ(r.carrierFrequency, capture.GetCenterFrequency());
+
+        // The profile the range windows got: the default number of range points from 0 m (less the
+        // calibration), its peak where the results put it, and the first iteration's time value.
+        CKFArrayLD profile;
+        Window(g_pScrlRadarRangeThread)->GetLastInput(&profile);
+        EXPECT_EQ(profile.GetNumPoints(), CWUIPlotScrlRadarRangeThread::kDefaultNumRangePoints);
+        EXPECT_FLOAT_EQ(profile.GetStart(), c.useCal ? -c.cal : 0.0f);
+        EXPECT_EQ(profile.GetTimeValue(), 0.0);
+        EXPECT_NEAR(LastProfilePeak(), r.rangeAtPeak, 1e-3);
+
+        // The status told the file and the board, and was cleared at the start and at the end.
+        const std::vector<std::wstring> status = TakeStatus();
+        ASSERT_FALSE(status.empty());
+        EXPECT_EQ(status.front(), L"<clear>");
+        EXPECT_EQ(status.back(), L"<clear>");
+        EXPECT_NE(std::find(status.begin(), status.end(), L"3:chirp_lfm.iqbin"), status.end());
+        EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+    }
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+namespace {
+
+int RangeCount() {
+    return static_cast<CWStandInWindowThread*>(g_pRadarRangeThread)->GetInputCount();
+}
+
+}  // namespace
+
+TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
+    // "Fixed Number" ends after its number of iterations.
+    SetRepeat(kRepeatTypeFixedNumber, 3);
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(RangeCount(), 3);
+
+    // "Timed Fixed Number": the run has ended (disconnect sent, status cleared) while the box is still open.
+    display.HoldModals(true);
+    SetRepeat(kRepeatTypeTimedFixedNumber, 2);
+    TakeStatus();
+    Start();
+    ASSERT_TRUE(display.WaitFor([&] { return !display.MessageBoxes().empty(); }, 8000));
+    const plat::HeadlessDisplay::MessageBoxRecord box = display.MessageBoxes().back();
+    EXPECT_EQ(box.text.rfind(L"Timing:\n2 iterations in ", 0), 0u) << box.text;
+    EXPECT_EQ(box.text.substr(box.text.size() - 9), L" seconds.");
+    EXPECT_EQ(RangeCount(), 5);
+    EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+    EXPECT_EQ(TakeStatus().back(), L"<clear>");
+    EXPECT_FALSE(box.answered);
+    display.AnswerMessageBox(box.requestId, 1);
+    ASSERT_TRUE(WaitIdle());
+    display.HoldModals(false);
+
+    // "Continuous" with pause, resume and stop; then a stop while paused.
+    SetRepeat(kRepeatTypeContinuous);
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return RangeCount() >= 7; }));
+    engine->PutMessage(kMsgEnginePause, 1);
+    int paused = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        int before = RangeCount();
+        plat::Sleep(100);
+        paused = RangeCount();
+        return paused == before;
+    }));
+    plat::Sleep(200);
+    EXPECT_EQ(RangeCount(), paused);
+    EXPECT_TRUE(engine->RequestRunning());
+    engine->PutMessage(kMsgEnginePause, 0);
+    ASSERT_TRUE(WaitFor([&] { return RangeCount() >= paused + 2; }));
+    engine->PutMessage(kMsgEngineStop);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+
+    // (A stop that reached the engine before the new run's first step would be wiped by that step.)
+    const int before = RangeCount();
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return RangeCount() >= before + 2; }));
+    engine->PutMessage(kMsgEnginePause, 1);
+    engine->PutMessage(kMsgEngineStop);
+    ASSERT_TRUE(WaitIdle());
+    const int stopped = RangeCount();
+    plat::Sleep(50);
+    EXPECT_EQ(RangeCount(), stopped);
+
+    // "Continuous Paced": no two acquisitions closer than the pace; the time values count from the first.
+    SetRepeat(kRepeatTypeContinuousPaced, 1, 0.05f);
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return RangeCount() >= stopped + 3; }));
+    engine->PutMessage(kMsgEngineStop);
+    ASSERT_TRUE(WaitIdle());
+    const int iterations = RangeCount() - stopped;
+    CKFArrayLD last;
+    Window(g_pRadarRangeThread)->GetLastInput(&last);
+    EXPECT_GE(last.GetTimeValue(), (iterations - 1) * 0.05 - 0.0015);
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+TEST_F(EngineFixture, FailingStepEndsTheRunAndShowsTheErrorInTheEngineThread) {
+    const std::string kExecute = "CWVexoEngine::Execute\nCWVexoEngineThread::OnIdle\n";
+    struct Case {
+        std::function<void(EngineFixture&)> prepare;
+        std::wstring message;
+        std::string stack;
+        int rcvrWaveforms;  // captures handed out before the failure
+        int rcvrType = kRcvrTypeLFM;
+    };
+    const Case cases[] = {
+        {[](EngineFixture& f) { f.SetFile(f.plainFile); }, L"Invalid chirp duration.",
+         "CWLFMRcvrMgr::ComputeIncremental\nCWLFMRcvrMgr::ComputeAll\n" + kExecute, 1},
+        {[](EngineFixture& f) { f.SetRepeat(kRepeatTypeFixedNumber, 0); }, L"Invalid number of repeats.",
+         kExecute, 0},
+        {[](EngineFixture& f) { f.SetFile(L""); }, L"No input file selected.",
+         "CWDataMgrThread::OnMsgGetParam\nCWUIThread::GetParam\n" + kExecute, 0},
+        {[](EngineFixture&) {}, L"Invalid receiver type.", kExecute, 0, 7},
+    };
+    display.HoldModals(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plat::ToUtf8(c.message));
+        SetFile(lfmFile);
+        SetRepeat(kRepeatTypeSingle);
+        c.prepare(*this);
+        const int closes = dataMgr->Closes();
+        const int waveforms = Window(g_pRcvrWaveformThread)->GetInputCount();
+        const size_t dialogs = display.WindowsWithTemplate("ErrorDialog").size();
+        TakeStatus();
+        Start(c.rcvrType);
+        plat::HeadlessDisplay::WindowRecord dlg;
+        ASSERT_TRUE(display.WaitFor(
+            [&] {
+                auto all = display.WindowsWithTemplate("ErrorDialog");
+                if (all.size() <= dialogs || all.back().listItems[1001].empty())
+                    return false;
+                dlg = all.back();
+                return true;
+            },
+            8000));
+        EXPECT_EQ(dlg.listItems[1001], std::vector<std::wstring>{c.message});
+        const size_t logSize = display.Log().size();
+        display.PressButton(dlg.hwnd, 1003);  // the details with the call stack
+        display.WaitFor([&] { return display.Log().size() > logSize; }, 5000);
+        display.FindWindow(dlg.hwnd, &dlg);
+        std::wstring details;
+        for (const std::wstring& line : dlg.listItems[1001])
+            details += line + L"\n";
+        std::wstring stack = plat::ToWide(c.stack);
+        EXPECT_NE(details.find(L"Call stack:\n" + stack), std::wstring::npos) << plat::ToUtf8(details);
+        // The run has ended before the dialog: the file closed, the board told to disconnect, the status
+        // cleared.
+        EXPECT_TRUE(WaitFor([&] { return dataMgr->Closes() >= closes + 1; }));
+        EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+        EXPECT_EQ(TakeStatus().back(), L"<clear>");
+        EXPECT_EQ(Window(g_pRcvrWaveformThread)->GetInputCount(), waveforms + c.rcvrWaveforms);
+        display.PressButton(dlg.hwnd, 1002);
+        ASSERT_TRUE(WaitIdle());
+    }
+}
+
+TEST_F(EngineFixture, BadQueueMessagesAreShownByTheEngineThread) {
+    struct Case {
+        std::function<void()> send;
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {[&] { engine->PutMessage(kMsgGetParam, 0); }, L"Null pointer to GetSet object."},
+        {[&] { engine->PutMessage(kMsgSetParamNoWait, 0); }, L"Null pointer to GetSet object."},
+        {[&] { engine->PutMessage(99, 0); }, L"Unhandled message in thread queue."},
+        // A set without waiting of a parameter not served that way: the request is freed, the error shown.
+        {[&] { engine->SetParamNoWait(1, kEngineParamStopRequest); }, L"Unknown parameter type."},
+    };
+    for (const Case& c : cases) {
+        const size_t dialogs = display.WindowsWithTemplate("ErrorDialog").size();
+        c.send();
+        std::vector<std::wstring> lines;
+        ASSERT_TRUE(display.WaitFor(
+            [&] {
+                auto all = display.WindowsWithTemplate("ErrorDialog");
+                if (all.size() <= dialogs)
+                    return false;
+                lines = all.back().listItems[1001];
+                return !lines.empty();
+            },
+            5000));
+        EXPECT_EQ(lines, std::vector<std::wstring>{c.message});
+    }
+    EXPECT_FALSE(engine->RequestRunning());  // the engine goes on serving
+}
+
+TEST_F(EngineFixture, SpectrumAnalyzerModeRunsOnAFileWithoutAnLFMRecord) {
+    SetFile(plainFile);
+    SetRepeat(kRepeatTypeFixedNumber, 2);
+    Start(kRcvrTypeSpectrumAnalyzer);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(Window(g_pRcvrSpectrumThread)->GetInputCount(), 2);
+    EXPECT_EQ(Window(g_pXmtrWaveformThread)->GetInputCount(), 2);
+    EXPECT_EQ(Window(g_pXmtrCorrThread)->GetInputCount(), 0);
+    EXPECT_EQ(Window(g_pResultsThread)->GetInputCount(), 0);
+    // The whole file is transmitted cyclically: the monitor's capture repeats with the file's length.
+    CKCArrayTD monitor;
+    Window(g_pXmtrWaveformThread)->GetLastInput(&monitor);
+    ASSERT_EQ(monitor.GetNumPoints(), kCaptureLength);
+    const CKComplex* x = monitor.GetData();
+    double peak = 0.0, difference = 0.0;
+    for (int n = 0; n + kFileLength < kCaptureLength; ++n) {
+        peak = std::max(peak, static_cast<double>(std::hypot(x[n].re, x[n].im)));
+        difference = std::max(difference, static_cast<double>(std::hypot(x[n].re - x[n + kFileLength].re,
+                                                                         x[n].im - x[n + kFileLength].im)));
+    }
+    EXPECT_GT(peak, 0.0);
+    EXPECT_LT(difference, 0.01 * peak);
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+TEST_F(EngineFixture, EngineKeysAreSavedAndRecalledAndGetsReturnCopies) {
+    CWVexoEngineSettings saved;
+    saved.repeatValid = saved.indicesValid = true;
+    saved.repeatType = kRepeatTypeContinuousPaced;
+    saved.repeatNumber = 25;
+    saved.repeatPace = 0.25f;
+    saved.xmtrIndex = 1;
+    saved.rcvr1Index = 2;
+    saved.rcvr2Index = 3;
+    engine->SetParam(static_cast<void*>(&saved), kEngineParamSettings);
+    CKLFMRcvrMgrSettings lfm;
+    lfm.oversampleRate = 8;
+    lfm.rangeMin = 10.0f;
+    lfm.rangeMax = 150.0f;
+    lfm.useRangeCal = true;
+    lfm.rangeCal = 2.5f;
+    lfm.equipmentType = kLFMEquipmentSplitter;
+    engine->SetParam(static_cast<void*>(&lfm), kEngineParamLFMRcvrSettings);
+
+    CKAppSettings file;
+    const std::wstring name = (dir / "keys.config").wstring();
+    file.SetFileName(name.c_str());
+    file.ResetContents();
+    engine->PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&file));
+    ASSERT_TRUE(WaitFor([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
+    std::ifstream in(dir / "keys.config");
+    std::vector<std::string> keys;
+    for (std::string line; std::getline(in, line);)
+        if (line.find(':') != std::string::npos)
+            keys.push_back(line.substr(0, line.find(" = ")));
+    const std::vector<std::string> order = {"LFMRcvr:Oversample rate",  "LFMRcvr:Range min",
+                                            "LFMRcvr:Range max",        "LFMRcvr:Use range cal factor",
+                                            "LFMRcvr:Range cal factor", "LFMRcvr:Equipment type",
+                                            "Engine:Repeat type",       "Engine:Repeat number",
+                                            "Engine:Repeat pace",       "Engine:Xmtr index",
+                                            "Engine:Rcvr1 index",       "Engine:Rcvr2 index"};
+    EXPECT_EQ(keys, order);
+
+    // Other values, then the recall brings the saved ones back.
+    SetRepeat(kRepeatTypeSingle, 3, 2.0f);
+    SetLFM(kLFMEquipmentAntennas, false, 0.0f);
+    engine->PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&file));
+    ASSERT_TRUE(WaitFor([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
+    CWVexoEngineSettings got = engine->RequestSettings();
+    EXPECT_TRUE(got.repeatValid && got.indicesValid);
+    EXPECT_EQ(got.repeatType, saved.repeatType);
+    EXPECT_EQ(got.repeatNumber, saved.repeatNumber);
+    EXPECT_FLOAT_EQ(got.repeatPace, saved.repeatPace);
+    EXPECT_EQ(got.xmtrIndex, 1);
+    EXPECT_EQ(got.rcvr1Index, 2);
+    EXPECT_EQ(got.rcvr2Index, 3);
+    EXPECT_EQ(engine->RequestLFMRcvrSettings(), lfm);
+
+    // A file without the keys restores every default.
+    CKAppSettings empty;
+    const std::wstring emptyName = (dir / "empty.config").wstring();
+    empty.SetFileName(emptyName.c_str());
+    empty.ResetContents();
+    engine->PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&empty));
+    ASSERT_TRUE(WaitFor([&] { return mainWindow.Count(kWmRecallSettingsDone) == 2; }));
+    got = engine->RequestSettings();
+    EXPECT_EQ(got.repeatType, kRepeatTypeSingle);
+    EXPECT_EQ(got.repeatNumber, 1000);
+    EXPECT_FLOAT_EQ(got.repeatPace, 1.0f);
+    EXPECT_EQ(got.xmtrIndex, 0);
+    EXPECT_EQ(got.rcvr1Index, 0);
+    EXPECT_EQ(got.rcvr2Index, 1);
+    EXPECT_EQ(engine->RequestLFMRcvrSettings(), CKLFMRcvrMgrSettings());
+
+    // A repeat type out of range fails after the repeat number has been taken; a pace change of 1 ms or
+    // less is not taken; an unknown parameter is refused.
+    CWVexoEngineSettings bad;
+    bad.repeatValid = true;
+    bad.repeatNumber = 7;
+    bad.repeatType = 6;
+    bad.repeatPace = 1.0005f;
+    try {
+        engine->SetParam(static_cast<void*>(&bad), kEngineParamSettings);
+        ADD_FAILURE();
+    } catch (CKError* e) {
+        EXPECT_STREQ(e->GetMessage(), L"Invalid repeat type.");
+        EXPECT_STREQ(e->GetCallStack(),
+                     "CWVexoEngine::SetRepeatType\nCWVexoEngine::SetParam\nCWUIThread::SetParam\n");
+        delete e;
+    }
+    bad.repeatType = kRepeatTypeSingle;
+    engine->SetParam(static_cast<void*>(&bad), kEngineParamSettings);
+    got = engine->RequestSettings();
+    EXPECT_EQ(got.repeatNumber, 7);
+    EXPECT_FLOAT_EQ(got.repeatPace, 1.0f);
+    int value = 0;
+    try {
+        engine->GetParam(&value, kEngineParamRcvrType);
+        ADD_FAILURE();
+    } catch (CKError* e) {
+        EXPECT_STREQ(e->GetMessage(), L"Unknown parameter type.");
+        EXPECT_STREQ(e->GetCallStack(), "CWVexoEngine::GetParam\nCWUIThread::GetParam\n");
+        delete e;
+    }
+    EXPECT_FALSE(engine->RequestRunning());
+}
