@@ -74,7 +74,7 @@ public:
     // next step. Null does nothing.
     void SetRepeatType(const CWVexoEngineSettings* settings);
 
-    // Posts a heap copy of the text to a status pane of the main window; nothing for a null or empty text.
+    // Posts the text to a status pane of the main window; nothing for a null or empty text.
     static void ShowStatusText(const wchar_t* text, int pane);
     static void ClearStatus();
 

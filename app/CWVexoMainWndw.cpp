@@ -66,7 +66,7 @@ plat::LRESULT CWVexoMainWndw::WindowProc(const plat::Msg& msg) {
                     SetStatusPane(pane, L" ");
                 break;
             case kWmSetStatusText:
-                OnSetStatusText(reinterpret_cast<std::wstring*>(msg.wParam), static_cast<int>(msg.lParam));
+                OnSetStatusText(msg.text, static_cast<int>(msg.lParam));
                 break;
             case kWmSetRcvrType:
                 if (msg.wParam == 1 || msg.wParam == 2)
@@ -192,11 +192,10 @@ void CWVexoMainWndw::OnThreadReady(CWUIThread* thread) {
         m_allThreadsReady = true;
 }
 
-void CWVexoMainWndw::OnSetStatusText(std::wstring* text, int pane) {
-    std::unique_ptr<std::wstring> owned(text);  // freed in every case
+void CWVexoMainWndw::OnSetStatusText(const std::wstring& text, int pane) {
     if (pane < 0 || pane >= kStatusPaneCount)
         return;
-    SetStatusPane(pane, owned ? *owned : std::wstring(L" "));
+    SetStatusPane(pane, text.empty() ? std::wstring(L" ") : text);
 }
 
 void CWVexoMainWndw::SetStatusPane(int pane, const std::wstring& text) {

@@ -33,7 +33,7 @@ public:
 private:
     void OnCommand(int id);
     void OnThreadReady(CWUIThread* thread);
-    void OnSetStatusText(std::wstring* text, int pane);
+    void OnSetStatusText(const std::wstring& text, int pane);
     void ShowDialog(int dialogType);
     void SetStatusPane(int pane, const std::wstring& text);
     void UpdateToolbar();

@@ -35,7 +35,7 @@ constexpr uint32_t kWmSaveSettingsDone = plat::WM_USER + 4;  // wParam: the CWUI
 constexpr uint32_t kWmBeginRecallSettings = plat::WM_USER + 5;
 constexpr uint32_t kWmRecallSettingsDone = plat::WM_USER + 6;  // wParam: the CWUIThread
 constexpr uint32_t kWmClearStatus = plat::WM_USER + 9;
-constexpr uint32_t kWmSetStatusText = plat::WM_USER + 10;  // wParam: heap text to free, lParam: pane
+constexpr uint32_t kWmSetStatusText = plat::WM_USER + 10;  // text in the message, lParam: pane
 constexpr uint32_t kWmSetRcvrType = plat::WM_USER + 14;
 
 #include <string>
@@ -48,6 +48,7 @@ enum CWVexoStatusPane {
     kStatusPaneInputFile = 3,
 };
 
-// Posts kWmSetStatusText with a heap copy of the text, which the main window frees; an empty text is not
-// sent. Returns false when the main window is gone (the copy is freed here then).
+// Posts kWmSetStatusText with the text carried in the message (a pane's text travels by value, so nothing
+// is lost or leaked when the main window ends first); an empty text is not sent. False when the main
+// window is gone.
 bool PostStatusText(int pane, const std::wstring& text);

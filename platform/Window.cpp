@@ -65,6 +65,10 @@ void DispatchMessage(const Msg& msg) {
 }
 
 bool PostMessage(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
+    return PostMessage(hwnd, message, wParam, lParam, std::wstring());
+}
+
+bool PostMessage(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam, const std::wstring& text) {
     std::shared_ptr<MessageQueue> queue;
     {
         std::lock_guard<std::mutex> lock(g_ownersMutex);
@@ -80,6 +84,7 @@ bool PostMessage(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam) {
     msg.message = message;
     msg.wParam = wParam;
     msg.lParam = lParam;
+    msg.text = text;
     return queue->Post(std::move(msg));
 }
 

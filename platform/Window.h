@@ -34,6 +34,8 @@ void DispatchMessage(const Msg& msg);
 
 // Posts a message to a window of any thread (the thread that attached it); false when the window is gone.
 bool PostMessage(HWND hwnd, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
+// The same with a text carried by value in the message (nothing to free, whatever becomes of it).
+bool PostMessage(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam, const std::wstring& text);
 
 // The application's main window, to which every thread reports.
 void SetMainWindow(HWND hwnd);

@@ -232,12 +232,10 @@ std::vector<std::wstring> EngineFixture::TakeStatus() {
         const plat::Msg& msg = mainWindow.messages[statusSeen];
         if (msg.message == kWmClearStatus)
             out.push_back(L"<clear>");
-        if (msg.message == kWmSetStatusText && msg.wParam) {
-            auto* text = reinterpret_cast<std::wstring*>(msg.wParam);
+        if (msg.message == kWmSetStatusText) {
             // The instrument manager's own pane is not the engine's.
             if (msg.lParam != kStatusPaneInstrStatus)
-                out.push_back(std::to_wstring(msg.lParam) + L":" + *text);
-            delete text;
+                out.push_back(std::to_wstring(msg.lParam) + L":" + msg.text);
         }
     }
     return out;

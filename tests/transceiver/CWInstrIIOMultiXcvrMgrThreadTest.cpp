@@ -67,16 +67,14 @@ struct ThreadFixture : ::testing::Test {
         thread.GetParam(&p, kInstrParamRcvrData, k);
         return std::unique_ptr<CKCArrayTD>(static_cast<CKCArrayTD*>(p)->MakeCopy());
     }
-    // The status texts posted so far, in order; the main window frees each copy.
+    // The status texts posted so far, in order.
     std::vector<std::wstring> StatusTexts() {
         test::PumpUntil([] { return false; }, 30);
         for (const plat::Msg& msg : mainWindow.messages) {
-            if (msg.message != kWmSetStatusText || !msg.wParam)
+            if (msg.message != kWmSetStatusText)
                 continue;
-            auto* text = reinterpret_cast<std::wstring*>(msg.wParam);
             EXPECT_EQ(msg.lParam, kStatusPaneInstrStatus);
-            statusTexts.push_back(*text);
-            delete text;
+            statusTexts.push_back(msg.text);
         }
         std::erase_if(mainWindow.messages, [](const plat::Msg& m) { return m.message == kWmSetStatusText; });
         return statusTexts;
@@ -333,7 +331,7 @@ TEST_F(ThreadFixture, SettingsSavedAndRecalledThroughTheChain) {
     std::filesystem::remove_all(dir);
 }
 
-TEST(CWInstrIIOMultiXcvrMgr, StatusTextsArePostedCopies) {
+TEST(CWInstrIIOMultiXcvrMgr, StatusTextsArePosted) {
     test::RecordingWindow mainWindow;
     plat::SetMainWindow(mainWindow.GetHwnd());
     CWInstrIIOMultiXcvrMgr driver(4, 4);
@@ -342,11 +340,9 @@ TEST(CWInstrIIOMultiXcvrMgr, StatusTextsArePostedCopies) {
     driver.ShowStatusText(nullptr);
     test::PumpUntil([] { return false; }, 30);
     ASSERT_EQ(mainWindow.Count(kWmSetStatusText), 1);
-    auto* text = reinterpret_cast<std::wstring*>(mainWindow.messages[0].wParam);
-    EXPECT_EQ(*text, L" ");
+    EXPECT_EQ(mainWindow.messages[0].text, L" ");
     EXPECT_EQ(mainWindow.messages[0].lParam, kStatusPaneInstrStatus);
-    delete text;
-    // Without a main window (at exit) nothing is posted and nothing leaks.
+    // Without a main window (at exit) nothing is posted.
     plat::SetMainWindow(0);
     driver.ShowStatusText(L"Disconnecting");
 }
