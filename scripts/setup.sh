@@ -46,15 +46,15 @@ test)
     runtime=$(mktemp -d)
     export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen
     status=0
-    configure_and_build build
+    configure_and_build build -DVEXO_TESTS=ON -DVEXO_BENCH=ON
     (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
 
-    configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_BENCH=OFF
+    configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
     (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
 
-    configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_BENCH=OFF
+    configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --output-on-failure -j "$jobs" -L 'Thread|Sync|MultiCore|CorrInterpMC|CKFFT|CKAvgSpectrum|CKAltTDSpgm') || status=1
     rm -rf "$runtime"
