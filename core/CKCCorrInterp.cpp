@@ -55,9 +55,9 @@ void CKCCorrInterp::Compute() {
         const int referencePoints = m_reference->GetNumPoints();
         m_correlate->ComputeWithNormalization(m_signal->GetData(), signalPoints, m_reference->GetData(),
                                               referencePoints);
+        // Straight into the output: a copy of a long interpolated correlation costs as much as a stage.
         m_interpolate->Compute(m_correlate->GetOutputPtr(), m_correlate->GetNumPoints(),
-                               m_signal->GetSampleRate());
-        m_output->Set(m_interpolate->GetOutput());
+                               m_signal->GetSampleRate(), m_output);
     } catch (CKError* e) {
         e->AddToCallStack("CKCCorrInterp::Compute");
         throw;

@@ -1,5 +1,14 @@
 #include "core/CKCFIR.h"
 
+#include <algorithm>
+#include <new>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
 
@@ -23,12 +32,136 @@ struct Accumulator {
     CKComplex Get() const { return CKComplex(re, im); }
 };
 
+// Outputs of one phase computed side by side: each output still sums its products in tap order, as
+// the single-output loops do, so the results are the same to the bit; across the outputs the work is a
+// plain multiply-add over contiguous floats.
+constexpr int kBlock = 16;
+// Rows of outputs per chunk of scaled input: a multiple of the block.
+constexpr int kChunkRows = 128 * kBlock;
+
+#if defined(__SSE2__)
+// Each product is rounded to single precision before it is widened and added, as in Accumulator.
+inline __m128d AddProducts(__m128d acc, __m128 products) {
+    return _mm_add_pd(acc, _mm_cvtps_pd(products));
+}
+inline __m128d AddHighProducts(__m128d acc, __m128 products) {
+    return _mm_add_pd(acc, _mm_cvtps_pd(_mm_movehl_ps(products, products)));
+}
+
+// Eight outputs: their sixteen sums fill eight of the sixteen registers.
+void InterpolateHalfBlockSse2(const float* taps, int count, const float* x, double* acc) {
+    __m128d a0 = _mm_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+    for (int j = 0; j < count; ++j) {
+        const __m128 h = _mm_set1_ps(taps[j]);
+        const float* xj = x + 2 * j;
+        const __m128 p0 = _mm_mul_ps(h, _mm_loadu_ps(xj));
+        const __m128 p1 = _mm_mul_ps(h, _mm_loadu_ps(xj + 4));
+        const __m128 p2 = _mm_mul_ps(h, _mm_loadu_ps(xj + 8));
+        const __m128 p3 = _mm_mul_ps(h, _mm_loadu_ps(xj + 12));
+        a0 = AddProducts(a0, p0);
+        a1 = AddHighProducts(a1, p0);
+        a2 = AddProducts(a2, p1);
+        a3 = AddHighProducts(a3, p1);
+        a4 = AddProducts(a4, p2);
+        a5 = AddHighProducts(a5, p2);
+        a6 = AddProducts(a6, p3);
+        a7 = AddHighProducts(a7, p3);
+    }
+    _mm_storeu_pd(acc, a0);
+    _mm_storeu_pd(acc + 2, a1);
+    _mm_storeu_pd(acc + 4, a2);
+    _mm_storeu_pd(acc + 6, a3);
+    _mm_storeu_pd(acc + 8, a4);
+    _mm_storeu_pd(acc + 10, a5);
+    _mm_storeu_pd(acc + 12, a6);
+    _mm_storeu_pd(acc + 14, a7);
+}
+
+void InterpolateBlockSse2(const float* taps, int count, const float* x, double* acc) {
+    static_assert(kBlock == 16, "two halves of eight outputs");
+    InterpolateHalfBlockSse2(taps, count, x, acc);
+    InterpolateHalfBlockSse2(taps, count, x + 16, acc + 16);
+}
+#else
+void InterpolateBlockPortable(const float* taps, int count, const float* x, double* acc) {
+    for (int i = 0; i < 2 * kBlock; ++i)
+        acc[i] = 0.0;
+    for (int j = 0; j < count; ++j) {
+        const float h = taps[j];
+        const float* xj = x + 2 * j;
+        for (int i = 0; i < 2 * kBlock; ++i)
+            acc[i] += static_cast<double>(h * xj[i]);
+    }
+}
+#endif
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define CKCFIR_HAS_AVX_KERNEL 1
+// The same sums four doubles at a time, where the processor has the wider registers.
+__attribute__((target("avx"))) void InterpolateBlockAvx(const float* taps, int count, const float* x,
+                                                        double* acc) {
+    __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+    for (int j = 0; j < count; ++j) {
+        const __m256 h = _mm256_set1_ps(taps[j]);
+        const float* xj = x + 2 * j;
+        const __m256 p0 = _mm256_mul_ps(h, _mm256_loadu_ps(xj));
+        const __m256 p1 = _mm256_mul_ps(h, _mm256_loadu_ps(xj + 8));
+        const __m256 p2 = _mm256_mul_ps(h, _mm256_loadu_ps(xj + 16));
+        const __m256 p3 = _mm256_mul_ps(h, _mm256_loadu_ps(xj + 24));
+        a0 = _mm256_add_pd(a0, _mm256_cvtps_pd(_mm256_castps256_ps128(p0)));
+        a1 = _mm256_add_pd(a1, _mm256_cvtps_pd(_mm256_extractf128_ps(p0, 1)));
+        a2 = _mm256_add_pd(a2, _mm256_cvtps_pd(_mm256_castps256_ps128(p1)));
+        a3 = _mm256_add_pd(a3, _mm256_cvtps_pd(_mm256_extractf128_ps(p1, 1)));
+        a4 = _mm256_add_pd(a4, _mm256_cvtps_pd(_mm256_castps256_ps128(p2)));
+        a5 = _mm256_add_pd(a5, _mm256_cvtps_pd(_mm256_extractf128_ps(p2, 1)));
+        a6 = _mm256_add_pd(a6, _mm256_cvtps_pd(_mm256_castps256_ps128(p3)));
+        a7 = _mm256_add_pd(a7, _mm256_cvtps_pd(_mm256_extractf128_ps(p3, 1)));
+    }
+    _mm256_storeu_pd(acc, a0);
+    _mm256_storeu_pd(acc + 4, a1);
+    _mm256_storeu_pd(acc + 8, a2);
+    _mm256_storeu_pd(acc + 12, a3);
+    _mm256_storeu_pd(acc + 16, a4);
+    _mm256_storeu_pd(acc + 20, a5);
+    _mm256_storeu_pd(acc + 24, a6);
+    _mm256_storeu_pd(acc + 28, a7);
+}
+#endif
+
+using BlockKernel = void (*)(const float*, int, const float*, double*);
+
+BlockKernel ChooseBlockKernel() {
+#if defined(CKCFIR_HAS_AVX_KERNEL)
+    // The detection may not have run yet when this runs among the static initialisers.
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx"))
+        return &InterpolateBlockAvx;
+#endif
+#if defined(__SSE2__)
+    return &InterpolateBlockSse2;
+#else
+    return &InterpolateBlockPortable;
+#endif
+}
+
+// Made once; every kernel gives the same bits.
+const BlockKernel kBlockKernel = ChooseBlockKernel();
+
+void InterpolateBlock(const float* taps, int count, const CKComplex* in, CKComplex* out, int stride) {
+    double acc[2 * kBlock];
+    kBlockKernel(taps, count, reinterpret_cast<const float*>(in), acc);
+    for (int i = 0; i < kBlock; ++i)
+        out[static_cast<long long>(i) * stride] = CKComplex(acc[2 * i], acc[2 * i + 1]);
+}
+
 }  // namespace
 
 CKCFIR::~CKCFIR() {
     CKArrayMath::Free(m_taps);
     CKArrayMath::Free(m_output);
     CKArrayMath::Free(m_scaled);
+    CKArrayMath::Free(m_phaseTaps);
+    delete[] m_phases;
 }
 
 void CKCFIR::SetTaps(const float* taps, int numTaps) {
@@ -39,8 +172,17 @@ void CKCFIR::SetTaps(const float* taps, int numTaps) {
             throw new CKError("Null pointer to filter coefficients.");
         if (numTaps > m_tapCapacity) {
             float* fresh = CKArrayMath::AllocFloat(numTaps);
+            float* phaseTaps = nullptr;
+            try {
+                phaseTaps = CKArrayMath::AllocFloat(numTaps);
+            } catch (CKError*) {
+                CKArrayMath::Free(fresh);
+                throw;
+            }
             CKArrayMath::Free(m_taps);
+            CKArrayMath::Free(m_phaseTaps);
             m_taps = fresh;
+            m_phaseTaps = phaseTaps;
             m_tapCapacity = numTaps;
         }
         CKArrayMath::CopyArray(taps, m_taps, numTaps);
@@ -118,6 +260,40 @@ void CKCFIR::DoMiddleFiltering(const CKComplex* in, int first, int last) {
     }
 }
 
+void CKCFIR::ReserveScaled(int n) {
+    if (n > m_scaledCapacity) {
+        CKComplex* fresh = CKArrayMath::AllocComplex(n);
+        CKArrayMath::Free(m_scaled);
+        m_scaled = fresh;
+        m_scaledCapacity = n;
+    }
+}
+
+CKCFIR::Phase* CKCFIR::ReservePhases(int factor) {
+    if (factor > m_phaseCapacity) {
+        Phase* fresh = new (std::nothrow) Phase[factor];
+        if (!fresh)
+            throw new CKError(kErrorAllocation);
+        delete[] m_phases;
+        m_phases = fresh;
+        m_phaseCapacity = factor;
+    }
+    return m_phases;
+}
+
+// Each non-zero point is gain * x, rounded as the stuffing would have stored it.
+CKComplex CKCFIR::WrappedInterpolatedOutput(const Phase* phases, const CKComplex* in, int n, int factor,
+                                            float gain, long long o) const {
+    const Phase& ph = phases[o % factor];
+    const long long first = o / factor + ph.first;
+    Accumulator acc;
+    for (int j = 0; j < ph.count; ++j) {
+        const CKComplex& x = in[Wrap(first + j, n)];
+        acc.Add(ph.taps[j], CKComplex(x.re * gain, x.im * gain));
+    }
+    return acc.Get();
+}
+
 void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float gain, CKComplex* out) {
     try {
         CheckApply(in, n);
@@ -126,14 +302,6 @@ void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float ga
         const long long total = static_cast<long long>(n) * factor;
         if (total > 0x7fffffffLL)
             throw new CKError(kErrorAllocation);
-        if (n > m_scaledCapacity) {
-            CKComplex* fresh = CKArrayMath::AllocComplex(n);
-            CKArrayMath::Free(m_scaled);
-            m_scaled = fresh;
-            m_scaledCapacity = n;
-        }
-        // The non-zero points of the zero-stuffed signal, as the stuffing would have stored them.
-        CKArrayMath::ArrayScalarMult(in, gain, m_scaled, n);
         const int outCount = static_cast<int>(total);
         if (!out) {
             ReserveOutput(outCount);
@@ -141,22 +309,66 @@ void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float ga
         }
 
         const int half = m_numTaps / 2;
-        for (int o = 0; o < outCount; ++o) {
-            // Tap k meets a stuffed (non-zero) point when o - half + k is a multiple of factor.
-            const int k0 = Wrap(static_cast<long long>(half) - o, factor);
-            const long long first = (static_cast<long long>(o) - half + k0) / factor;
-            const int count = k0 < m_numTaps ? (m_numTaps - 1 - k0) / factor + 1 : 0;
-            Accumulator acc;
-            if (first >= 0 && first + count <= n) {
-                const CKComplex* x = m_scaled + first;
-                for (int j = 0; j < count; ++j)
-                    acc.Add(m_taps[k0 + j * factor], x[j]);
-            } else {
-                for (int j = 0; j < count; ++j)
-                    acc.Add(m_taps[k0 + j * factor], m_scaled[Wrap(first + j, n)]);
-            }
-            out[o] = acc.Get();
+        // Output o = factor * q + p of phase p meets the non-zero points first_p + q .. first_p + q +
+        // count_p - 1 with the taps k0_p, k0_p + factor, ...: gathered once per call into m_phaseTaps.
+        Phase* phases = ReservePhases(factor);
+        long long interiorBegin = 0;
+        long long interiorEnd = n;
+        int minFirst = 0;
+        int maxEnd = 0;
+        int tapOffset = 0;
+        for (int p = 0; p < factor; ++p) {
+            Phase& ph = phases[p];
+            const int k0 = Wrap(static_cast<long long>(half) - p, factor);
+            ph.first = (p - half + k0) / factor;
+            ph.count = k0 < m_numTaps ? (m_numTaps - 1 - k0) / factor + 1 : 0;
+            ph.taps = m_phaseTaps + tapOffset;
+            for (int j = 0; j < ph.count; ++j)
+                m_phaseTaps[tapOffset + j] = m_taps[k0 + j * factor];
+            tapOffset += ph.count;
+            minFirst = p == 0 ? ph.first : std::min(minFirst, ph.first);
+            maxEnd = p == 0 ? ph.first + ph.count : std::max(maxEnd, ph.first + ph.count);
+            // Rows q whose points lie wholly inside the data need no wrapping.
+            interiorBegin = std::max(interiorBegin, -static_cast<long long>(ph.first));
+            interiorEnd = std::min(interiorEnd, static_cast<long long>(n) - ph.first - ph.count + 1);
         }
+        if (interiorEnd < interiorBegin)
+            interiorEnd = interiorBegin = n;
+
+        const int qBegin = static_cast<int>(interiorBegin);
+        const int qEnd = static_cast<int>(interiorEnd);
+        for (long long o = 0; o < static_cast<long long>(qBegin) * factor; ++o)
+            out[o] = WrappedInterpolatedOutput(phases, in, n, factor, gain, o);
+        // The interior a chunk of rows at a time: the scaled points the chunk reads stay in the cache,
+        // and no scaled copy of the whole input is made.
+        if (qBegin < qEnd)
+            ReserveScaled(kChunkRows + maxEnd - minFirst);
+        for (int qa = qBegin; qa < qEnd; qa += kChunkRows) {
+            const int qb = std::min(qEnd, qa + kChunkRows);
+            const int windowStart = qa + minFirst;
+            const int windowLength = qb - 1 + maxEnd - windowStart;
+            if (windowLength > 0)
+                CKArrayMath::ArrayScalarMult(in + windowStart, gain, m_scaled, windowLength);
+            int q = qa;
+            for (; q + kBlock <= qb; q += kBlock) {
+                for (int p = 0; p < factor; ++p)
+                    InterpolateBlock(phases[p].taps, phases[p].count,
+                                     m_scaled + (q + phases[p].first - windowStart),
+                                     out + static_cast<long long>(q) * factor + p, factor);
+            }
+            for (; q < qb; ++q) {
+                for (int p = 0; p < factor; ++p) {
+                    const Phase& ph = phases[p];
+                    const CKComplex* x = m_scaled + (q + ph.first - windowStart);
+                    Accumulator acc;
+                    for (int j = 0; j < ph.count; ++j)
+                        acc.Add(ph.taps[j], x[j]);
+                    out[static_cast<long long>(q) * factor + p] = acc.Get();
+                }
+            }
+        }
+        for (long long o = static_cast<long long>(qEnd) * factor; o < outCount; ++o)
+            out[o] = WrappedInterpolatedOutput(phases, in, n, factor, gain, o);
     } catch (CKError* e) {
         e->AddToCallStack("CKCFIR::ApplyInterpolating");
         throw;

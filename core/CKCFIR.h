@@ -36,6 +36,18 @@ private:
     void DoMiddleFiltering(const CKComplex* in, int first, int last);
     void DoWrappedOutput(const CKComplex* in, int n, int i);
 
+    // One phase of an interpolating filter: output factor * q + p is the dot product of its taps with
+    // the non-zero points first + q .. first + q + count - 1 (indices taken modulo n).
+    struct Phase {
+        const float* taps = nullptr;
+        int first = 0;
+        int count = 0;
+    };
+    Phase* ReservePhases(int factor);
+    CKComplex WrappedInterpolatedOutput(const Phase* phases, const CKComplex* in, int n, int factor,
+                                        float gain, long long o) const;
+    void ReserveScaled(int n);
+
     int m_numTaps = 0;
     int m_tapCapacity = 0;
     int m_outputLength = 0;
@@ -43,5 +55,8 @@ private:
     int m_scaledCapacity = 0;
     float* m_taps = nullptr;
     CKComplex* m_output = nullptr;
-    CKComplex* m_scaled = nullptr;  // gain * x for ApplyInterpolating
+    CKComplex* m_scaled = nullptr;  // gain * x, one chunk of it, for ApplyInterpolating
+    float* m_phaseTaps = nullptr;   // the taps regrouped by phase, m_tapCapacity of them
+    Phase* m_phases = nullptr;
+    int m_phaseCapacity = 0;
 };

@@ -1,13 +1,42 @@
 #include "core/CKCInterpolate.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "core/CKArrayMath.h"
 #include "core/CKArrayObject.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
 #include "core/CKInterpFilterTaps.h"
+
+namespace {
+
+// The output of a long capture is tens of megabytes written once from start to end: taken afresh, each
+// 4 KB page costs a fault, which in the first computation of a run costs more than the filtering. Large
+// pages cut the faults 512-fold. Only advice: where the system ignores it nothing changes.
+void AdviseLargePages(CKComplex* data, int n) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+    const std::uintptr_t bytes = sizeof(CKComplex) * static_cast<std::uintptr_t>(n > 0 ? n : 0);
+    if (!data || bytes < 4 * kLargePage)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kLargePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)n;
+#endif
+}
+
+}  // namespace
 
 CKCInterpolate::~CKCInterpolate() {
     CKArrayMath::Free(m_work);
@@ -67,6 +96,37 @@ void CKCInterpolate::ReserveWork(int n) {
 
 void CKCInterpolate::Compute(const CKComplex* in, int n, double sampleRate) {
     try {
+        // The output keeps its buffer while the result's length stays the same.
+        if (!m_output && in && n >= 1 && sampleRate > 0.0 && m_rate > 0)
+            m_output = CKNewArray<CKCArrayTD>();
+        ComputeInto(in, n, sampleRate, m_output);
+    } catch (CKError* e) {
+        if (m_output)
+            m_output->FreeData();
+        e->AddToCallStack("CKCInterpolate::Compute");
+        throw;
+    }
+}
+
+void CKCInterpolate::Compute(const CKComplex* in, int n, double sampleRate, CKCArrayTD* output) {
+    try {
+        if (!output)
+            throw new CKError("Null pointer to output array.");
+        ComputeInto(in, n, sampleRate, output);
+        // The stages must not work later on an array the object does not own.
+        m_current = nullptr;
+        m_numPoints = 0;
+    } catch (CKError* e) {
+        // No partial result is left behind.
+        if (output)
+            output->FreeData();
+        e->AddToCallStack("CKCInterpolate::Compute");
+        throw;
+    }
+}
+
+void CKCInterpolate::ComputeInto(const CKComplex* in, int n, double sampleRate, CKCArrayTD* output) {
+    try {
         if (!in)
             throw new CKError("Null pointer to input data.");
         if (n < 1)
@@ -78,12 +138,17 @@ void CKCInterpolate::Compute(const CKComplex* in, int n, double sampleRate) {
         m_numPoints = 0;
         m_current = nullptr;
         m_sampleRate = sampleRate;
-        // The output keeps its buffer while the result's length stays the same.
-        if (!m_output)
-            m_output = CKNewArray<CKCArrayTD>();
-        ReserveWork(n);
-        CKArrayMath::CopyArray(in, m_work, n);
-        m_current = m_work;
+        // The first stage reads the input where it lies, unless the output's buffer holds it: sizing the
+        // output could then free it, so it is copied first.
+        const auto begin = reinterpret_cast<std::uintptr_t>(output->GetData());
+        const auto end = begin + sizeof(CKComplex) * static_cast<std::size_t>(output->GetNumPoints());
+        const auto at = reinterpret_cast<std::uintptr_t>(in);
+        if (at + sizeof(CKComplex) * static_cast<std::size_t>(n) > begin && at < end) {
+            ReserveWork(n);
+            CKArrayMath::CopyArray(in, m_work, n);
+            in = m_work;
+        }
+        m_current = in;
         m_numPoints = n;
 
         int stages[32];
@@ -94,26 +159,25 @@ void CKCInterpolate::Compute(const CKComplex* in, int n, double sampleRate) {
             for (int i = 0; i < counts[f]; ++i)
                 stages[numStages++] = factors[f];
         if (numStages == 0) {
-            m_output->Set(m_work, n, m_sampleRate, 0.0);
+            output->Set(in, n, m_sampleRate, 0.0);
+            m_current = output->GetData();
             return;
         }
         for (int s = 0; s < numStages; ++s) {
             CKComplex* dest = nullptr;
             if (s == numStages - 1) {
                 const int64_t total = static_cast<int64_t>(m_numPoints) * stages[s];
-                m_output->SetSize(total > INT_MAX ? -1 : static_cast<int>(total));
-                dest = m_output->GetData();
+                output->SetSize(total > INT_MAX ? -1 : static_cast<int>(total));
+                dest = output->GetData();
+                AdviseLargePages(dest, output->GetNumPoints());
             }
             Stage(stages[s], dest);
         }
-        m_output->SetSampleRate(m_sampleRate);
-        m_output->SetTimeOrigin(0.0);
+        output->SetSampleRate(m_sampleRate);
+        output->SetTimeOrigin(0.0);
     } catch (CKError* e) {
         m_numPoints = 0;
         m_current = nullptr;
-        if (m_output)
-            m_output->FreeData();
-        e->AddToCallStack("CKCInterpolate::Compute");
         throw;
     }
 }

@@ -23,6 +23,9 @@ public:
     // Interpolates n points at sampleRate into the output (n * rate points at sampleRate * rate, time
     // origin 0). A rate of 1 copies the input.
     void Compute(const CKComplex* in, int n, double sampleRate);
+    // The same result written into the caller's array, which keeps its buffer while the length stays;
+    // the stage methods below then have no working data until the next Compute.
+    void Compute(const CKComplex* in, int n, double sampleRate, CKCArrayTD* output);
     // Owned by the object; valid until the next Compute. Null before the first Compute.
     CKCArrayTD* GetOutput() const { return m_output; }
 
@@ -35,6 +38,7 @@ public:
     static bool FactorInterpolationRate(int rate, int* twos, int* threes, int* fives, int* sevens);
 
 private:
+    void ComputeInto(const CKComplex* in, int n, double sampleRate, CKCArrayTD* output);
     // One stage of the factor; its result goes to dest when given, else to a filter's buffer.
     void Stage(int factor, CKComplex* dest);
     void ReserveWork(int n);
@@ -48,11 +52,12 @@ private:
     double m_sampleRate = 0.0;
     // Kept between computations and only grown: a capture of a million points interpolated by ten is an
     // 80 MB buffer, and taking it afresh each time costs more in page faults than the filtering saves.
-    // The stages alternate between two filters, each reading the other's output, and the last stage
-    // writes straight into the output array, so no result is copied.
-    CKComplex* m_work = nullptr;  // the input
+    // The first stage reads the input where it lies, the stages alternate between two filters, each
+    // reading the other's output, and the last stage writes straight into the output array, so no
+    // result is copied.
+    CKComplex* m_work = nullptr;  // a copy of an input that lies in the output array
     int m_workCapacity = 0;
-    const CKComplex* m_current = nullptr;  // the data so far: m_work, a filter's output or the output
+    const CKComplex* m_current = nullptr;  // the data so far: the input, a filter's output or the output
     CKCFIR m_filters[2];
     CKCArrayTD* m_output = nullptr;
 };

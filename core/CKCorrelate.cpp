@@ -1,6 +1,7 @@
 #include "core/CKCorrelate.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "core/CKArrayMath.h"
@@ -39,39 +40,70 @@ void CKCorrelate::DeallocateMemory() {
         CKArrayMath::Free(*p);
         *p = nullptr;
     }
-    for (CKComplex** p : {&m_output, &m_work, &m_refSpectrum, &m_sigSpectrum}) {
+    for (CKComplex** p : {&m_output, &m_refSpectrum, &m_refCopy}) {
         CKArrayMath::Free(*p);
         *p = nullptr;
     }
-    m_corrCapacity = m_signalCapacity = m_fftCapacity = 0;
+    m_corrCapacity = m_signalCapacity = m_fftCapacity = m_magnitudeCapacity = m_refCapacity = 0;
+    m_refSpectrumLength = m_refPoints = 0;
 }
 
 // A group whose capacity is raised only after all its buffers were taken; a failure leaves the capacity
-// low, so the next call retakes the group.
+// low, so the next call retakes the group. Only what the computation uses is taken: the signal energies
+// serve the sliding normalisation alone, and the magnitudes are taken by FindMax.
 void CKCorrelate::AllocateMemory(int signalPoints, int corrPoints, int fftLength) {
     try {
         if (corrPoints > m_corrCapacity) {
             m_corrCapacity = 0;
-            Grow(m_magnitude, corrPoints, &CKArrayMath::AllocFloat);
-            Grow(m_norm, corrPoints, &CKArrayMath::AllocFloat);
             Grow(m_output, corrPoints, &CKArrayMath::AllocComplex);
             m_corrCapacity = corrPoints;
         }
-        if (signalPoints > m_signalCapacity) {
+        if (m_normType == kNormSlidingEnergy && signalPoints > m_signalCapacity) {
             m_signalCapacity = 0;
+            Grow(m_norm, signalPoints, &CKArrayMath::AllocFloat);  // K <= signal length
             Grow(m_signalEnergy, signalPoints, &CKArrayMath::AllocFloat);
             Grow(m_windowEnergy, signalPoints, &CKArrayMath::AllocFloat);
             m_signalCapacity = signalPoints;
         }
         if (fftLength > m_fftCapacity) {
             m_fftCapacity = 0;
-            Grow(m_work, fftLength, &CKArrayMath::AllocComplex);
+            m_refSpectrumLength = 0;
             Grow(m_refSpectrum, fftLength, &CKArrayMath::AllocComplex);
-            Grow(m_sigSpectrum, fftLength, &CKArrayMath::AllocComplex);
             m_fftCapacity = fftLength;
         }
     } catch (CKError* e) {
         e->AddToCallStack("CKCorrelate::AllocateMemory");
+        throw;
+    }
+}
+
+// The conjugated spectrum of the reference zero-padded to L; a run correlates every capture with the same
+// chirp, so the spectrum of the last reference is kept and reused while the reference and L stay the same.
+void CKCorrelate::ComputeReferenceSpectrum(const CKComplex* reference, int referencePoints, int L) {
+    try {
+        if (m_refSpectrumLength == L && m_refPoints == referencePoints &&
+            std::memcmp(m_refCopy, reference, sizeof(CKComplex) * static_cast<size_t>(referencePoints)) ==
+                0) {
+            return;
+        }
+        m_refSpectrumLength = 0;
+        if (referencePoints > m_refCapacity) {
+            m_refCapacity = 0;
+            Grow(m_refCopy, referencePoints, &CKArrayMath::AllocComplex);
+            m_refCapacity = referencePoints;
+        }
+        // The spectrum's own buffer holds the padded reference on its way into the transform.
+        CKArrayMath::CopyArray(reference, m_refSpectrum, referencePoints);
+        if (referencePoints < L) {
+            CKArrayMath::ZeroFill(m_refSpectrum, referencePoints, L - 1);
+        }
+        m_fft->Compute(m_refSpectrum, L, kFFTForward);
+        CKArrayMath::Conjugate(m_fft->GetOutputPtr(), m_refSpectrum, L);
+        CKArrayMath::CopyArray(reference, m_refCopy, referencePoints);
+        m_refPoints = referencePoints;
+        m_refSpectrumLength = L;
+    } catch (CKError* e) {
+        e->AddToCallStack("CKCorrelate::ComputeReferenceSpectrum");
         throw;
     }
 }
@@ -104,25 +136,27 @@ void CKCorrelate::ComputeWithNormalization(const CKComplex* signal, int signalPo
         if (signalPoints > (1 << 30) - referencePoints) {
             throw new CKError("Too many points for an FFT.");
         }
-        const int L = CKFFT::NextPowerOfTwo(signalPoints + referencePoints);
+        // Lag k needs signal points k .. k + M - 1, so the output reads only the first P = K + M - 1 of
+        // them; a circular correlation of any length L >= P does not wrap for the lags 0 .. K - 1.
+        const int usedPoints = corrPoints + referencePoints - 1;
+        const int L = CKFFT::NextPowerOfTwo(usedPoints);
         m_numPoints = 0;
         AllocateMemory(signalPoints, corrPoints, L);
 
         ComputeNorm(signal, signalPoints, reference, referencePoints, corrPoints);
+        ComputeReferenceSpectrum(reference, referencePoints, L);
 
-        CKArrayMath::CopyArray(reference, m_work, referencePoints);
-        CKArrayMath::ZeroFill(m_work, referencePoints, L - 1);
-        m_fft->Compute(m_work, L, kFFTForward);
-        CKArrayMath::Conjugate(m_fft->GetOutputPtr(), m_refSpectrum, L);
-
-        CKArrayMath::CopyArray(signal, m_work, signalPoints);
-        CKArrayMath::ZeroFill(m_work, signalPoints, L - 1);
-        m_fft->Compute(m_work, L, kFFTForward);
-        CKArrayMath::CopyArray(m_fft->GetOutputPtr(), m_sigSpectrum, L);
-
-        CKArrayMath::ArrayMult(m_refSpectrum, m_sigSpectrum, m_work, L);
-        m_fft->Compute(m_work, L, kFFTInverse);
-        CKArrayMath::ArrayMult(m_fft->GetOutputPtr(), m_norm, m_output, corrPoints);
+        // The transform pads the P points with zeros up to L itself.
+        m_fft->Compute(signal, usedPoints, kFFTForward);
+        // The product replaces the signal's spectrum, which the inverse transform copies in first.
+        CKComplex* spectrum = m_fft->GetOutputPtr();
+        CKArrayMath::ArrayMult(m_refSpectrum, spectrum, spectrum, L);
+        m_fft->Compute(spectrum, L, kFFTInverse);
+        if (m_normType == kNormRefEnergy) {
+            CKArrayMath::ArrayScalarMult(m_fft->GetOutputPtr(), m_refScale, m_output, corrPoints);
+        } else {
+            CKArrayMath::ArrayMult(m_fft->GetOutputPtr(), m_norm, m_output, corrPoints);
+        }
         m_numPoints = corrPoints;
 
         if (m_findMax) {
@@ -151,7 +185,7 @@ void CKCorrelate::ComputeNorm(const CKComplex* signal, int signalPoints, const C
             if (!(er > 0.0f) || !std::isfinite(1.0f / er)) {
                 throw new CKError("The reference waveform has no energy.");
             }
-            CKArrayMath::ValueFill(1.0f / er, m_norm, corrPoints);
+            m_refScale = 1.0f / er;
             return;
         }
 
@@ -179,8 +213,10 @@ void CKCorrelate::FindMax() {
         if (m_output == nullptr || m_numPoints <= 0) {
             throw new CKError("No correlation coefficients.");
         }
-        if (m_magnitude == nullptr) {
-            throw new CKError("Null pointer to correlation magnitude.");
+        if (m_numPoints > m_magnitudeCapacity) {
+            m_magnitudeCapacity = 0;
+            Grow(m_magnitude, m_numPoints, &CKArrayMath::AllocFloat);
+            m_magnitudeCapacity = m_numPoints;
         }
         CKArrayMath::Magnitude(m_output, m_magnitude, m_numPoints);
         m_maxMagnitude = CKArrayMath::FindMax(m_magnitude, m_numPoints, &m_maxIndex);

@@ -47,6 +47,7 @@ public:
 
 private:
     void AllocateMemory(int signalPoints, int corrPoints, int fftLength);
+    void ComputeReferenceSpectrum(const CKComplex* reference, int referencePoints, int L);
     void DeallocateMemory();
     void ComputeNorm(const CKComplex* signal, int signalPoints, const CKComplex* reference,
                      int referencePoints, int corrPoints);
@@ -62,13 +63,17 @@ private:
     int m_corrCapacity = 0;
     int m_signalCapacity = 0;
     int m_fftCapacity = 0;
-    float* m_magnitude = nullptr;        // K
-    float* m_norm = nullptr;             // K
+    int m_magnitudeCapacity = 0;
+    int m_refCapacity = 0;
+    int m_refPoints = 0;                 // M of the kept reference spectrum
+    int m_refSpectrumLength = 0;         // its L; 0 when none is kept
+    float* m_magnitude = nullptr;        // K, taken by FindMax
+    float m_refScale = 0.0f;             // 1 / reference energy
+    float* m_norm = nullptr;             // K, for the sliding normalisation
     CKComplex* m_output = nullptr;       // K
-    float* m_signalEnergy = nullptr;     // signal length: |s[n]|^2
+    float* m_signalEnergy = nullptr;     // signal length, for the sliding normalisation: |s[n]|^2
     float* m_windowEnergy = nullptr;     // signal length: reference energy * window energy
-    CKComplex* m_work = nullptr;         // L
     CKComplex* m_refSpectrum = nullptr;  // L: conjugated reference spectrum
-    CKComplex* m_sigSpectrum = nullptr;  // L
+    CKComplex* m_refCopy = nullptr;      // M: the reference whose spectrum is kept
     CKFFT* m_fft = nullptr;
 };

@@ -79,7 +79,7 @@ TEST(CKCFIR, InterpolatingEqualsFilteringTheZeroStuffedSignal) {
                                     : kInterpFilterLength7;
         direct.SetTaps(taps, T);
         polyphase.SetTaps(taps, T);
-        for (int n : {1, 4, 60}) {
+        for (int n : {1, 4, 60, 203, 4500}) {
             const std::vector<CKComplex> x = TestSignal(n);
             std::vector<CKComplex> stuffed(static_cast<size_t>(n) * factor);
             for (int i = 0; i < n; ++i)

@@ -182,6 +182,45 @@ TEST(CKCInterpolate, EqualsStageByStageReferenceIncludingEdges) {
     }
 }
 
+TEST(CKCInterpolate, ComputesIntoTheCallersArrayAlsoFromItsOwnData) {
+    const int n = 37;
+    std::vector<CKComplex> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = CKComplex(std::cos(0.9 * i), std::sin(0.4 * i) - 0.25);
+    for (int rate : {1, 2, 10}) {
+        CKCInterpolate interp;
+        ASSERT_TRUE(interp.SetInterpolationRate(rate));
+        interp.Compute(x.data(), n, 3.0);
+        const std::vector<CKComplex> expected(interp.GetOutput()->GetData(),
+                                              interp.GetOutput()->GetData() + n * rate);
+        CKCArrayTD target;
+        target.Set(x.data(), n, 3.0, 0.5);
+        // First from the caller's data, then from the target's own buffer, which the result replaces.
+        for (bool fromTarget : {false, true}) {
+            const CKComplex* in = fromTarget ? target.GetData() : x.data();
+            interp.Compute(in, n, 3.0, &target);
+            ASSERT_EQ(target.GetNumPoints(), n * rate) << rate;
+            EXPECT_EQ(target.GetSampleRate(), 3.0 * rate);
+            EXPECT_EQ(target.GetTimeOrigin(), 0.0);
+            for (int i = 0; i < n * rate; ++i) {
+                EXPECT_EQ(target.GetData()[i].re, expected[i].re) << rate << " " << i;
+                EXPECT_EQ(target.GetData()[i].im, expected[i].im) << rate << " " << i;
+            }
+            if (rate > 1)
+                target.Set(x.data(), n, 3.0, 0.5);
+        }
+        // The stages do not work on the caller's array afterwards.
+        const CaughtError e = CatchError([&] { interp.InterpolateBy2(); });
+        EXPECT_EQ(e.message, L"Null pointer to input data.");
+        EXPECT_EQ(e.stack, "CKCInterpolate::InterpolateBy2\n");
+    }
+    CKCInterpolate interp;
+    ASSERT_TRUE(interp.SetInterpolationRate(2));
+    const CaughtError e = CatchError([&] { interp.Compute(x.data(), n, 3.0, nullptr); });
+    EXPECT_EQ(e.message, L"Null pointer to output array.");
+    EXPECT_EQ(e.stack, "CKCInterpolate::Compute\n");
+}
+
 // One stage against scipy's polyphase resampler with the same taps (tools/filterdesign): equal where no
 // tap reaches past either end (scipy pads with zeros where the stage wraps round).
 TEST(CKCInterpolate, OneStageMatchesTheScipyFixtureInTheInterior) {

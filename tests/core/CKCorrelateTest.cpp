@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -96,6 +97,37 @@ TEST(CKCorrelate, MatchesTheDirectSumAcrossTheResummationPoints) {
                 type == kNormSlidingEnergy ? 2e-5 : 2e-5 * std::abs(Direct(s, r, 0, type));
             EXPECT_NEAR(got.re, expected.real(), tolerance) << type << " lag " << k;
             EXPECT_NEAR(got.im, expected.imag(), tolerance) << type << " lag " << k;
+        }
+    }
+}
+
+// The reference spectrum is kept between calls and the transform is only as long as the output lags
+// need: a reference changed in place, a changed lag count and a changed length must all be recomputed.
+TEST(CKCorrelate, ChangedReferenceLagCountOrLengthMatchesTheDirectSum) {
+    const int M = 100, N = 4500;
+    auto r = RandomSignal(M, 1u);
+    const auto s = RandomSignal(N, 2u);
+    CKCorrelate corr;
+    corr.SetNormalizationType(kNormRefEnergy);
+    struct Step {
+        unsigned referenceSeed;  // 0: the reference stays
+        int signalPoints;
+        int corrPoints;
+    };
+    const Step steps[] = {{0, N, N - M + 1}, {3u, N, N - M + 1}, {0, N, 10},   {0, N, 29},
+                          {4u, N, 29},       {0, 1000, 901},     {0, N, 4000}, {0, N, N - M + 1}};
+    for (const Step& step : steps) {
+        if (step.referenceSeed != 0) {
+            const auto fresh = RandomSignal(M, step.referenceSeed);
+            std::copy(fresh.begin(), fresh.end(), r.begin());  // same storage, new values
+        }
+        corr.ComputeWithNormalization(s.data(), step.signalPoints, r.data(), M, step.corrPoints);
+        ASSERT_EQ(corr.GetNumPoints(), step.corrPoints);
+        const double tolerance = 2e-5 * std::abs(Direct(s, r, 0, kNormRefEnergy));
+        for (int k : {0, 1, step.corrPoints / 2, step.corrPoints - 1}) {
+            const cd expected = Direct(s, r, k, kNormRefEnergy);
+            EXPECT_NEAR(corr.GetOutputPtr()[k].re, expected.real(), tolerance) << step.corrPoints << " " << k;
+            EXPECT_NEAR(corr.GetOutputPtr()[k].im, expected.imag(), tolerance) << step.corrPoints << " " << k;
         }
     }
 }
