@@ -1,5 +1,7 @@
 #include "tools/simboard/RadarScene.h"
 
+#include <chrono>
+
 #include <cmath>
 #include <numbers>
 
@@ -29,7 +31,11 @@ double Blackman(double x) {
 RadarScene::RadarScene(SceneSettings settings) : m_settings(std::move(settings)), m_random(m_settings.seed) {}
 
 bool RadarScene::ClaimTransmitter(uint64_t owner) {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    // A client that cancels a buffer shuts its connection down without a CLOSE; the board sees the end of
+    // that connection a moment later. Give it that moment before refusing a new transmit buffer.
+    m_released.wait_for(lock, std::chrono::milliseconds(1000),
+                        [&] { return !m_claimed || m_owner == owner; });
     if (m_claimed && m_owner != owner) {
         return false;
     }
@@ -46,6 +52,7 @@ void RadarScene::ReleaseTransmitter(uint64_t owner) {
     m_claimed = false;
     m_waveform.clear();
     ++m_waveformVersion;
+    m_released.notify_all();
 }
 
 void RadarScene::SetWaveform(uint64_t owner, Samples waveform) {

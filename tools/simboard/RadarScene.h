@@ -4,6 +4,7 @@
 #pragma once
 
 #include <complex>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -56,6 +57,7 @@ private:
     void UpdateReturn(double sampleRate);
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_released;
     SceneSettings m_settings;
     uint64_t m_owner = 0;
     bool m_claimed = false;
