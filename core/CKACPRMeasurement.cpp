@@ -1,7 +1,6 @@
 #include "core/CKACPRMeasurement.h"
 
 #include "core/CKACPRMeasBands.h"
-#include "core/CKArrayObject.h"
 #include "core/CKBandPower.h"
 #include "core/CKError.h"
 #include "core/CKFArrayFD.h"
@@ -11,15 +10,8 @@ CKACPRMeasurement::~CKACPRMeasurement() {
 }
 
 void CKACPRMeasurement::SetInputData(const CKFArrayFD* spectrum) {
-    if (!spectrum)
-        return;
     try {
-        if (!m_spectrum)
-            m_spectrum = CKNewArray<CKFArrayFD>();
-        if (spectrum->GetNumPoints() > 0)
-            m_spectrum->Set(spectrum);
-        else
-            m_spectrum->FreeData();  // an empty spectrum leaves nothing to measure
+        ckband::CopySpectrum(spectrum, &m_spectrum);
     } catch (CKError* e) {
         e->AddToCallStack("CKACPRMeasurement::SetInputData");
         throw;

@@ -1,6 +1,7 @@
 #include "core/CKBandPower.h"
 
 #include "core/CKArrayMath.h"
+#include "core/CKArrayObject.h"
 #include "core/CKFArrayFD.h"
 #include "core/CKScalar.h"
 
@@ -40,6 +41,17 @@ float Average(float previous, float current, int count) {
 
 float PowerRatio(float power, float centrePower) {
     return centrePower > 0.0f ? power / centrePower : 0.0f;
+}
+
+void CopySpectrum(const CKFArrayFD* spectrum, CKFArrayFD** copy) {
+    if (!spectrum)
+        return;
+    if (!*copy)
+        *copy = CKNewArray<CKFArrayFD>();
+    if (spectrum->GetNumPoints() > 0)
+        (*copy)->Set(spectrum);
+    else
+        (*copy)->FreeData();
 }
 
 }  // namespace ckband

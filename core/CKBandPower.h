@@ -20,4 +20,8 @@ float Average(float previous, float current, int count);
 // NaN to the running averages.
 float PowerRatio(float power, float centrePower);
 
+// Keeps a measurement's own copy of its input spectrum (made on first use); an empty spectrum empties the
+// copy, leaving nothing to measure. A null spectrum changes nothing.
+void CopySpectrum(const CKFArrayFD* spectrum, CKFArrayFD** copy);
+
 }  // namespace ckband

@@ -1,6 +1,5 @@
 #include "core/CKPiBMeasurement.h"
 
-#include "core/CKArrayObject.h"
 #include "core/CKBandPower.h"
 #include "core/CKError.h"
 #include "core/CKFArrayFD.h"
@@ -12,15 +11,8 @@ CKPiBMeasurement::~CKPiBMeasurement() {
 }
 
 void CKPiBMeasurement::SetInputData(const CKFArrayFD* spectrum) {
-    if (!spectrum)
-        return;
     try {
-        if (!m_spectrum)
-            m_spectrum = CKNewArray<CKFArrayFD>();
-        if (spectrum->GetNumPoints() > 0)
-            m_spectrum->Set(spectrum);
-        else
-            m_spectrum->FreeData();  // an empty spectrum leaves nothing to measure
+        ckband::CopySpectrum(spectrum, &m_spectrum);
     } catch (CKError* e) {
         e->AddToCallStack("CKPiBMeasurement::SetInputData");
         throw;
