@@ -21,6 +21,7 @@
 #include "iqfiles/CKModFileInfo.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "platform/HeadlessDisplay.h"
+#include "tests/app/EngineTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -28,42 +29,10 @@
 
 namespace {
 
-constexpr double kRate = 30720000.0;
-constexpr int kFileLength = 2048;
-constexpr int kChirpLength = 307;
-constexpr double kBandwidth = 20e6;
+using namespace enginetest;
+
 constexpr double kTargetRange = 60.0;
 constexpr int kCaptureLength = 4096;
-
-// A chirp of kChirpLength samples at half full scale, then zeros up to the pulse interval; with an LFM
-// record unless told otherwise.
-std::wstring WriteChirpFile(const std::filesystem::path& path, bool withRecord) {
-    std::vector<CKComplex> samples(kFileLength, CKComplex(0.0f, 0.0f));
-    const double duration = kChirpLength / kRate;
-    for (int n = 0; n < kChirpLength; ++n) {
-        const double t = n / kRate;
-        const double phase =
-            2.0 * std::numbers::pi * (-kBandwidth / 2.0 * t + kBandwidth / (2.0 * duration) * t * t);
-        samples[n] =
-            CKComplex(static_cast<float>(0.5 * std::cos(phase)), static_cast<float>(0.5 * std::sin(phase)));
-    }
-    CKCArrayTD data;
-    data.Set(samples.data(), kFileLength, kRate, 0.0);
-    CKIQBinFile file;
-    const std::wstring name = path.wstring();
-    file.SetFileName(name.c_str());
-    CKModFileInfo record;
-    if (withRecord) {
-        record.modKind = kModKindLfm;
-        record.SetStartFrequency(-kBandwidth / 2.0);
-        record.SetStopFrequency(kBandwidth / 2.0);
-        record.SetPulseDuration(duration);
-        record.SetPulseInterval(kFileLength / kRate);
-    }
-    file.SetModFileInfo(&record);
-    file.WriteToFile(&data);
-    return name;
-}
 
 }  // namespace
 
