@@ -2,8 +2,12 @@
 // that message numbers read the same as in the system's design.
 #pragma once
 
+#include <any>
 #include <cstdint>
 #include <string>
+#include <utility>
+
+#include "platform/Rect.h"
 
 namespace plat {
 
@@ -13,27 +17,86 @@ using LPARAM = int64_t;
 using LRESULT = int64_t;
 
 constexpr uint32_t WM_DESTROY = 0x0002;
+// Posted after the owner's own move and after the user's: rect = the frame rectangle, in the main
+// window's client coordinates for a child frame, in screen coordinates for a top-level frame.
 constexpr uint32_t WM_MOVE = 0x0003;
+// Posted once when a frame is created, and after every change of its client area (merged when
+// consecutive): wParam = kSize* kind | kSizeChanged when the client size differs from the last one
+// posted; lParam = PackPoint(client width, client height); rect = the free client area (client less
+// the docked toolbar and status bar) in client coordinates; aux = the width of a toolbar docked at the
+// left edge, 0 while hidden or docked elsewhere. Merging ORs kSizeChanged.
 constexpr uint32_t WM_SIZE = 0x0005;
 constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
+// Posted on every change of a window's visibility, whoever made it: wParam = 1 shown, 0 hidden.
+constexpr uint32_t WM_SHOWWINDOW = 0x0018;
+// Keys and mouse, in the frame's client coordinates (the left toolbar included): lParam =
+// PackPoint(x, y) for the mouse, wParam = the MK_* state for the mouse, the virtual key for keys.
+constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_COMMAND = 0x0111;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
+constexpr uint32_t WM_LBUTTONUP = 0x0202;
+constexpr uint32_t WM_RBUTTONDOWN = 0x0204;
 constexpr uint32_t WM_USER = 0x0400;
 constexpr uint32_t WM_APP = 0x8000;
 
-// Posted by the display server: the answer to a modal request (wParam = request id, lParam = answer).
+// Posted by the display server: the answer to a modal request (wParam = request id, lParam = answer;
+// text and payload carry what the request names: a file dialog's path, a print dialog's PrintInfo, a
+// grab's PixelBuffer).
 constexpr uint32_t kWmModalReply = WM_APP + 0x100;
-// Posted by the display server: a control's text changed (wParam = control id, text = the new text).
+// Posted by the display server: the user changed an edit's or editable combo box's text (wParam =
+// control id, text = the whole new text).
 constexpr uint32_t kWmControlText = WM_APP + 0x101;
-// Posted by the display server: a control's check or selection changed (wParam = control id, lParam = value).
+// Posted by the display server: the user changed a control's value (wParam = control id): a check
+// box's or radio button's check (lParam 0 or 1), a list's or combo box's selection (lParam = index, -1
+// none), an IP-address control's fields (lParam = the four fields as a.b.c.d in bits 31..0, aux = the
+// mask of fields that are not blank, bit 3 for the first).
 constexpr uint32_t kWmControlValue = WM_APP + 0x102;
+// Posted to the owner of an open file dialog when the user picks another filter (wParam = request id,
+// lParam = the filter's number from 1); the owner may answer with Display::SetFileDialogName.
+constexpr uint32_t kWmFileDialogFilter = WM_APP + 0x103;
+// Posted to the owner of the main frame at its creation and whenever the screens change: payload =
+// std::vector<RECT>, each screen's rectangle in screen coordinates, the primary first.
+constexpr uint32_t kWmScreens = WM_APP + 0x104;
 
 // Answers of message boxes and dialogs.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+
+// Kinds of WM_SIZE (low byte of wParam) and its flag.
+constexpr uint32_t kSizeRestored = 0;
+constexpr uint32_t kSizeMinimized = 1;
+constexpr uint32_t kSizeMaximized = 2;
+constexpr uint32_t kSizeChanged = 0x100;
+
+// Mouse state in wParam of mouse messages.
+constexpr uint32_t MK_LBUTTON = 0x1;
+constexpr uint32_t MK_RBUTTON = 0x2;
+constexpr uint32_t MK_SHIFT = 0x4;
+constexpr uint32_t MK_CONTROL = 0x8;
+
+// Virtual keys the windows handle.
+constexpr uint32_t VK_RETURN = 0x0D;
+constexpr uint32_t VK_ESCAPE = 0x1B;
+constexpr uint32_t VK_PRIOR = 0x21;
+constexpr uint32_t VK_NEXT = 0x22;
+constexpr uint32_t VK_END = 0x23;
+constexpr uint32_t VK_HOME = 0x24;
+constexpr uint32_t VK_LEFT = 0x25;
+constexpr uint32_t VK_UP = 0x26;
+constexpr uint32_t VK_RIGHT = 0x27;
+constexpr uint32_t VK_DOWN = 0x28;
+
+// Notification codes in the high word of WM_COMMAND's wParam, as the dialog handlers see them.
+constexpr int BN_CLICKED = 0;
+constexpr int EN_CHANGE = 0x0300;
+constexpr int LBN_SELCHANGE = 1;
+constexpr int CBN_SELCHANGE = 1;
+constexpr int CBN_EDITCHANGE = 5;
+constexpr int IPN_FIELDCHANGED = 0x0400;  // our own code for an IP-address control's change
 
 // Message box styles.
 constexpr uint32_t MB_OK = 0x0;
@@ -54,12 +117,32 @@ inline int HighWord(WPARAM w) {
     return static_cast<int>((w >> 16) & 0xFFFF);
 }
 
+// Two client coordinates in one lParam, x in the low word and y in the high word, each a signed 16-bit
+// value as Win32 packs them.
+inline LPARAM PackPoint(int x, int y) {
+    return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) |
+                               static_cast<uint16_t>(x));
+}
+inline int PointX(LPARAM l) {
+    return static_cast<int16_t>(static_cast<uint16_t>(l & 0xFFFF));
+}
+inline int PointY(LPARAM l) {
+    return static_cast<int16_t>(static_cast<uint16_t>((l >> 16) & 0xFFFF));
+}
+
 struct Msg {
+    Msg() = default;
+    Msg(HWND hwnd, uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0, std::wstring text = {})
+        : hwnd(hwnd), message(message), wParam(wParam), lParam(lParam), text(std::move(text)) {}
+
     HWND hwnd = 0;
     uint32_t message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
-    std::wstring text;  // carried by the display server's notifications only
+    std::wstring text;      // carried by value: status texts, notifications, a file dialog's path
+    RECT rect{0, 0, 0, 0};  // WM_MOVE, WM_SIZE
+    int64_t aux = 0;        // WM_SIZE's toolbar width, an IP-address control's field mask
+    std::any payload;       // anything else a notification or reply names (copied with the message)
 };
 
 }  // namespace plat

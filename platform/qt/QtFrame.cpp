@@ -13,12 +13,6 @@
 
 namespace plat {
 
-namespace {
-constexpr WPARAM kSizeRestored = 0;
-constexpr WPARAM kSizeMinimized = 1;
-constexpr WPARAM kSizeMaximized = 2;
-}  // namespace
-
 QtClientArea::QtClientArea(QWidget* parent) : QWidget(parent) {}
 
 void QtClientArea::SetBars(QToolBar* toolbar, QStatusBar* statusBar) {

@@ -7,11 +7,6 @@
 
 namespace plat {
 
-LPARAM PackPoint(int x, int y) {
-    return static_cast<LPARAM>(static_cast<uint16_t>(x)) |
-           (static_cast<LPARAM>(static_cast<uint16_t>(y)) << 16);
-}
-
 void PlaceWindow(QWidget* widget, const RECT& rect) {
     QRect target = ToQRect(rect);
     if (widget->isWindow()) {

@@ -31,9 +31,6 @@ inline QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, RectWidth(r), RectHeight(r));
 }
 
-// Two coordinates in one lParam, x in the low word and y in the high word, each as 16 bits.
-LPARAM PackPoint(int x, int y);
-
 // Places a window at a Win32-style rectangle: for a top-level window the rectangle covers the whole
 // frame, borders and title bar the window system adds included; for a child window it is in the
 // parent's coordinates. A window of fixed size takes the new size as its fixed size.
