@@ -4,7 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 
@@ -46,19 +46,28 @@ TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
         app.SetPauses({1, 1, 1, 1, 10000});
         app.SetOnEnded([&display] { display.Quit(); });
         ASSERT_TRUE(app.CreateThread());
-        ASSERT_TRUE(PumpQtUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }));
+        ASSERT_TRUE(PumpQtUntil([&] { return app.AreAllThreadsReady(); }));
         plat::HWND main = plat::GetMainWindow();
         PostStatusText(kStatusPaneInstrModel, L"FMCOMMS3");
         QWidget* frame = nullptr;
         ASSERT_TRUE(PumpQtUntil([&] { return (frame = display.WidgetOf(main)) && frame->isVisible(); }));
         EXPECT_EQ(frame->windowTitle(), QString("Ambrel Vexo"));
-        auto* mainWindow = qobject_cast<QMainWindow*>(frame);
-        if (mainWindow) {
-            QStringList menus;
-            for (QAction* a : mainWindow->menuBar()->actions())
-                menus << a->text().remove('&');
-            EXPECT_EQ(menus, QStringList({"File", "Processing", "Instrument", "Windows", "Help"}));
-        }
+        // The frame is no QMainWindow: its menu bar is one of its children.
+        auto* menuBar = frame->findChild<QMenuBar*>();
+        ASSERT_NE(menuBar, nullptr);
+        QStringList menus;
+        for (QAction* a : menuBar->actions())
+            menus << a->text().remove('&');
+        EXPECT_EQ(menus, QStringList({"File", "Processing", "Instrument", "Windows", "Help"}));
+        // The File menu's items and command ids, separators as empty texts.
+        QStringList fileItems;
+        ASSERT_NE(menuBar->actions().value(0), nullptr);
+        ASSERT_NE(menuBar->actions()[0]->menu(), nullptr);
+        for (QAction* a : menuBar->actions()[0]->menu()->actions())
+            fileItems << (a->isSeparator() ? QString() : a->text().remove('&'));
+        EXPECT_EQ(fileItems,
+                  QStringList({"Transmitter File...", "", "Save Settings...", "Save Startup Settings", "",
+                               "Recall Settings...", "Recall Startup Settings", "", "Exit"}));
         PumpQtUntil([] { return false; }, 200);  // let the status text and layout arrive
 
         auto png = root / "Ambrel Vexo.png";

@@ -82,7 +82,7 @@ TEST(CWAppDirectories, UserDirectoryBeforeInitializeIsAProgrammingError) {
 
 TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
     ASSERT_TRUE(app.CreateThread());
-    ASSERT_TRUE(WaitUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }));
+    ASSERT_TRUE(WaitUntil([&] { return app.AreAllThreadsReady(); }));
 
     Record frame = MainFrame();
     ASSERT_NE(frame.hwnd, 0u);
@@ -108,12 +108,20 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
     EXPECT_EQ(Filter(app.GetSequenceLog(), "start "), order);
     EXPECT_EQ(app.GetSequenceLog().front(), "main window");
 
-    // Readiness handed out the settings prefixes and the baseband directory.
+    // Readiness handed out the settings prefixes: the spectrum window's is its parameter 6 (its 3 is the
+    // span). The current directory holds no "Baseband" folder, so none was sent.
     const wchar_t* text = nullptr;
-    g_pRcvrSpectrumThread->GetParam(&text, kPlotParamSettingsPrefix);
+    g_pRcvrSpectrumThread->GetParam(&text, kSpectrumParamSettingsPrefix);
     EXPECT_STREQ(text, L"PlotRcvrSpectrum:");
+    try {
+        g_pRcvrSpectrumThread->GetParam(&text, kSpectrumParamSpan);
+        ADD_FAILURE() << "the span was set";
+    } catch (CKError* e) {
+        delete e;
+    }
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "Baseband"));
     g_pInstrMgrThread->GetParam(&text, kInstrParamBasebandDir);
-    EXPECT_EQ(std::filesystem::path(text).filename(), "Baseband");
+    EXPECT_STREQ(text, L" ");  // the driver's own initial value
 
     // Status texts from another thread: a pane beyond the bar changes nothing; clear sets one blank.
     PostStatusText(kStatusPaneInputFile, L"chirp.iqbin");
