@@ -16,7 +16,8 @@ class CWVexoMainWndw;
 
 class CWVexoApp : public plat::UiThread {
 public:
-    // The pauses of start-up and shutdown, in milliseconds; tests shorten them.
+    // The pauses of start-up and shutdown, in milliseconds; tests shorten them. At shutdown each quit is
+    // followed by a wait for that thread's end, which lasts at most the pause.
     struct Pauses {
         uint32_t afterStart = 200;
         uint32_t afterLastStart = 300;

@@ -37,7 +37,8 @@ struct AppFixture : ::testing::Test {
         root = std::filesystem::temp_directory_path() / ("vexo_app_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         CWAppDirectories::SetRoamingRootForTesting(root);
-        app.SetPauses({1, 1, 1, 1, 10000});
+        // Long pauses after the quits: each is only the bound of the wait for that thread's end.
+        app.SetPauses({1, 1, 10000, 10000, 10000});
     }
     void TearDown() override {
         app.Join();
@@ -147,6 +148,16 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
                                           "Scrolling Radar Range",
                                           "Results"};
     EXPECT_EQ(Filter(app.GetSequenceLog(), "quit "), quitOrder);
+    // Each thread ended before the next was told to quit.
+    std::vector<std::string> quitsAndEnds, expectedQuitsAndEnds;
+    for (const std::string& step : app.GetSequenceLog())
+        if (step.rfind("quit ", 0) == 0 || step.rfind("ended ", 0) == 0)
+            quitsAndEnds.push_back(step);
+    for (const std::string& name : quitOrder) {
+        expectedQuitsAndEnds.push_back("quit " + name);
+        expectedQuitsAndEnds.push_back("ended " + name);
+    }
+    EXPECT_EQ(quitsAndEnds, expectedQuitsAndEnds);
     std::vector<std::string> deleteOrder(quitOrder.begin() + 1, quitOrder.end());
     deleteOrder.push_back("UI manager");
     EXPECT_EQ(Filter(app.GetSequenceLog(), "delete "), deleteOrder);
