@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/CKAppType.h"
@@ -168,6 +170,38 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
     // Nothing is saved at exit.
     EXPECT_FALSE(
         std::filesystem::exists(root / "Ambrel Systems" / "Ambrel Vexo" / "Ambrel Vexo Settings.config"));
+}
+
+// A save through the whole chain with the threads that exist: the header, then the keys by prefix in the
+// chain's order (the stand-ins write none).
+TEST_F(AppFixture, SaveWritesTheKeysInTheOrderOfTheChain) {
+    ASSERT_TRUE(app.CreateThread());
+    ASSERT_TRUE(WaitUntil([&] { return app.AreAllThreadsReady(); }));
+    const auto file = root / "saved.config";
+    plat::PostMessage(MainFrame().hwnd, kWmBeginSaveSettings, 0, 0, file.wstring());
+    auto hasEnded = [] {
+        auto log = g_pMainWndw->GetEventLog();
+        return std::find(log.begin(), log.end(), "save end") != log.end();
+    };
+    ASSERT_TRUE(WaitUntil(hasEnded));
+    std::ifstream in(file);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "Settings File v1");
+    const std::vector<std::string> known = {
+        "MainWindow:", "LFMRcvr:", "Engine:", "DataManager:", "Instr:MultiXcvr:"};
+    std::vector<std::string> order;
+    while (std::getline(in, line)) {
+        auto it = std::find_if(known.begin(), known.end(),
+                               [&](const std::string& p) { return line.rfind(p, 0) == 0; });
+        ASSERT_NE(it, known.end()) << line;
+        if (order.empty() || order.back() != *it)
+            order.push_back(*it);
+    }
+    EXPECT_EQ(order, known);
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+    display.PostToOwner(MainFrame().hwnd, plat::WM_CLOSE);
+    ASSERT_TRUE(app.Join(20000));
 }
 
 TEST_F(AppFixture, UnreadableVersionEndsStartUpWithTheErrorDialog) {
