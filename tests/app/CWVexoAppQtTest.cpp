@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QWidget>
 
 #include <chrono>
@@ -59,15 +60,36 @@ TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
         for (QAction* a : menuBar->actions())
             menus << a->text().remove('&');
         EXPECT_EQ(menus, QStringList({"File", "Processing", "Instrument", "Windows", "Help"}));
-        // The File menu's items and command ids, separators as empty texts.
-        QStringList fileItems;
-        ASSERT_NE(menuBar->actions().value(0), nullptr);
-        ASSERT_NE(menuBar->actions()[0]->menu(), nullptr);
-        for (QAction* a : menuBar->actions()[0]->menu()->actions())
-            fileItems << (a->isSeparator() ? QString() : a->text().remove('&'));
-        EXPECT_EQ(fileItems,
-                  QStringList({"Transmitter File...", "", "Save Settings...", "Save Startup Settings", "",
-                               "Recall Settings...", "Recall Startup Settings", "", "Exit"}));
+        // Every item as "id text", a separator as "-", read from the widgets.
+        auto items = [](const QList<QAction*>& actions) {
+            QStringList out;
+            for (QAction* a : actions)
+                out << (a->isSeparator() ? QString("-") : a->objectName() + " " + a->text().remove('&'));
+            return out;
+        };
+        const QList<QStringList> expectedMenus = {
+            {"32760 Transmitter File...", "-", "32711 Save Settings...", "32712 Save Startup Settings", "-",
+             "32713 Recall Settings...", "32714 Recall Startup Settings", "-", "32705 Exit"},
+            {"32780 LFM...", "-", "32729 Repeat..."},
+            {"32757 Connection...", "-", "32753 AD936x Control...", "32781 ADRV9009 Control...",
+             "32782 ADRV9026 Control...", "32783 AD9081/2 Control..."},
+            {"32749 Active Windows...", "32750 Arrange Windows", "-", "32752 Copy Window Image",
+             "32763 Save Window Image To File"},
+            {"32706 About Ambrel Vexo..."},
+        };
+        ASSERT_EQ(menuBar->actions().size(), expectedMenus.size());
+        for (int m = 0; m < expectedMenus.size(); ++m) {
+            ASSERT_NE(menuBar->actions()[m]->menu(), nullptr);
+            EXPECT_EQ(items(menuBar->actions()[m]->menu()->actions()), expectedMenus[m]);
+        }
+        // The run toolbar's buttons with their tool tips.
+        auto* toolbar = frame->findChild<QToolBar*>();
+        ASSERT_NE(toolbar, nullptr);
+        QStringList tips;
+        for (QAction* a : toolbar->actions())
+            tips << (a->isSeparator() ? QString("-") : a->objectName() + " " + a->toolTip());
+        EXPECT_EQ(tips, QStringList({"32700 Start", "32702 Pause", "32701 Stop", "-", "32741 Arrange Windows",
+                                     "-", "32756 Spectrum Analyzer Mode", "32779 LFM Mode"}));
         PumpQtUntil([] { return false; }, 200);  // let the status text and layout arrive
 
         auto png = root / "Ambrel Vexo.png";

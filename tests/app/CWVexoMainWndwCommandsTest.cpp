@@ -75,8 +75,14 @@ TEST_F(MainWndwFixture, ArrangeReportsAFailedGet) {
     display.PressButton(dialog, res::kErrorDlgOK);
     display.HoldModals(false);
     Fence();
+    // The windows asked before "Receiver Correlation" were asked; those after it never were.
     EXPECT_EQ(Settled(g_pXmtrWaveformThread), (Record{"get 2"}));
-    EXPECT_TRUE(Settled(g_pRadarRangeThread).empty());  // asked after the failure: never
+    EXPECT_EQ(Settled(g_pRcvrWaveformThread), (Record{"get 2"}));
+    EXPECT_EQ(Settled(g_pRcvrSpectrumThread), (Record{"get 4"}));
+    EXPECT_EQ(Settled(g_pRcvrSpgmThread), (Record{"get 2"}));
+    EXPECT_EQ(Settled(g_pXmtrCorrThread), (Record{"get 2"}));
+    for (CWUIThread* after : {g_pRadarRangeThread, g_pResultsThread, g_pScrlRadarRangeThread})
+        EXPECT_TRUE(Settled(after).empty());
 }
 
 // The run toolbar as a table: what the engine is sent, and whether Pause is shown down afterwards.
