@@ -221,17 +221,19 @@ void CWVexoMainWndw::SetFreeClientArea(const RECT& area) {
     m_freeClientArea = area;
 }
 
-RECT CWVexoMainWndw::GetFreeClientArea() const {
+bool CWVexoMainWndw::GetFreeClientArea(RECT* area) const {
     std::lock_guard<std::mutex> lock(m_geometryMutex);
-    return m_freeClientArea;
+    if (m_freeClientArea)
+        *area = *m_freeClientArea;
+    return m_freeClientArea.has_value();
 }
 
 // Only the windows that follow the main window's size get its free client area as their limit; a move
 // leaves their limits as they are.
 void CWVexoMainWndw::OnSize(bool sizeChanged) {
-    if (!m_allThreadsReady || !sizeChanged)
+    RECT area;
+    if (!m_allThreadsReady || !sizeChanged || !GetFreeClientArea(&area))
         return;
-    const RECT area = GetFreeClientArea();
     const std::pair<CWUIThread*, int> targets[] = {
         {g_pXmtrWaveformThread, kPlotParamLimitRect},
         {g_pRcvrWaveformThread, kPlotParamLimitRect},
@@ -262,8 +264,11 @@ void CWVexoMainWndw::ArrangeWindows() {
         {g_pResultsThread, kResultsParamVisible, kMsgResultsShow, kResultsParamMoveWindow},
         {g_pScrlRadarRangeThread, kScrlRangeParamVisible, kMsgPlotShow, kScrlRangeParamMoveWindow},
     };
+    // Windows are never tiled into an area the display server has not reported.
+    RECT area;
+    if (!GetFreeClientArea(&area))
+        return;
     try {
-        const RECT area = GetFreeClientArea();
         CKWindowTiling::Visibility visible{};
         for (int w = 0; w < CKWindowTiling::kWindowCount; ++w)
             if (targets[w].thread)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,7 +68,8 @@ private:
     void SetStatusPane(int pane, const std::wstring& text);
     void UpdateToolbar();
     void StartRun();
-    RECT GetFreeClientArea() const;
+    // False while the display server has not reported the area yet.
+    bool GetFreeClientArea(RECT* area) const;
 
     // Readiness and the chain (CWVexoMainWndwSettings.cpp).
     void OnMsgThreadReady(CWUIThread* thread);
@@ -97,7 +99,7 @@ private:
     mutable std::mutex m_geometryMutex;
     std::vector<RECT> m_screens;
     RECT m_frameRect{10, 50, 810, 850};
-    RECT m_freeClientArea{0, 0, 0, 0};
+    std::optional<RECT> m_freeClientArea;
     mutable std::mutex m_logMutex;
     std::vector<std::string> m_eventLog;
 };

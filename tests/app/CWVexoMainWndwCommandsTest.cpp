@@ -176,3 +176,15 @@ TEST_F(MainWndwFixture, AResizeSendsTheFreeClientAreaAsTheLimitOfFourWindows) {
         EXPECT_EQ(Settled(t), expected) << slot.name;
     }
 }
+
+// Until the display server has reported the free client area, nothing is tiled into it or limited by it.
+TEST_F(MainWndwFixture, NothingIsTiledOrLimitedBeforeTheAreaIsKnown) {
+    MakeReady();
+    g_pXmtrWaveformThread->SetParam(true, kPlotParamVisible);
+    ClearRecords();
+    Command(res::kCmdArrangeWindows);
+    display.PostToOwner(hwnd, plat::WM_SIZE, 0, 0);
+    Fence();
+    for (const Slot& slot : Slots())
+        EXPECT_TRUE(Settled(*slot.pointer).empty()) << slot.name;
+}
