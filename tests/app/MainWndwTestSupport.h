@@ -128,7 +128,10 @@ struct MainWndwFixture : ::testing::Test {
         host.PostQuitMessage();
         host.Join();
         for (const Slot& slot : Slots()) {
-            delete *slot.pointer;  // ends its loop first
+            // The loop ends before the object goes, as at the application's exit.
+            (*slot.pointer)->PostQuitMessage();
+            (*slot.pointer)->Join();
+            delete *slot.pointer;
             *slot.pointer = nullptr;
         }
         CWAppDirectories::SetRoamingRootForTesting({});
