@@ -256,3 +256,24 @@ TEST_F(MainWndwFixture, ARecallOfAFileThatCannotBeOpenedDoesNothing) {
         EXPECT_TRUE(Settled(*slot.pointer).empty()) << slot.name;
     EXPECT_EQ(ErrorDialogs(), 0u);
 }
+
+// "Save Startup Settings" and "Recall Startup Settings" wait for a running chain like any other request.
+TEST_F(MainWndwFixture, StartupSaveAndRecallGoThroughTheSameGate) {
+    MakeReady();
+    const auto recalled = root / "recalled.config";
+    WriteSettings(recalled, [](CKAppSettings& s) { s.SetValue(L"MainWindow:Rcvr type", 1); });
+    StandIn(g_pDataMgrThread)->HoldSettings(true);
+    PostBegin(hwnd, kWmBeginRecallSettings, recalled);
+    ASSERT_TRUE(WaitUntil([&] { return !StandIn(g_pDataMgrThread)->GetRecord().empty(); }));
+    Command(res::kCmdSaveStartupSettings);
+    Fence();
+    EXPECT_FALSE(std::filesystem::exists(StartupFile()));
+    StandIn(g_pDataMgrThread)->HoldSettings(false);
+    ASSERT_TRUE(WaitUntil([&] { return HasEvent("save end"); }));
+    EXPECT_EQ(ReadAll(StartupFile()),
+              "Settings File v1\nMainWindow:Rect = 50 10 850 810\nMainWindow:Rcvr type = 1\n");
+    Command(res::kCmdRecallStartupSettings);
+    ASSERT_TRUE(WaitUntil([&] { return CountEvents("recall end") == 2u; }));
+    EXPECT_TRUE(HasEvent("recall begin " + Narrow(StartupFile())));
+    EXPECT_EQ(ErrorDialogs(), 0u);
+}
