@@ -10,27 +10,8 @@ namespace simboard {
 
 namespace {
 
-std::size_t ScanChannelCount(const DeviceInfo& device) {
-    std::size_t count = 0;
-    while (count < device.channels.size() && device.channels[count].scanIndex >= 0) {
-        ++count;
-    }
-    return count;
-}
-
 double FullScale(const ScanFormat& format) {
     return std::ldexp(1.0, static_cast<int>(format.isSigned ? format.bits - 1 : format.bits));
-}
-
-long long Quantise(double value, const ScanFormat& format) {
-    const double scale = FullScale(format);
-    double code = format.isSigned ? value * scale : (value + 1.0) / 2.0 * scale;
-    if (std::isnan(code)) {
-        return 0;
-    }
-    const double low = format.isSigned ? -scale : 0.0;
-    code = std::clamp(std::round(code), low, scale - 1.0);
-    return static_cast<long long>(code);
 }
 
 double Dequantise(long long code, const ScanFormat& format) {
@@ -112,6 +93,10 @@ bool SessionBuffers::Open(const std::vector<std::string_view>& words) {
     if (buffer.output && !m_services.scene->ClaimTransmitter(m_owner)) {
         return Reply(-EBUSY);
     }
+    if (!buffer.output) {
+        buffer.encoder =
+            std::make_unique<SliceEncoder>(info, buffer.layout, m_services.state->Model().complexSamples);
+    }
     m_buffers.push_back(std::move(buffer));
     return Reply(0);
 }
@@ -145,25 +130,11 @@ bool SessionBuffers::Pace(std::size_t count) {
     return wait < 1e-3 || m_stream.Sleep(wait);
 }
 
-void SessionBuffers::FillReceive(const Buffer& buffer, std::size_t count, std::string* data) {
-    const DeviceInfo& info = m_services.state->Model().devices[buffer.device];
-    const bool complex = m_services.state->Model().complexSamples;
-    const std::size_t scanCount = ScanChannelCount(info);
-    const std::size_t receivers = complex ? (scanCount + 1) / 2 : scanCount;
-    std::vector<RadarScene::Samples> streams;
-    m_services.scene->Generate(receivers, count, m_services.state->SampleRate(), &streams);
-    const std::size_t sampleSize = buffer.layout.SampleSize();
-    data->assign(count * sampleSize, '\0');
-    auto* bytes = reinterpret_cast<uint8_t*>(data->data());
-    for (const LaidChannel& laid : buffer.layout.Channels()) {
-        const std::size_t c = static_cast<std::size_t>(laid.channel);
-        const RadarScene::Samples& stream = streams[complex ? c / 2 : c];
-        const bool quadrature = complex && c % 2 == 1;
-        for (std::size_t n = 0; n < count; ++n) {
-            const double value = quadrature ? stream[n].imag() : stream[n].real();
-            SampleLayout::Store(bytes + n * sampleSize, laid, Quantise(value, laid.format));
-        }
-    }
+void SessionBuffers::FillReceive(Buffer& buffer, std::size_t count, std::string* data) {
+    m_services.scene->NextSlice(buffer.encoder->Receivers(), count, m_services.state->SampleRate(), &m_slice);
+    // Bytes between elements stay zero: resizing fills only new bytes, and the encoder never writes there.
+    data->resize(count * buffer.layout.SampleSize());
+    buffer.encoder->Encode(m_slice, count, reinterpret_cast<uint8_t*>(data->data()));
 }
 
 bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
@@ -183,7 +154,7 @@ bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
     const std::size_t sampleSize = buffer->layout.SampleSize();
     std::size_t remaining = requested / sampleSize * sampleSize;
     bool first = true;
-    std::string data;
+    std::string& data = m_receiveData;
     while (remaining > 0) {
         // As the hardware delivers it: at most one buffer at a time, the mask with the first block only.
         const std::size_t chunk = std::min(remaining, buffer->Bytes());
@@ -201,11 +172,10 @@ bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
             }
             if (drop && sent + data.size() >= chunk / 2) {
                 // The fault: part of the block, then the connection ends.
-                data.resize(chunk / 2 - sent);
-                m_stream.Send(header + data);
+                m_stream.Send(header, std::string_view(data).substr(0, chunk / 2 - sent));
                 return false;
             }
-            if (!m_stream.Send(header + data)) {
+            if (!m_stream.Send(header, data)) {
                 return false;
             }
             header.clear();

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -126,6 +127,31 @@ bool SocketStream::Send(std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
+}
+
+bool SocketStream::Send(std::string_view head, std::string_view body) {
+    while (!head.empty()) {
+        iovec parts[2] = {{const_cast<char*>(head.data()), head.size()},
+                          {const_cast<char*>(body.data()), body.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        ssize_t sent = ::sendmsg(m_fd, &message, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return false;
+        }
+        const auto taken = static_cast<std::size_t>(sent);
+        if (taken < head.size()) {
+            head.remove_prefix(taken);
+        } else {
+            body.remove_prefix(taken - head.size());
+            head = {};
+        }
+    }
+    return Send(body);
 }
 
 bool SocketStream::Sleep(double seconds) {

@@ -26,6 +26,8 @@ public:
     bool Discard(std::size_t count);
 
     bool Send(std::string_view data);
+    // Both parts in one call, without joining them first.
+    bool Send(std::string_view head, std::string_view body);
 
     // Sleeps for the time unless the board stops first; false when it stops.
     bool Sleep(double seconds);
