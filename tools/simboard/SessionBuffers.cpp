@@ -23,7 +23,7 @@ double Dequantise(long long code, const ScanFormat& format) {
 }  // namespace
 
 SessionBuffers::SessionBuffers(const BoardServices& services, SocketStream& stream, uint64_t owner)
-    : m_services(services), m_stream(stream), m_owner(owner), m_due(std::chrono::steady_clock::now()) {}
+    : m_services(services), m_stream(stream), m_owner(owner) {}
 
 SessionBuffers::~SessionBuffers() {
     CloseAll();
@@ -117,17 +117,17 @@ bool SessionBuffers::Close(const std::vector<std::string_view>& words) {
     return Reply(0);
 }
 
-bool SessionBuffers::Pace(std::size_t count) {
+bool SessionBuffers::Pace(Buffer& buffer, std::size_t count) {
     const double rate = m_services.state->SampleRate();
     if (!m_services.pace || rate <= 0.0) {
         return true;
     }
-    // Samples become available at the sample rate; a client that asks faster waits for them.
-    const auto now = std::chrono::steady_clock::now();
-    m_due = std::max(m_due, now) + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(static_cast<double>(count) / rate));
-    const double wait = std::chrono::duration<double>(m_due - now).count();
-    return wait < 1e-3 || m_stream.Sleep(wait);
+    // Samples become available at the sample rate; a client that asks faster waits for them. The driver's
+    // default of four buffers is what the hardware holds for a client that pauses.
+    const auto now = Pacer::Clock::now();
+    const auto due = buffer.pacer.Next(count, rate, 4 * buffer.samples, now);
+    const double wait = std::chrono::duration<double>(due - now).count();
+    return wait < 1e-4 || m_stream.Sleep(wait);
 }
 
 void SessionBuffers::FillReceive(Buffer& buffer, std::size_t count, std::string* data) {
@@ -166,8 +166,9 @@ bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
         std::size_t sent = 0;
         while (sent < chunk) {
             const std::size_t count = std::min(kReceiveSlice, (chunk - sent) / sampleSize);
+            // Made first, then held until due: the making overlaps the wait.
             FillReceive(*buffer, count, &data);
-            if (!Pace(count)) {
+            if (!Pace(*buffer, count)) {
                 return false;
             }
             if (drop && sent + data.size() >= chunk / 2) {
@@ -235,7 +236,7 @@ bool SessionBuffers::WriteBuffer(const std::vector<std::string_view>& words) {
     if (count > 0) {
         TakeTransmit(*buffer, data);
     }
-    if (!buffer->cyclic && !Pace(count)) {
+    if (!buffer->cyclic && !Pace(*buffer, count)) {
         return false;
     }
     return Reply(static_cast<long long>(bytes));

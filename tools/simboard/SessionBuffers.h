@@ -2,7 +2,6 @@
 // READBUF and WRITEBUF. Closing the connection closes its buffers, which ends a transmission it started.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "tools/simboard/BoardServices.h"
+#include "tools/simboard/Pacer.h"
 #include "tools/simboard/SampleLayout.h"
 #include "tools/simboard/SliceEncoder.h"
 #include "tools/simboard/SocketStream.h"
@@ -49,6 +49,7 @@ private:
         std::vector<uint32_t> mask;
         SampleLayout layout;
         std::unique_ptr<SliceEncoder> encoder;  // receive buffers only
+        Pacer pacer;
         std::size_t Bytes() const { return samples * layout.SampleSize(); }
     };
 
@@ -58,7 +59,7 @@ private:
     bool Reply(long long value) { return m_stream.Send(IntegerLine(value)); }
     void FillReceive(Buffer& buffer, std::size_t count, std::string* data);
     void TakeTransmit(const Buffer& buffer, const std::vector<char>& data);
-    bool Pace(std::size_t count);
+    bool Pace(Buffer& buffer, std::size_t count);
 
     const BoardServices& m_services;
     SocketStream& m_stream;
@@ -66,7 +67,6 @@ private:
     std::vector<Buffer> m_buffers;
     SceneSlice m_slice;
     std::string m_receiveData;  // kept between reads, so that a stream allocates nothing
-    std::chrono::steady_clock::time_point m_due;
 };
 
 }  // namespace simboard
