@@ -36,6 +36,12 @@ void SessionBuffers::CloseAll() {
         }
     }
     m_buffers.clear();
+    UpdateStreaming();
+}
+
+void SessionBuffers::UpdateStreaming() {
+    m_stream.SetStreaming(std::any_of(m_buffers.begin(), m_buffers.end(),
+                                      [](const Buffer& b) { return b.cyclic && b.pushed; }));
 }
 
 SessionBuffers::Buffer* SessionBuffers::Find(int device) {
@@ -114,6 +120,7 @@ bool SessionBuffers::Close(const std::vector<std::string_view>& words) {
         m_services.scene->ReleaseTransmitter(m_owner);
     }
     m_buffers.erase(m_buffers.begin() + (buffer - m_buffers.data()));
+    UpdateStreaming();
     return Reply(0);
 }
 
@@ -232,6 +239,7 @@ bool SessionBuffers::WriteBuffer(const std::vector<std::string_view>& words) {
         return Reply(-EBUSY);
     }
     buffer->pushed = true;
+    UpdateStreaming();
     const std::size_t count = bytes / buffer->layout.SampleSize();
     if (count > 0) {
         TakeTransmit(*buffer, data);

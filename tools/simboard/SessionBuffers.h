@@ -60,6 +60,7 @@ private:
     void FillReceive(Buffer& buffer, std::size_t count, std::string* data);
     void TakeTransmit(const Buffer& buffer, const std::vector<char>& data);
     bool Pace(Buffer& buffer, std::size_t count);
+    void UpdateStreaming();
 
     const BoardServices& m_services;
     SocketStream& m_stream;
