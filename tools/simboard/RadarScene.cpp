@@ -157,16 +157,15 @@ void RadarScene::UpdatePeriod(double sampleRate) {
     }
     auto period = std::make_shared<ScenePeriod>();
     period->length = length;
-    auto fill = [&](const Samples& from, std::vector<float>* re, std::vector<float>* im) {
-        re->resize(length + kMaxSlice);
-        im->resize(length + kMaxSlice);
+    auto fill = [&](const Samples& from, std::vector<float>* to) {
+        to->resize(2 * (length + kMaxSlice));
         for (std::size_t n = 0; n < length + kMaxSlice; ++n) {
-            (*re)[n] = Bounded(from[n % length].real());
-            (*im)[n] = Bounded(from[n % length].imag());
+            (*to)[2 * n] = Bounded(from[n % length].real());
+            (*to)[2 * n + 1] = Bounded(from[n % length].imag());
         }
     };
-    fill(monitor, &period->monitorRe, &period->monitorIm);
-    fill(echo, &period->returnRe, &period->returnIm);
+    fill(monitor, &period->monitor);
+    fill(echo, &period->echo);
     m_period = std::move(period);
     m_periodVersion = m_sceneVersion;
     m_periodRate = sampleRate;
@@ -182,7 +181,7 @@ void RadarScene::NextSlice(std::size_t receivers, std::size_t count, double samp
     const double sigma =
         m_settings.noiseDb > -300.0 ? std::pow(10.0, m_settings.noiseDb / 20.0) / std::numbers::sqrt2 : 0.0;
     slice->noiseSigma = static_cast<float>(std::min(sigma, kMaxSigma));
-    slice->noiseOffsets.resize(2 * receivers);
+    slice->noiseOffsets.resize(receivers);
     for (uint32_t& offset : slice->noiseOffsets) {
         offset = static_cast<uint32_t>(m_random() % kNoiseLength);
     }
@@ -191,13 +190,13 @@ void RadarScene::NextSlice(std::size_t receivers, std::size_t count, double samp
 
 const float* RadarScene::NoiseTable() {
     static const std::vector<float> table = [] {
-        std::vector<float> t(kNoiseLength + kMaxSlice);
+        std::vector<float> t(kNoiseLength + 2 * kMaxSlice);
         std::mt19937_64 random(20240601);
         std::normal_distribution<double> normal;
         for (std::size_t n = 0; n < kNoiseLength; ++n) {
             t[n] = static_cast<float>(normal(random));
         }
-        std::copy_n(t.begin(), kMaxSlice, t.begin() + kNoiseLength);
+        std::copy_n(t.begin(), 2 * kMaxSlice, t.begin() + kNoiseLength);
         return t;
     }();
     return table.data();

@@ -32,11 +32,12 @@ struct SceneSettings {
     uint64_t seed = 1;
 };
 
-// One period of the monitor and of the return, as real and imaginary parts. Each array holds `length`
-// samples and then the first kMaxSlice samples of its continuation, so that a slice never wraps.
+// One period of the monitor and of the return, each sample as its real and imaginary parts side by side. Each
+// array holds `length` samples and then the first kMaxSlice samples of its continuation, so that a slice
+// never wraps.
 struct ScenePeriod {
     std::size_t length = 1;
-    std::vector<float> monitorRe, monitorIm, returnRe, returnIm;
+    std::vector<float> monitor, echo;
 };
 
 // What one slice of `count` samples is made of.
@@ -45,7 +46,7 @@ struct SceneSlice {
     std::size_t start = 0;    // index in the period of the slice's first sample
     int monitorReceiver = 0;  // the receiver without noise
     float noiseSigma = 0.0f;  // of each component; 0 for none
-    // Per receiver, where its in-phase and its quadrature noise start in NoiseTable().
+    // Per receiver, where its noise starts in NoiseTable(): in-phase and quadrature values alternate.
     std::vector<uint32_t> noiseOffsets;
 };
 
@@ -75,7 +76,7 @@ public:
     // The next `count` (at most kMaxSlice) samples of `receivers` receivers at the given sample rate.
     void NextSlice(std::size_t receivers, std::size_t count, double sampleRate, SceneSlice* slice);
 
-    // kNoiseLength + kMaxSlice samples of unit Gaussian noise, the same in every board.
+    // kNoiseLength + 2 * kMaxSlice values of unit Gaussian noise, the same in every board.
     static const float* NoiseTable();
 
     // A periodic sequence delayed by a (fractional) number of samples, by windowed-sinc interpolation.
