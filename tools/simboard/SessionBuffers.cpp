@@ -137,11 +137,11 @@ bool SessionBuffers::Pace(Buffer& buffer, std::size_t count) {
     return wait < 1e-4 || m_stream.Sleep(wait);
 }
 
-void SessionBuffers::FillReceive(Buffer& buffer, std::size_t count, std::string* data) {
+void SessionBuffers::FillReceive(Buffer& buffer, std::size_t count) {
     m_services.scene->NextSlice(buffer.encoder->Receivers(), count, m_services.state->SampleRate(), &m_slice);
     // Bytes between elements stay zero: resizing fills only new bytes, and the encoder never writes there.
-    data->resize(count * buffer.layout.SampleSize());
-    buffer.encoder->Encode(m_slice, count, reinterpret_cast<uint8_t*>(data->data()));
+    buffer.slice.resize(count * buffer.layout.SampleSize());
+    buffer.encoder->Encode(m_slice, count, reinterpret_cast<uint8_t*>(buffer.slice.data()));
 }
 
 bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
@@ -161,7 +161,7 @@ bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
     const std::size_t sampleSize = buffer->layout.SampleSize();
     std::size_t remaining = requested / sampleSize * sampleSize;
     bool first = true;
-    std::string& data = m_receiveData;
+    const std::string& data = buffer->slice;
     while (remaining > 0) {
         // As the hardware delivers it: at most one buffer at a time, the mask with the first block only.
         const std::size_t chunk = std::min(remaining, buffer->Bytes());
@@ -174,7 +174,7 @@ bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
         while (sent < chunk) {
             const std::size_t count = std::min(kReceiveSlice, (chunk - sent) / sampleSize);
             // Made first, then held until due: the making overlaps the wait.
-            FillReceive(*buffer, count, &data);
+            FillReceive(*buffer, count);
             if (!Pace(*buffer, count)) {
                 return false;
             }

@@ -49,6 +49,7 @@ private:
         std::vector<uint32_t> mask;
         SampleLayout layout;
         std::unique_ptr<SliceEncoder> encoder;  // receive buffers only
+        std::string slice;  // the bytes of the latest slice, kept so a stream allocates nothing
         Pacer pacer;
         std::size_t Bytes() const { return samples * layout.SampleSize(); }
     };
@@ -57,7 +58,7 @@ private:
     // -ENODEV, -EBADF or 0 with the buffer of the device named in words[1].
     int Lookup(const std::vector<std::string_view>& words, Buffer** buffer);
     bool Reply(long long value) { return m_stream.Send(IntegerLine(value)); }
-    void FillReceive(Buffer& buffer, std::size_t count, std::string* data);
+    void FillReceive(Buffer& buffer, std::size_t count);
     void TakeTransmit(const Buffer& buffer, const std::vector<char>& data);
     bool Pace(Buffer& buffer, std::size_t count);
     void UpdateStreaming();
@@ -67,7 +68,6 @@ private:
     uint64_t m_owner;
     std::vector<Buffer> m_buffers;
     SceneSlice m_slice;
-    std::string m_receiveData;  // kept between reads, so that a stream allocates nothing
 };
 
 }  // namespace simboard
