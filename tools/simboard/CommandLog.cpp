@@ -4,19 +4,29 @@ namespace simboard {
 
 void CommandLog::Add(int connection, std::string line) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_records.size() >= kMaxRecords) {
-        m_records.pop_front();
-    }
+    line.shrink_to_fit();
     m_records.push_back({connection, std::move(line), {}});
+    m_bytes += Cost(m_records.back());
+    Trim();
 }
 
 void CommandLog::AttachPayload(int connection, const std::string& payload) {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
         if (it->connection == connection) {
+            m_bytes -= Cost(*it);
             it->payload = payload.substr(0, kMaxLoggedPayload);
-            return;
+            m_bytes += Cost(*it);
+            break;
         }
+    }
+    Trim();
+}
+
+void CommandLog::Trim() {
+    while (m_records.size() > 1 && (m_records.size() > kMaxRecords || m_bytes > m_maxBytes)) {
+        m_bytes -= Cost(m_records.front());
+        m_records.pop_front();
     }
 }
 
@@ -38,6 +48,7 @@ std::vector<std::string> CommandLog::Lines() const {
 void CommandLog::Clear() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_records.clear();
+    m_bytes = 0;
 }
 
 }  // namespace simboard

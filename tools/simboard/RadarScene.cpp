@@ -1,7 +1,7 @@
 #include "tools/simboard/RadarScene.h"
 
+#include <algorithm>
 #include <chrono>
-
 #include <cmath>
 #include <numbers>
 
@@ -21,6 +21,14 @@ double Sinc(double x) {
     return std::sin(px) / px;
 }
 
+// Beyond full scale every value clips; bounding them keeps the arithmetic of a slice finite and in range.
+constexpr double kMaxLevel = 4.0;
+constexpr double kMaxSigma = 1000.0;
+
+float Bounded(double value) {
+    return std::isfinite(value) ? static_cast<float>(std::clamp(value, -kMaxLevel, kMaxLevel)) : 0.0f;
+}
+
 double Blackman(double x) {
     // x in [-1, 1]
     return 0.42 + 0.5 * std::cos(std::numbers::pi * x) + 0.08 * std::cos(2.0 * std::numbers::pi * x);
@@ -28,7 +36,9 @@ double Blackman(double x) {
 
 }  // namespace
 
-RadarScene::RadarScene(SceneSettings settings) : m_settings(std::move(settings)), m_random(m_settings.seed) {}
+RadarScene::RadarScene(SceneSettings settings) : m_settings(std::move(settings)), m_random(m_settings.seed) {
+    NoiseTable();  // made now rather than in the first slice of a paced stream
+}
 
 bool RadarScene::ClaimTransmitter(uint64_t owner) {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -51,7 +61,7 @@ void RadarScene::ReleaseTransmitter(uint64_t owner) {
     }
     m_claimed = false;
     m_waveform.clear();
-    ++m_waveformVersion;
+    ++m_sceneVersion;
     m_released.notify_all();
 }
 
@@ -61,7 +71,7 @@ void RadarScene::SetWaveform(uint64_t owner, Samples waveform) {
         return;
     }
     m_waveform = std::move(waveform);
-    ++m_waveformVersion;
+    ++m_sceneVersion;
 }
 
 bool RadarScene::IsTransmitting() const {
@@ -77,7 +87,7 @@ RadarScene::Samples RadarScene::Waveform() const {
 void RadarScene::SetTargets(std::vector<SimTarget> targets) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_settings.targets = std::move(targets);
-    ++m_waveformVersion;
+    ++m_sceneVersion;
 }
 
 void RadarScene::SetNoise(double noiseDb) {
@@ -123,51 +133,73 @@ RadarScene::Samples RadarScene::DelayCyclic(const Samples& x, double delaySample
     return y;
 }
 
-void RadarScene::UpdateReturn(double sampleRate) {
-    if (m_returnVersion == m_waveformVersion && m_returnRate == sampleRate) {
+void RadarScene::UpdatePeriod(double sampleRate) {
+    if (m_period && m_periodVersion == m_sceneVersion && m_periodRate == sampleRate) {
         return;
     }
-    m_return.assign(m_waveform.size(), 0.0);
-    for (const SimTarget& target : m_settings.targets) {
-        const double delay = 2.0 * target.rangeM / kSpeedOfLight * sampleRate;
-        const double amplitude = std::pow(10.0, target.levelDb / 20.0);
-        Samples echo = DelayCyclic(m_waveform, delay);
-        for (std::size_t n = 0; n < m_return.size(); ++n) {
-            m_return[n] += amplitude * echo[n];
+    // Made once per change and read by every slice after it: the cost of the interpolation is paid here.
+    const std::size_t length = std::max<std::size_t>(m_waveform.size(), 1);
+    Samples monitor(length, 0.0);
+    Samples echo(length, 0.0);
+    if (!m_waveform.empty()) {
+        const double monitorGain = std::pow(10.0, m_settings.monitorLevelDb / 20.0);
+        for (std::size_t n = 0; n < length; ++n) {
+            monitor[n] = monitorGain * m_waveform[n];
+        }
+        for (const SimTarget& target : m_settings.targets) {
+            const double delay = 2.0 * target.rangeM / kSpeedOfLight * sampleRate;
+            const double amplitude = std::pow(10.0, target.levelDb / 20.0);
+            const Samples copy = DelayCyclic(m_waveform, delay);
+            for (std::size_t n = 0; n < length; ++n) {
+                echo[n] += amplitude * copy[n];
+            }
         }
     }
-    m_returnVersion = m_waveformVersion;
-    m_returnRate = sampleRate;
+    auto period = std::make_shared<ScenePeriod>();
+    period->length = length;
+    auto fill = [&](const Samples& from, std::vector<float>* to) {
+        to->resize(2 * (length + kMaxSlice));
+        for (std::size_t n = 0; n < length + kMaxSlice; ++n) {
+            (*to)[2 * n] = Bounded(from[n % length].real());
+            (*to)[2 * n + 1] = Bounded(from[n % length].imag());
+        }
+    };
+    fill(monitor, &period->monitor);
+    fill(echo, &period->echo);
+    m_period = std::move(period);
+    m_periodVersion = m_sceneVersion;
+    m_periodRate = sampleRate;
 }
 
-void RadarScene::Generate(std::size_t receivers, std::size_t count, double sampleRate,
-                          std::vector<Samples>* out) {
+void RadarScene::NextSlice(std::size_t receivers, std::size_t count, double sampleRate, SceneSlice* slice) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    UpdateReturn(sampleRate);
-    out->assign(receivers, Samples(count, 0.0));
-    const std::size_t length = m_waveform.size();
-    const double monitorGain = std::pow(10.0, m_settings.monitorLevelDb / 20.0);
-    const bool noisy = m_settings.noiseDb > -300.0;
+    UpdatePeriod(sampleRate);
+    slice->period = m_period;
+    slice->start = static_cast<std::size_t>(m_position % m_period->length);
+    slice->monitorReceiver = m_settings.monitorReceiver;
     // Each component carries half the noise power.
-    const double sigma = noisy ? std::pow(10.0, m_settings.noiseDb / 20.0) / std::numbers::sqrt2 : 0.0;
-    for (std::size_t r = 0; r < receivers; ++r) {
-        Samples& samples = (*out)[r];
-        const bool monitor = static_cast<int>(r) == m_settings.monitorReceiver;
-        for (std::size_t n = 0; n < count; ++n) {
-            std::complex<double> value = 0.0;
-            if (length > 0) {
-                const std::size_t i = static_cast<std::size_t>((m_position + n) % length);
-                value = monitor ? monitorGain * m_waveform[i] : m_return[i];
-            }
-            if (!monitor && noisy) {
-                const double re = m_normal(m_random);
-                const double im = m_normal(m_random);
-                value += std::complex<double>(sigma * re, sigma * im);
-            }
-            samples[n] = value;
-        }
+    const double sigma =
+        m_settings.noiseDb > -300.0 ? std::pow(10.0, m_settings.noiseDb / 20.0) / std::numbers::sqrt2 : 0.0;
+    slice->noiseSigma = static_cast<float>(std::min(sigma, kMaxSigma));
+    slice->noiseOffsets.resize(receivers);
+    for (uint32_t& offset : slice->noiseOffsets) {
+        offset = static_cast<uint32_t>(m_random() % kNoiseLength);
     }
-    m_position += count;
+    m_position += std::min(count, kMaxSlice);
+}
+
+const float* RadarScene::NoiseTable() {
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kNoiseLength + 2 * kMaxSlice);
+        std::mt19937_64 random(20240601);
+        std::normal_distribution<double> normal;
+        for (std::size_t n = 0; n < kNoiseLength; ++n) {
+            t[n] = static_cast<float>(normal(random));
+        }
+        std::copy_n(t.begin(), 2 * kMaxSlice, t.begin() + kNoiseLength);
+        return t;
+    }();
+    return table.data();
 }
 
 }  // namespace simboard

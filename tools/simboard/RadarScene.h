@@ -1,12 +1,18 @@
 // What the receivers of the simulated board see. While a waveform is transmitted cyclically, the monitor
 // receiver sees that waveform, and every other receiver its copies delayed by the two-way path to each target
 // and scaled by the target's level, plus white Gaussian noise. Values are relative to full scale (1.0).
+//
+// The scene is periodic in the waveform, so one period of the monitor and of the return is made whenever the
+// waveform, the sample rate or the targets change; every slice of samples is then read from it, and the noise
+// from a long table of Gaussian samples at offsets drawn from the seeded generator. A slice depends only on
+// the seed and the slices asked for before it.
 #pragma once
 
 #include <complex>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <vector>
@@ -26,10 +32,30 @@ struct SceneSettings {
     uint64_t seed = 1;
 };
 
+// One period of the monitor and of the return, each sample as its real and imaginary parts side by side. Each
+// array holds `length` samples and then the first kMaxSlice samples of its continuation, so that a slice
+// never wraps.
+struct ScenePeriod {
+    std::size_t length = 1;
+    std::vector<float> monitor, echo;
+};
+
+// What one slice of `count` samples is made of.
+struct SceneSlice {
+    std::shared_ptr<const ScenePeriod> period;
+    std::size_t start = 0;    // index in the period of the slice's first sample
+    int monitorReceiver = 0;  // the receiver without noise
+    float noiseSigma = 0.0f;  // of each component; 0 for none
+    // Per receiver, where its noise starts in NoiseTable(): in-phase and quadrature values alternate.
+    std::vector<uint32_t> noiseOffsets;
+};
+
 class RadarScene {
 public:
     using Samples = std::vector<std::complex<double>>;
     static constexpr double kSpeedOfLight = 299792458.0;
+    static constexpr std::size_t kMaxSlice = 65536;
+    static constexpr std::size_t kNoiseLength = std::size_t{1} << 20;
 
     explicit RadarScene(SceneSettings settings);
     RadarScene(const RadarScene&) = delete;
@@ -47,14 +73,17 @@ public:
     void SetTargets(std::vector<SimTarget> targets);
     void SetNoise(double noiseDb);
 
-    // The next `count` samples of each of `receivers` receivers, at the given sample rate.
-    void Generate(std::size_t receivers, std::size_t count, double sampleRate, std::vector<Samples>* out);
+    // The next `count` (at most kMaxSlice) samples of `receivers` receivers at the given sample rate.
+    void NextSlice(std::size_t receivers, std::size_t count, double sampleRate, SceneSlice* slice);
+
+    // kNoiseLength + 2 * kMaxSlice values of unit Gaussian noise, the same in every board.
+    static const float* NoiseTable();
 
     // A periodic sequence delayed by a (fractional) number of samples, by windowed-sinc interpolation.
     static Samples DelayCyclic(const Samples& x, double delaySamples);
 
 private:
-    void UpdateReturn(double sampleRate);
+    void UpdatePeriod(double sampleRate);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
@@ -62,13 +91,12 @@ private:
     uint64_t m_owner = 0;
     bool m_claimed = false;
     Samples m_waveform;
-    Samples m_return;
-    uint64_t m_waveformVersion = 0;
-    uint64_t m_returnVersion = ~uint64_t{0};
-    double m_returnRate = 0.0;
+    std::shared_ptr<const ScenePeriod> m_period;
+    uint64_t m_sceneVersion = 0;
+    uint64_t m_periodVersion = ~uint64_t{0};
+    double m_periodRate = 0.0;
     uint64_t m_position = 0;
     std::mt19937_64 m_random;
-    std::normal_distribution<double> m_normal;
 };
 
 }  // namespace simboard

@@ -10,27 +10,8 @@ namespace simboard {
 
 namespace {
 
-std::size_t ScanChannelCount(const DeviceInfo& device) {
-    std::size_t count = 0;
-    while (count < device.channels.size() && device.channels[count].scanIndex >= 0) {
-        ++count;
-    }
-    return count;
-}
-
 double FullScale(const ScanFormat& format) {
     return std::ldexp(1.0, static_cast<int>(format.isSigned ? format.bits - 1 : format.bits));
-}
-
-long long Quantise(double value, const ScanFormat& format) {
-    const double scale = FullScale(format);
-    double code = format.isSigned ? value * scale : (value + 1.0) / 2.0 * scale;
-    if (std::isnan(code)) {
-        return 0;
-    }
-    const double low = format.isSigned ? -scale : 0.0;
-    code = std::clamp(std::round(code), low, scale - 1.0);
-    return static_cast<long long>(code);
 }
 
 double Dequantise(long long code, const ScanFormat& format) {
@@ -42,7 +23,7 @@ double Dequantise(long long code, const ScanFormat& format) {
 }  // namespace
 
 SessionBuffers::SessionBuffers(const BoardServices& services, SocketStream& stream, uint64_t owner)
-    : m_services(services), m_stream(stream), m_owner(owner), m_due(std::chrono::steady_clock::now()) {}
+    : m_services(services), m_stream(stream), m_owner(owner) {}
 
 SessionBuffers::~SessionBuffers() {
     CloseAll();
@@ -55,6 +36,12 @@ void SessionBuffers::CloseAll() {
         }
     }
     m_buffers.clear();
+    UpdateStreaming();
+}
+
+void SessionBuffers::UpdateStreaming() {
+    m_stream.SetStreaming(std::any_of(m_buffers.begin(), m_buffers.end(),
+                                      [](const Buffer& b) { return b.cyclic && b.pushed; }));
 }
 
 SessionBuffers::Buffer* SessionBuffers::Find(int device) {
@@ -112,6 +99,10 @@ bool SessionBuffers::Open(const std::vector<std::string_view>& words) {
     if (buffer.output && !m_services.scene->ClaimTransmitter(m_owner)) {
         return Reply(-EBUSY);
     }
+    if (!buffer.output) {
+        buffer.encoder =
+            std::make_unique<SliceEncoder>(info, buffer.layout, m_services.state->Model().complexSamples);
+    }
     m_buffers.push_back(std::move(buffer));
     return Reply(0);
 }
@@ -129,41 +120,28 @@ bool SessionBuffers::Close(const std::vector<std::string_view>& words) {
         m_services.scene->ReleaseTransmitter(m_owner);
     }
     m_buffers.erase(m_buffers.begin() + (buffer - m_buffers.data()));
+    UpdateStreaming();
     return Reply(0);
 }
 
-bool SessionBuffers::Pace(std::size_t count) {
+bool SessionBuffers::Pace(Buffer& buffer, std::size_t count) {
     const double rate = m_services.state->SampleRate();
     if (!m_services.pace || rate <= 0.0) {
         return true;
     }
-    // Samples become available at the sample rate; a client that asks faster waits for them.
-    const auto now = std::chrono::steady_clock::now();
-    m_due = std::max(m_due, now) + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                       std::chrono::duration<double>(static_cast<double>(count) / rate));
-    const double wait = std::chrono::duration<double>(m_due - now).count();
-    return wait < 1e-3 || m_stream.Sleep(wait);
+    // Samples become available at the sample rate; a client that asks faster waits for them. The driver's
+    // default of four buffers is what the hardware holds for a client that pauses.
+    const auto now = Pacer::Clock::now();
+    const auto due = buffer.pacer.Next(count, rate, 4 * buffer.samples, now);
+    const double wait = std::chrono::duration<double>(due - now).count();
+    return wait < 1e-4 || m_stream.Sleep(wait);
 }
 
-void SessionBuffers::FillReceive(const Buffer& buffer, std::size_t count, std::string* data) {
-    const DeviceInfo& info = m_services.state->Model().devices[buffer.device];
-    const bool complex = m_services.state->Model().complexSamples;
-    const std::size_t scanCount = ScanChannelCount(info);
-    const std::size_t receivers = complex ? (scanCount + 1) / 2 : scanCount;
-    std::vector<RadarScene::Samples> streams;
-    m_services.scene->Generate(receivers, count, m_services.state->SampleRate(), &streams);
-    const std::size_t sampleSize = buffer.layout.SampleSize();
-    data->assign(count * sampleSize, '\0');
-    auto* bytes = reinterpret_cast<uint8_t*>(data->data());
-    for (const LaidChannel& laid : buffer.layout.Channels()) {
-        const std::size_t c = static_cast<std::size_t>(laid.channel);
-        const RadarScene::Samples& stream = streams[complex ? c / 2 : c];
-        const bool quadrature = complex && c % 2 == 1;
-        for (std::size_t n = 0; n < count; ++n) {
-            const double value = quadrature ? stream[n].imag() : stream[n].real();
-            SampleLayout::Store(bytes + n * sampleSize, laid, Quantise(value, laid.format));
-        }
-    }
+void SessionBuffers::FillReceive(Buffer& buffer, std::size_t count) {
+    m_services.scene->NextSlice(buffer.encoder->Receivers(), count, m_services.state->SampleRate(), &m_slice);
+    // Bytes between elements stay zero: resizing fills only new bytes, and the encoder never writes there.
+    buffer.slice.resize(count * buffer.layout.SampleSize());
+    buffer.encoder->Encode(m_slice, count, reinterpret_cast<uint8_t*>(buffer.slice.data()));
 }
 
 bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
@@ -183,7 +161,7 @@ bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
     const std::size_t sampleSize = buffer->layout.SampleSize();
     std::size_t remaining = requested / sampleSize * sampleSize;
     bool first = true;
-    std::string data;
+    const std::string& data = buffer->slice;
     while (remaining > 0) {
         // As the hardware delivers it: at most one buffer at a time, the mask with the first block only.
         const std::size_t chunk = std::min(remaining, buffer->Bytes());
@@ -195,17 +173,17 @@ bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
         std::size_t sent = 0;
         while (sent < chunk) {
             const std::size_t count = std::min(kReceiveSlice, (chunk - sent) / sampleSize);
-            FillReceive(*buffer, count, &data);
-            if (!Pace(count)) {
+            // Made first, then held until due: the making overlaps the wait.
+            FillReceive(*buffer, count);
+            if (!Pace(*buffer, count)) {
                 return false;
             }
             if (drop && sent + data.size() >= chunk / 2) {
                 // The fault: part of the block, then the connection ends.
-                data.resize(chunk / 2 - sent);
-                m_stream.Send(header + data);
+                m_stream.Send(header, std::string_view(data).substr(0, chunk / 2 - sent));
                 return false;
             }
-            if (!m_stream.Send(header + data)) {
+            if (!m_stream.Send(header, data)) {
                 return false;
             }
             header.clear();
@@ -261,11 +239,12 @@ bool SessionBuffers::WriteBuffer(const std::vector<std::string_view>& words) {
         return Reply(-EBUSY);
     }
     buffer->pushed = true;
+    UpdateStreaming();
     const std::size_t count = bytes / buffer->layout.SampleSize();
     if (count > 0) {
         TakeTransmit(*buffer, data);
     }
-    if (!buffer->cyclic && !Pace(count)) {
+    if (!buffer->cyclic && !Pace(*buffer, count)) {
         return false;
     }
     return Reply(static_cast<long long>(bytes));

@@ -2,14 +2,17 @@
 // READBUF and WRITEBUF. Closing the connection closes its buffers, which ends a transmission it started.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/simboard/BoardServices.h"
+#include "tools/simboard/Pacer.h"
 #include "tools/simboard/SampleLayout.h"
+#include "tools/simboard/SliceEncoder.h"
 #include "tools/simboard/SocketStream.h"
 
 namespace simboard {
@@ -18,7 +21,7 @@ namespace simboard {
 constexpr std::size_t kMaxBufferSamples = std::size_t{1} << 22;
 constexpr std::size_t kMaxBufferBytes = std::size_t{1} << 26;
 // Receive samples are made and sent in slices of at most this many, which bounds the memory a read takes.
-constexpr std::size_t kReceiveSlice = 65536;
+constexpr std::size_t kReceiveSlice = RadarScene::kMaxSlice;
 
 class SessionBuffers {
 public:
@@ -45,6 +48,9 @@ private:
         bool pushed = false;
         std::vector<uint32_t> mask;
         SampleLayout layout;
+        std::unique_ptr<SliceEncoder> encoder;  // receive buffers only
+        std::string slice;  // the bytes of the latest slice, kept so a stream allocates nothing
+        Pacer pacer;
         std::size_t Bytes() const { return samples * layout.SampleSize(); }
     };
 
@@ -52,15 +58,16 @@ private:
     // -ENODEV, -EBADF or 0 with the buffer of the device named in words[1].
     int Lookup(const std::vector<std::string_view>& words, Buffer** buffer);
     bool Reply(long long value) { return m_stream.Send(IntegerLine(value)); }
-    void FillReceive(const Buffer& buffer, std::size_t count, std::string* data);
+    void FillReceive(Buffer& buffer, std::size_t count);
     void TakeTransmit(const Buffer& buffer, const std::vector<char>& data);
-    bool Pace(std::size_t count);
+    bool Pace(Buffer& buffer, std::size_t count);
+    void UpdateStreaming();
 
     const BoardServices& m_services;
     SocketStream& m_stream;
     uint64_t m_owner;
     std::vector<Buffer> m_buffers;
-    std::chrono::steady_clock::time_point m_due;
+    SceneSlice m_slice;
 };
 
 }  // namespace simboard

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -17,14 +19,25 @@
 
 namespace simboard {
 
+namespace {
+
+std::string FormatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.3g", seconds);
+    return text;
+}
+
+}  // namespace
+
 struct SimBoard::Connection {
     int number = 0;
     std::unique_ptr<SocketStream> stream;
     std::thread thread;
     std::atomic<bool> finished{false};
+    bool closedIdle = false;  // by MakeRoom; it ends soon and holds no place
 };
 
-SimBoard::SimBoard(SimBoardConfig config) : m_config(std::move(config)) {}
+SimBoard::SimBoard(SimBoardConfig config) : m_config(std::move(config)), m_log(m_config.commandLogBytes) {}
 
 SimBoard::~SimBoard() {
     Stop();
@@ -148,7 +161,14 @@ void SimBoard::AcceptLoop() {
         }
         ReapFinished();
         std::lock_guard<std::mutex> lock(m_connectionsMutex);
-        if (static_cast<int>(m_connections.size()) >= m_config.maxConnections) {
+        int open = 0;
+        for (const auto& c : m_connections) {
+            open += c->finished || c->closedIdle ? 0 : 1;
+        }
+        if (open >= m_config.maxConnections && !MakeRoom()) {
+            Say("refused a client: all " + std::to_string(m_config.maxConnections) +
+                " connections are in use and none has been idle for " + FormatSeconds(m_config.idleTimeoutS) +
+                " s.");
             ::close(fd);
             continue;
         }
@@ -186,6 +206,39 @@ void SimBoard::Serve(Connection* connection) {
     // Marked before the socket closes, so that a client who sees it closed finds the place free again.
     connection->finished = true;
     connection->stream->Shutdown();
+}
+
+bool SimBoard::MakeRoom() {
+    const auto now = std::chrono::steady_clock::now();
+    Connection* idlest = nullptr;
+    std::chrono::steady_clock::duration longest{};
+    for (const auto& c : m_connections) {
+        if (c->finished || c->closedIdle) {
+            continue;
+        }
+        const auto idle = c->stream->IdleFor(now);
+        if (idlest == nullptr || idle > longest) {
+            idlest = c.get();
+            longest = idle;
+        }
+    }
+    if (idlest == nullptr || std::chrono::duration<double>(longest).count() < m_config.idleTimeoutS) {
+        return false;
+    }
+    // Its thread sees the connection end and finishes; ReapFinished then frees it.
+    idlest->closedIdle = true;
+    idlest->stream->Shutdown();
+    Say("closed connection " + std::to_string(idlest->number) + ", idle for " +
+        FormatSeconds(std::chrono::duration<double>(longest).count()) + " s, to make room for a new client.");
+    return true;
+}
+
+void SimBoard::Say(const std::string& message) const {
+    if (m_config.console) {
+        m_config.console(message);
+    } else {
+        std::fprintf(stderr, "simboard: %s\n", message.c_str());
+    }
 }
 
 void SimBoard::ReapFinished() {

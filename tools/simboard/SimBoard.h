@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -28,6 +29,12 @@ struct SimBoardConfig {
     uint64_t seed = 1;        // of the noise
     bool pace = true;         // deliver receive samples no faster than the sample rate
     int maxConnections = 16;
+    // A connection without a command, a byte of a transfer or a cyclic transmission for this long gives its
+    // place to a new client when every place is taken.
+    double idleTimeoutS = 60.0;
+    std::size_t commandLogBytes = CommandLog::kMaxBytes;
+    // Where the board's messages go; empty: standard error.
+    std::function<void(const std::string&)> console;
 };
 
 class SimBoard {
@@ -75,6 +82,10 @@ private:
     void AcceptLoop();
     void Serve(Connection* connection);
     void ReapFinished();
+    // With every place taken, closes the connection idle longest if it has been idle for the time-out; false
+    // when none has. Called with m_connectionsMutex held.
+    bool MakeRoom();
+    void Say(const std::string& message) const;
 
     SimBoardConfig m_config;
     const BoardModel* m_model = nullptr;

@@ -2,6 +2,7 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +18,23 @@ constexpr std::size_t kBufferSize = 65536;
 
 }  // namespace
 
-SocketStream::SocketStream(int fd, int stopFd) : m_fd(fd), m_stopFd(stopFd), m_buffer(kBufferSize) {}
+SocketStream::SocketStream(int fd, int stopFd)
+    : m_fd(fd), m_stopFd(stopFd), m_buffer(kBufferSize), m_lastMoved(0) {
+    Moved();
+}
+
+void SocketStream::Moved() {
+    m_lastMoved = std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+std::chrono::steady_clock::duration SocketStream::IdleFor(std::chrono::steady_clock::time_point now) const {
+    if (m_streaming) {
+        return std::chrono::steady_clock::duration::zero();
+    }
+    const std::chrono::steady_clock::time_point moved{
+        std::chrono::steady_clock::duration(m_lastMoved.load())};
+    return now - moved;
+}
 
 SocketStream::~SocketStream() {
     if (m_fd >= 0) {
@@ -50,6 +67,7 @@ bool SocketStream::Fill() {
         if (got <= 0) {
             return false;
         }
+        Moved();
         m_end = static_cast<std::size_t>(got);
         return true;
     }
@@ -123,9 +141,36 @@ bool SocketStream::Send(std::string_view data) {
         if (sent <= 0) {
             return false;
         }
+        Moved();
         data.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
+}
+
+bool SocketStream::Send(std::string_view head, std::string_view body) {
+    while (!head.empty()) {
+        iovec parts[2] = {{const_cast<char*>(head.data()), head.size()},
+                          {const_cast<char*>(body.data()), body.size()}};
+        msghdr message{};
+        message.msg_iov = parts;
+        message.msg_iovlen = 2;
+        ssize_t sent = ::sendmsg(m_fd, &message, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        if (sent <= 0) {
+            return false;
+        }
+        Moved();
+        const auto taken = static_cast<std::size_t>(sent);
+        if (taken < head.size()) {
+            head.remove_prefix(taken);
+        } else {
+            body.remove_prefix(taken - head.size());
+            head = {};
+        }
+    }
+    return Send(body);
 }
 
 bool SocketStream::Sleep(double seconds) {
