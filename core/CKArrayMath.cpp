@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/CKArrayMathChecks.h"
+#include "core/CKArrayMathKernels.h"
 
 using ckmath::CheckCount;
 using ckmath::CheckInput;
@@ -275,16 +276,16 @@ void CKArrayMath::CopyArray(const float* re, const float* im, CKComplex* dst, in
 void CKArrayMath::CopyArray(const int16_t* src, float* dst, int n) {
     Guarded("CKArrayMath::CopyArray", [&] {
         CheckInput(src && dst);
-        for (int i = 0; i < n; ++i)
-            dst[i] = src[i];
+        if (n > 0)
+            ckmath::ShortToFloat(src, dst, Count(n));
     });
 }
 
 void CKArrayMath::CopyArray(const float* src, int16_t* dst, int n) {
     Guarded("CKArrayMath::CopyArray", [&] {
         CheckInput(src && dst);
-        for (int i = 0; i < n; ++i)
-            dst[i] = RoundSaturate<int16_t>(src[i]);
+        if (n > 0)
+            ckmath::FloatToShort(src, dst, Count(n));
     });
 }
 

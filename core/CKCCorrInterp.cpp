@@ -51,6 +51,9 @@ void CKCCorrInterp::Compute() {
             }
         }
         m_correlate->SetFindMax(false);
+        // The interpolation's gain (the rate) joins the correlation's normalisation pass.
+        m_correlate->SetOutputScale(static_cast<float>(m_interpolate->GetInterpolationRate()));
+        m_interpolate->SetGainApplied(true);
         const int signalPoints = m_signal->GetNumPoints();
         const int referencePoints = m_reference->GetNumPoints();
         m_correlate->ComputeWithNormalization(m_signal->GetData(), signalPoints, m_reference->GetData(),

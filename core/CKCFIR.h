@@ -47,6 +47,10 @@ private:
     CKComplex WrappedInterpolatedOutput(const Phase* phases, const CKComplex* in, int n, int factor,
                                         float gain, long long o) const;
     void ReserveScaled(int n);
+    // Interior rows qBegin .. qEnd - 1 (no wrapping), chunk by chunk; scaled holds a chunk's gain * x
+    // when the gain is not 1.
+    void InterpolateRows(const Phase* phases, int factor, const CKComplex* in, float gain, int minFirst,
+                         int maxEnd, int qBegin, int qEnd, CKComplex* scaled, CKComplex* out) const;
 
     int m_numTaps = 0;
     int m_tapCapacity = 0;

@@ -207,7 +207,8 @@ void CKCInterpolate::Stage(int factor, CKComplex* dest) {
         CKCFIR& filter = m_current == m_filters[0].GetOutputPtr() ? m_filters[1] : m_filters[0];
         filter.SetTaps(taps, numTaps);
         // The gain L keeps the amplitude: the stuffed signal has only every L-th point non-zero.
-        filter.ApplyInterpolating(m_current, m_numPoints, factor, static_cast<float>(factor), dest);
+        const float gain = m_gainApplied ? 1.0f : static_cast<float>(factor);
+        filter.ApplyInterpolating(m_current, m_numPoints, factor, gain, dest);
         m_current = dest ? dest : filter.GetOutputPtr();
         m_numPoints *= factor;
         m_sampleRate *= factor;

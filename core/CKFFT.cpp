@@ -66,10 +66,10 @@ bool IsAligned(const void* p) {
     return fftwf_alignment_of(static_cast<float*>(const_cast<void*>(p))) == 0;
 }
 
-// Executes the shared plan from in to out (distinct, aligned) and applies the inverse's 1/L.
-void Execute(fftwf_plan plan, CKComplex* in, CKComplex* out, int length, int direction) {
+// Executes the shared plan from in to out (distinct, aligned) and applies the inverse's 1/L when asked.
+void Execute(fftwf_plan plan, CKComplex* in, CKComplex* out, int length, int direction, bool scaled) {
     fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out));
-    if (direction == kFFTInverse) {
+    if (direction == kFFTInverse && scaled) {
         CKArrayMath::ArrayScalarMult(out, static_cast<float>(1.0 / length), length);
     }
 }
@@ -160,7 +160,7 @@ void CKFFT::Compute(const CKComplex* in, int n, int direction) {
         if (n < length) {
             CKArrayMath::ZeroFill(m_input, n, length - 1);
         }
-        Execute(plan, m_input, m_output, length, direction);
+        Execute(plan, m_input, m_output, length, direction, m_inverseScaled);
     } catch (CKError* e) {
         e->AddToCallStack("CKFFT::Compute");
         throw;
@@ -191,7 +191,7 @@ void CKFFT::ComputeInPlace(CKComplex* data, int n, int direction) {
             CKArrayMath::CopyArray(data, source, length);
             in = source;
         }
-        Execute(plan, in, temp, length, direction);
+        Execute(plan, in, temp, length, direction, m_inverseScaled);
         CKArrayMath::CopyArray(temp, data, length);
         CKArrayMath::Free(source);
         CKArrayMath::Free(temp);

@@ -26,6 +26,11 @@ public:
     // n must itself be a power of two; the result replaces the n points.
     void ComputeInPlace(CKComplex* data, int n, int direction);
 
+    // With false, the inverse leaves out its 1/L: a caller that scales the result anyway folds 1/L into
+    // its own pass instead of paying a second one over the data. True by default.
+    void SetInverseScaled(bool scaled) { m_inverseScaled = scaled; }
+    bool GetInverseScaled() const { return m_inverseScaled; }
+
     CKComplex* GetOutputPtr() const { return m_output; }
     int GetNumInputPoints() const { return m_numPoints; }  // n of the last Compute
     int GetLength() const { return m_length; }             // L of the last Compute
@@ -44,6 +49,7 @@ public:
 private:
     void Reserve(int length);
 
+    bool m_inverseScaled = true;
     int m_direction = kFFTForward;
     int m_numPoints = 0;
     int m_length = 0;
