@@ -3,57 +3,16 @@
 
 #include <fftw3.h>
 
-#include <map>
-#include <mutex>
-#include <new>
-#include <utility>
-
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
+#include "core/CKFFTPlans.h"
 
 namespace {
 
 constexpr int kMaxLength = 1 << 30;
 
-struct PlanTable {
-    std::mutex mutex;
-    std::map<std::pair<int, int>, fftwf_plan> plans;
-};
-
-PlanTable& Plans() {
-    // Never destroyed: workers may still transform while static objects are torn down at exit.
-    static PlanTable* table = new PlanTable;
-    return *table;
-}
-
-// Plans are made out of place on 64-byte aligned buffers; every execution uses buffers of the same kind.
 fftwf_plan FindOrMakePlan(int length, int direction) {
-    PlanTable& table = Plans();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    auto key = std::make_pair(length, direction);
-    auto it = table.plans.find(key);
-    if (it != table.plans.end()) {
-        return it->second;
-    }
-    fftwf_complex* in = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * length));
-    fftwf_complex* out = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * length));
-    fftwf_plan plan = nullptr;
-    if (in != nullptr && out != nullptr) {
-        plan = fftwf_plan_dft_1d(length, in, out, direction == kFFTForward ? FFTW_FORWARD : FFTW_BACKWARD,
-                                 FFTW_ESTIMATE);
-    }
-    fftwf_free(in);
-    fftwf_free(out);
-    if (plan == nullptr) {
-        throw new CKError("Error initializing FFT routine.");
-    }
-    try {
-        table.plans.emplace(key, plan);
-    } catch (const std::bad_alloc&) {
-        fftwf_destroy_plan(plan);
-        throw new CKError(kErrorAllocation, "CKFFT::GetPlan");
-    }
-    return plan;
+    return ckfft::FindOrMakePlan(length, direction, 1);
 }
 
 void CheckDirection(int direction) {
@@ -116,9 +75,29 @@ const void* CKFFT::GetPlan(int length, int direction) {
 }
 
 int CKFFT::GetPlanCount() {
-    PlanTable& table = Plans();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    return static_cast<int>(table.plans.size());
+    return ckfft::PlanCount();
+}
+
+bool CKFFT::UseWisdomFile(const std::filesystem::path& path) {
+    const bool loaded = ckfft::LoadWisdom(path);
+    ckfft::StartMeasuring(path);
+    return loaded;
+}
+
+bool CKFFT::LoadWisdom(const std::filesystem::path& path) {
+    return ckfft::LoadWisdom(path);
+}
+
+bool CKFFT::SaveWisdom(const std::filesystem::path& path) {
+    return ckfft::SaveWisdom(path);
+}
+
+void CKFFT::WaitForMeasuredPlans() {
+    ckfft::WaitForMeasuring();
+}
+
+bool CKFFT::IsPlanMeasured(int length, int direction) {
+    return ckfft::IsMeasured(length, direction, 1);
 }
 
 void CKFFT::Reserve(int length) {

@@ -5,6 +5,8 @@
 // CKFFT object.
 #pragma once
 
+#include <filesystem>
+
 #include "core/CKComplex.h"
 
 enum CKFFTDirection {
@@ -45,6 +47,18 @@ public:
     static const void* GetPlan(int length, int direction);
     // The number of plans made so far in the process.
     static int GetPlanCount();
+
+    // Measured plans. The application calls UseWisdomFile once at start-up with a file in its user
+    // directory: the file's wisdom is loaded (a missing, empty, unreadable, corrupt or foreign file is
+    // ignored: false), and from then on every size served with an estimated plan is measured on a
+    // background thread, swapped in when ready and saved to the file (written whole, then renamed).
+    // A size the wisdom holds is planned with measured quality at once, without measuring.
+    static bool UseWisdomFile(const std::filesystem::path& path);
+    static bool LoadWisdom(const std::filesystem::path& path);
+    static bool SaveWisdom(const std::filesystem::path& path);
+    // Blocks until the background measurer has nothing left to do (returns at once when it never started).
+    static void WaitForMeasuredPlans();
+    static bool IsPlanMeasured(int length, int direction);
 
 private:
     void Reserve(int length);
