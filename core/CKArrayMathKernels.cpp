@@ -151,6 +151,22 @@ bool LogPass(const void* in, LogOf of, float* c, std::size_t n, const LogSteps& 
     return LogPassPlain(rest, of, c + done, n - done, steps) || negative;
 }
 
+void Magnitudes(const CKComplex* a, float* c, std::size_t n) {
+    std::size_t i = 0;
+#if defined(CKMATH_X86)
+    const float* f = reinterpret_cast<const float*>(a);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 z0 = _mm_loadu_ps(f + 2 * i);
+        const __m128 z1 = _mm_loadu_ps(f + 2 * i + 4);
+        const __m128 re = _mm_shuffle_ps(z0, z1, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 im = _mm_shuffle_ps(z0, z1, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_ps(c + i, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
+    }
+#endif
+    for (; i < n; ++i)
+        c[i] = std::sqrt(a[i].re * a[i].re + a[i].im * a[i].im);
+}
+
 void FloatToShortPlain(const float* src, int16_t* dst, std::size_t n) {
     constexpr float lo = std::numeric_limits<int16_t>::min();
     constexpr float hi = std::numeric_limits<int16_t>::max();

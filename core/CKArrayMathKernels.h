@@ -29,6 +29,10 @@ struct LogSteps {
 bool LogPass(const void* in, LogOf of, float* c, std::size_t n, const LogSteps& steps);
 bool LogPassPlain(const void* in, LogOf of, float* c, std::size_t n, const LogSteps& steps);
 
+// c[i] = |a[i]| = sqrt(re^2 + im^2) in single precision (the square root is exact to the rounding, so
+// the vector form gives the plain form's bits).
+void Magnitudes(const CKComplex* a, float* c, std::size_t n);
+
 // Round to nearest, halves to even; saturate; NaN gives 0.
 void FloatToShort(const float* src, int16_t* dst, std::size_t n);
 void FloatToShortPlain(const float* src, int16_t* dst, std::size_t n);

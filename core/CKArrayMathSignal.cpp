@@ -23,10 +23,6 @@ inline std::size_t Count(int n) {
     return static_cast<std::size_t>(n);
 }
 
-inline float Mag(const CKComplex& x) {
-    return std::sqrt(x.re * x.re + x.im * x.im);
-}
-
 // The additive offset of the logarithm routines: 10^e times ln 10, so that a zero input gives a finite
 // level about 0.3622 above e.
 inline float LogOffset(float e) {
@@ -86,8 +82,7 @@ void CKArrayMath::Magnitude(const CKComplex* a, float* c, int n) {
         CheckInput(a);
         CheckOutput(c);
         CheckCount(n);
-        for (std::size_t i = 0; i < Count(n); ++i)
-            c[i] = Mag(a[i]);
+        ckmath::Magnitudes(a, c, Count(n));
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
+#include "core/CWHelperThreads.h"
 
 namespace {
 
@@ -372,9 +373,24 @@ void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float ga
             out[o] = WrappedInterpolatedOutput(phases, in, n, factor, gain, o);
         // The interior a chunk of rows at a time: the scaled points the chunk reads stay in the cache,
         // and no scaled copy of the whole input is made. A gain of 1 reads the input where it lies.
-        if (qBegin < qEnd && gain != 1.0f)
-            ReserveScaled(kChunkRows + maxEnd - minFirst);
-        InterpolateRows(phases, factor, in, gain, minFirst, maxEnd, qBegin, qEnd, m_scaled, out);
+        // With helpers, the rows are split into consecutive parts, each with its own scaled chunk; every
+        // output is computed as by one thread.
+        const int rows = qEnd - qBegin;
+        int parts = m_helpers ? std::min(m_helpers->GetNumThreads(), rows / kChunkRows) : 1;
+        parts = std::max(parts, 1);
+        const int chunk = kChunkRows + maxEnd - minFirst;
+        if (rows > 0 && gain != 1.0f)
+            ReserveScaled(chunk * parts);
+        auto part = [&](int p) {
+            const int a = qBegin + static_cast<int>(static_cast<long long>(rows) * p / parts);
+            const int b = qBegin + static_cast<int>(static_cast<long long>(rows) * (p + 1) / parts);
+            InterpolateRows(phases, factor, in, gain, minFirst, maxEnd, a, b,
+                            m_scaled ? m_scaled + static_cast<long long>(chunk) * p : nullptr, out);
+        };
+        if (parts > 1)
+            m_helpers->Run(parts, part);
+        else
+            part(0);
         for (long long o = static_cast<long long>(qEnd) * factor; o < outCount; ++o)
             out[o] = WrappedInterpolatedOutput(phases, in, n, factor, gain, o);
     } catch (CKError* e) {

@@ -78,6 +78,11 @@ bool CKCInterpolate::SetInterpolationRate(int rate) {
     return true;
 }
 
+void CKCInterpolate::SetHelpers(CWHelperThreads* helpers) {
+    for (CKCFIR& filter : m_filters)
+        filter.SetHelpers(helpers);
+}
+
 void CKCInterpolate::GetStageCounts(int* twos, int* threes, int* fives, int* sevens) const {
     *twos = m_twos;
     *threes = m_threes;

@@ -7,6 +7,7 @@
 #include "core/CKComplex.h"
 
 class CKCArrayTD;
+class CWHelperThreads;
 
 class CKCInterpolate {
 public:
@@ -23,6 +24,8 @@ public:
     // gains), in a pass it makes anyway: the stages then filter without a gain of their own.
     void SetGainApplied(bool applied) { m_gainApplied = applied; }
     bool GetGainApplied() const { return m_gainApplied; }
+    // Threads that share each stage's work (not owned; null: the calling thread alone).
+    void SetHelpers(CWHelperThreads* helpers);
 
     // Interpolates n points at sampleRate into the output (n * rate points at sampleRate * rate, time
     // origin 0). A rate of 1 copies the input.

@@ -37,6 +37,10 @@ CKCorrelate::~CKCorrelate() {
     delete m_fft;
 }
 
+void CKCorrelate::SetNumThreads(int threads) {
+    m_fft->SetNumThreads(threads);
+}
+
 void CKCorrelate::DeallocateMemory() {
     for (float** p : {&m_magnitude, &m_norm, &m_signalEnergy, &m_windowEnergy}) {
         CKArrayMath::Free(*p);

@@ -37,6 +37,8 @@ public:
     // caller that scales the correlation afterwards folds its factor in here.
     void SetOutputScale(float scale) { m_outputScale = scale; }
     float GetOutputScale() const { return m_outputScale; }
+    // Threads for the transforms (1 by default).
+    void SetNumThreads(int threads);
     int GetNumPoints() const { return m_numPoints; }
     // K points, owned by the object, valid until the next computation.
     CKComplex* GetOutputPtr() const { return m_output; }

@@ -10,9 +10,12 @@
 namespace {
 
 constexpr int kMaxLength = 1 << 30;
+// Below this length a transform takes well under a millisecond and waking threads costs more than it
+// saves.
+constexpr int kMinThreadedLength = 1 << 16;
 
-fftwf_plan FindOrMakePlan(int length, int direction) {
-    return ckfft::FindOrMakePlan(length, direction, 1);
+fftwf_plan FindOrMakePlan(int length, int direction, int threads = 1) {
+    return ckfft::FindOrMakePlan(length, direction, threads);
 }
 
 void CheckDirection(int direction) {
@@ -96,8 +99,17 @@ void CKFFT::WaitForMeasuredPlans() {
     ckfft::WaitForMeasuring();
 }
 
-bool CKFFT::IsPlanMeasured(int length, int direction) {
-    return ckfft::IsMeasured(length, direction, 1);
+bool CKFFT::IsPlanMeasured(int length, int direction, int threads) {
+    return ckfft::IsMeasured(length, direction, threads);
+}
+
+int CKFFT::ThreadsFor(int length) const {
+#if defined(VEXO_HAVE_FFTW_THREADS)
+    return length >= kMinThreadedLength ? m_threads : 1;
+#else
+    (void)length;
+    return 1;
+#endif
 }
 
 void CKFFT::Reserve(int length) {
@@ -129,7 +141,7 @@ void CKFFT::Compute(const CKComplex* in, int n, int direction) {
         }
         CheckDirection(direction);
         int length = NextPowerOfTwo(n);
-        fftwf_plan plan = FindOrMakePlan(length, direction);
+        fftwf_plan plan = FindOrMakePlan(length, direction, ThreadsFor(length));
         Reserve(length);
         m_numPoints = n;
         m_direction = direction;
@@ -161,7 +173,7 @@ void CKFFT::ComputeInPlace(CKComplex* data, int n, int direction) {
         if (length != n) {
             throw new CKError("Input array is not of correct size for an in-place computation.");
         }
-        fftwf_plan plan = FindOrMakePlan(length, direction);
+        fftwf_plan plan = FindOrMakePlan(length, direction, ThreadsFor(length));
         temp = CKArrayMath::AllocComplex(length);
         // The shared plan was made for aligned buffers; a caller's unaligned array goes through a copy.
         CKComplex* in = data;

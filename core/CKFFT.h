@@ -33,6 +33,13 @@ public:
     void SetInverseScaled(bool scaled) { m_inverseScaled = scaled; }
     bool GetInverseScaled() const { return m_inverseScaled; }
 
+    // Threads per transform (FFTW's own) for lengths where they pay; 1 by default. The result agrees with
+    // one thread's within rounding.
+    void SetNumThreads(int threads) { m_threads = threads < 1 ? 1 : threads; }
+    int GetNumThreads() const { return m_threads; }
+    // The threads a transform of this length uses.
+    int ThreadsFor(int length) const;
+
     CKComplex* GetOutputPtr() const { return m_output; }
     int GetNumInputPoints() const { return m_numPoints; }  // n of the last Compute
     int GetLength() const { return m_length; }             // L of the last Compute
@@ -58,12 +65,13 @@ public:
     static bool SaveWisdom(const std::filesystem::path& path);
     // Blocks until the background measurer has nothing left to do (returns at once when it never started).
     static void WaitForMeasuredPlans();
-    static bool IsPlanMeasured(int length, int direction);
+    static bool IsPlanMeasured(int length, int direction, int threads = 1);
 
 private:
     void Reserve(int length);
 
     bool m_inverseScaled = true;
+    int m_threads = 1;
     int m_direction = kFFTForward;
     int m_numPoints = 0;
     int m_length = 0;

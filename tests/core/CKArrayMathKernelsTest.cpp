@@ -140,3 +140,21 @@ TEST(CKArrayMathKernels, PublicLevelsFollowThePlainSteps) {
     }
     ExpectSameLevels(c, expected);
 }
+
+TEST(CKArrayMathKernels, MagnitudesAreThoseOfThePlainFormulaToTheBit) {
+    for (int shift : {0, 3}) {
+        const std::vector<float> parts = Shifted(shift, 2 * 21);
+        std::vector<CKComplex> z(21);
+        for (size_t i = 0; i < z.size(); ++i)
+            z[i] = CKComplex(parts[2 * i], parts[2 * i + 1]);
+        std::vector<float> mags(z.size());
+        CKArrayMath::Magnitude(z.data(), mags.data(), static_cast<int>(z.size()));
+        for (size_t i = 0; i < z.size(); ++i) {
+            const float plain = std::sqrt(z[i].re * z[i].re + z[i].im * z[i].im);
+            if (std::isnan(plain))
+                EXPECT_TRUE(std::isnan(mags[i])) << i;
+            else
+                EXPECT_EQ(mags[i], plain) << i;
+        }
+    }
+}

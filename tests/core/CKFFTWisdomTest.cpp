@@ -54,6 +54,8 @@ void ExpectTransformWorks(int n) {
 
 // Wisdom for one size made by FFTW directly, as another run of the application would have saved it.
 std::string MeasuredWisdom(int n) {
+    // FFTW set up as the project sets it up (with its threads): the wisdom's signature depends on it.
+    CKFFT::GetPlan(16, kFFTForward);
     fftwf_complex* in = fftwf_alloc_complex(static_cast<size_t>(n));
     fftwf_complex* out = fftwf_alloc_complex(static_cast<size_t>(n));
     fftwf_plan plan = fftwf_plan_dft_1d(n, in, out, FFTW_FORWARD, FFTW_MEASURE);
