@@ -10,7 +10,6 @@
 //   quit
 // Every answer is one line of key=value fields.
 #include <fftw3.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -216,6 +215,21 @@ private:
     CWHelperThreads m_helper{1};  // started once, as the project's workers are
 };
 
+// The process's peak resident memory since the last reset (Linux: VmHWM, reset through clear_refs).
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return NAN;
+}
+
 class Server {
 public:
     void Taps() const {
@@ -255,6 +269,10 @@ public:
         monitor.Set(xm.data(), s.n, s.fs, 0.0);
         ret.Set(xr.data(), s.n, s.fs, 0.0);
 
+        // The set's peak memory is the project's alone: the previous set's processor and floor go first.
+        m_mgr.reset();
+        m_floor.reset();
+        ResetPeakMemory();
         m_mgr = std::make_unique<CWLFMRcvrMgr>();
         m_mgr->SetNumThreads(m_threads);
         CKLFMRcvrMgrSettings settings;
@@ -311,6 +329,8 @@ public:
     }
 
     void MeasureFloor() {
+        // Read before the floor takes its own buffers.
+        const double peakMb = PeakMemoryMb();
         if (!m_floor) {
             const int corrPoints =
                 m_scene.n - static_cast<int>(std::lround(m_scene.duration * m_scene.fs)) + 1;
@@ -318,9 +338,7 @@ public:
                                               m_macRate);
         }
         const double floorMs = m_floor->Measure();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        std::printf("floor floor_ms=%.4f rss_mb=%.1f\n", floorMs, usage.ru_maxrss / 1024.0);
+        std::printf("floor floor_ms=%.4f rss_mb=%.1f\n", floorMs, peakMb);
     }
 
     void Wisdom(const std::string& path) {
