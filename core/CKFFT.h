@@ -1,8 +1,8 @@
 // The complex single-precision FFT: any number of points, zero-padded to the next power of two L,
 // forward unscaled, inverse scaled by 1/L. Transform plans are shared by the whole process (one per
-// length and direction, made once under one lock, since the planner is not thread-safe while executing a
-// plan is), so objects are cheap to create and many threads may transform at once, each with its own
-// CKFFT object.
+// length, direction and thread count, made under one lock, since the planner is not thread-safe while
+// executing a plan is; see CKFFTPlans.cpp for measured plans), so objects are cheap to create and many
+// threads may transform at once, each with its own CKFFT object.
 #pragma once
 
 #include <filesystem>
