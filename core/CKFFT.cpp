@@ -3,6 +3,8 @@
 
 #include <fftw3.h>
 
+#include <utility>
+
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
 #include "core/CKFFTPlans.h"
@@ -142,15 +144,21 @@ void CKFFT::Compute(const CKComplex* in, int n, int direction) {
         CheckDirection(direction);
         int length = NextPowerOfTwo(n);
         fftwf_plan plan = FindOrMakePlan(length, direction, ThreadsFor(length));
-        Reserve(length);
+        if (in == m_output && n == length && length <= m_capacity) {
+            // The previous result transformed again (the inverse after a product in place): it is read
+            // where it lies and the buffers swap roles, which saves a copy of L points.
+            std::swap(m_input, m_output);
+        } else {
+            Reserve(length);
+            CKArrayMath::CopyArray(in, m_input, n);
+            if (n < length) {
+                CKArrayMath::ZeroFill(m_input, n, length - 1);
+            }
+        }
         m_numPoints = n;
         m_direction = direction;
         m_length = length;
         m_order = Log2(length);
-        CKArrayMath::CopyArray(in, m_input, n);
-        if (n < length) {
-            CKArrayMath::ZeroFill(m_input, n, length - 1);
-        }
         Execute(plan, m_input, m_output, length, direction, m_inverseScaled);
     } catch (CKError* e) {
         e->AddToCallStack("CKFFT::Compute");
