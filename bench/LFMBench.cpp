@@ -303,7 +303,9 @@ public:
         fresh->SetPulseDuration(s.duration);
         fresh->SetPulseInterval(s.interval);
         fresh->SetNumRangePoints(kRangePoints);
+        // The peak is counted from here: the processor that ran first is gone, and a run has one.
         m_mgr.reset();
+        ResetPeakMemory();
         start = Clock::now();
         fresh->ComputeAll();
         const double seenFirstMs = MsSince(start);
