@@ -41,8 +41,9 @@ struct Entry {
 // Wisdom files beyond this are not FFTW's: a few kilobytes per size are usual.
 constexpr std::uintmax_t kMaxWisdomBytes = 16u << 20;
 // The measurer starts a size only after requests for new sizes have paused this long, so that the first
-// computation of a run (which asks for several sizes) does not wait for it at the planner.
-constexpr auto kQuietPeriod = std::chrono::milliseconds(300);
+// computation of a run (which may ask for several sizes, seconds apart on a loaded machine) rarely waits
+// for it at the planner.
+constexpr auto kQuietPeriod = std::chrono::milliseconds(2000);
 
 struct Plans {
     std::mutex tableMutex;
@@ -191,34 +192,50 @@ fftwf_plan FindOrMakePlan(int length, int direction, int threads) {
         if (it != s.table.end())
             return it->second.plan;
     }
-    fftwf_plan plan = nullptr;
-    bool measured = false;
+    // A correlation or a spectrum and its inverse use a length in both directions: the other one is made
+    // now too, so that the second request cannot meet the planner busy measuring the first.
+    const Key keys[2] = {key, Key(length, direction == kFFTForward ? kFFTInverse : kFFTForward, threads)};
+    std::vector<Key> toMeasure;
+    fftwf_plan result = nullptr;
     {
         std::lock_guard<std::mutex> planner(s.plannerMutex);
-        {
-            // Another thread may have made it while this one waited for the planner.
-            std::lock_guard<std::mutex> lock(s.tableMutex);
-            auto it = s.table.find(key);
-            if (it != s.table.end())
-                return it->second.plan;
-        }
-        plan = Plan(length, direction, threads, FFTW_MEASURE | FFTW_WISDOM_ONLY);
-        measured = plan != nullptr;
-        if (plan == nullptr)
-            plan = Plan(length, direction, threads, FFTW_ESTIMATE);
-        if (plan == nullptr)
-            throw new CKError("Error initializing FFT routine.");
-        try {
-            std::lock_guard<std::mutex> lock(s.tableMutex);
-            s.table.emplace(key, Entry{plan, measured});
-        } catch (const std::bad_alloc&) {
-            fftwf_destroy_plan(plan);
-            throw new CKError(kErrorAllocation, "CKFFT::GetPlan");
+        for (const Key& k : keys) {
+            {
+                // Another thread may have made it while this one waited for the planner.
+                std::lock_guard<std::mutex> lock(s.tableMutex);
+                auto it = s.table.find(k);
+                if (it != s.table.end()) {
+                    if (k == key)
+                        result = it->second.plan;
+                    continue;
+                }
+            }
+            const auto [l, d, t] = k;
+            fftwf_plan plan = Plan(l, d, t, FFTW_MEASURE | FFTW_WISDOM_ONLY);
+            const bool measured = plan != nullptr;
+            if (plan == nullptr)
+                plan = Plan(l, d, t, FFTW_ESTIMATE);
+            if (plan == nullptr) {
+                if (k == key)
+                    throw new CKError("Error initializing FFT routine.");
+                continue;
+            }
+            try {
+                std::lock_guard<std::mutex> lock(s.tableMutex);
+                s.table.emplace(k, Entry{plan, measured});
+                if (!measured)
+                    toMeasure.push_back(k);
+            } catch (const std::bad_alloc&) {
+                fftwf_destroy_plan(plan);
+                throw new CKError(kErrorAllocation, "CKFFT::GetPlan");
+            }
+            if (k == key)
+                result = plan;
         }
     }
-    if (!measured)
-        Enqueue(key);
-    return plan;
+    for (const Key& k : toMeasure)
+        Enqueue(k);
+    return result;
 }
 
 bool LoadWisdom(const std::filesystem::path& path) {
