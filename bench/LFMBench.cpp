@@ -10,6 +10,9 @@
 //   quit
 // Every answer is one line of key=value fields.
 #include <fftw3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -216,7 +219,11 @@ private:
 };
 
 // The process's peak resident memory since the last reset (Linux: VmHWM, reset through clear_refs).
+// Memory the previous set freed but the allocator kept is returned first, so that it does not count.
 void ResetPeakMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
