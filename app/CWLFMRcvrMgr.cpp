@@ -1,5 +1,6 @@
 #include "app/CWLFMRcvrMgr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -228,6 +229,8 @@ void CWLFMRcvrMgr::CheckSettings() {
     if (!CKLFMRcvrMgrSettings::IsValidOversampleRate(m_oversampleRate))
         throw new CKError("Invalid oversample rate.");
     m_correlator->SetNormalizationType(kNormRefEnergy);
+    m_correlator->SetThreadsPerJob(
+        m_numThreads > 0 ? std::max(1, m_numThreads / m_correlator->GetNumWorkers()) : 0);
     m_correlator->SetInterpolationRate(m_oversampleRate);
 
     if (m_rangeMin < 0.0f)
@@ -269,6 +272,9 @@ void CWLFMRcvrMgr::CheckInputs() {
 }
 
 void CWLFMRcvrMgr::Correlate() {
+    // The monitor's job finds its peak within the first pulse interval itself, beside the other job.
+    m_correlator->SetPeakSearchDuration(m_pulseInterval, 0);
+    m_correlator->SetPeakSearchDuration(0.0, 1);
     m_correlator->SetInputData(m_xmtrData, m_chirp, 0);
     m_correlator->SetInputData(m_rcvrData, m_chirp, 1);
     m_correlator->Compute();
@@ -278,19 +284,22 @@ void CWLFMRcvrMgr::Correlate() {
     m_rcvrCorr = m_correlator->GetCorrCoeffPtr(1);
 }
 
+// On the pool's workers, each spreading over its threads: both correlations scaled to the monitor's peak,
+// and the raw profile (the return's magnitudes from the monitor's peak on) taken in the same pass.
 void CWLFMRcvrMgr::Normalize() {
-    const int length = m_xmtrCorr->GetNumPoints();
-    const int64_t perInterval = RoundToInt64(m_xmtrCorr->GetSampleRate() * m_pulseInterval);
-    const int n = perInterval < length ? static_cast<int>(perInterval) : length;
-    int index = 0;
-    const float peak = CKArrayMath::FindMaxMag(m_xmtrCorr->GetData(), n, &index);
+    const float peak = m_correlator->GetPeakMagnitude(0);
     // A silent monitor capture (or one that overflowed to infinity) has no peak to scale to.
     if (!(peak > 0.0f) || !std::isfinite(peak))
         throw new CKError("Invalid peak of the transmitter correlation.");
-    m_xmtrPeakIndex = index;
+    m_xmtrPeakIndex = m_correlator->GetPeakIndex(0);
     const float scale = 1.0f / peak;
-    CKArrayMath::ArrayScalarMult(m_xmtrCorr->GetData(), scale, length);
-    CKArrayMath::ArrayScalarMult(m_rcvrCorr->GetData(), scale, m_rcvrCorr->GetNumPoints());
+    const int rawLength = m_rcvrCorr->GetNumPoints() - m_xmtrPeakIndex;
+    if (rawLength < 1) {
+        m_correlator->ScaleOutputs(scale, -1, 0, nullptr);
+        return;
+    }
+    m_rawProfile->SetSize(rawLength);
+    m_correlator->ScaleOutputs(scale, 1, m_xmtrPeakIndex, m_rawProfile->GetData());
 }
 
 void CWLFMRcvrMgr::MakeRangeProfile() {
@@ -300,8 +309,6 @@ void CWLFMRcvrMgr::MakeRangeProfile() {
     const int rawLength = m_rcvrCorr->GetNumPoints() - m_xmtrPeakIndex;
     if (rawLength < 1)
         throw new CKError("Invalid number of input points.");
-    m_rawProfile->SetSize(rawLength);
-    CKArrayMath::Magnitude(m_rcvrCorr->GetData() + m_xmtrPeakIndex, m_rawProfile->GetData(), rawLength);
     m_rawProfile->SetDelta(rawStep);
     m_rawProfile->SetStart(0.0f);
 
@@ -330,6 +337,10 @@ void CWLFMRcvrMgr::MakeRangeProfile() {
         static_cast<float>(index) * m_rangeProfile->GetDelta() + m_rangeProfile->GetStart();
     m_results->rangeAtPeak = rangeAtPeak;
     m_results->timeDelay = FindTimeDelay();
+}
+
+int CWLFMRcvrMgr::GetThreadsPerCorrelation() const {
+    return m_correlator ? m_correlator->GetThreadsPerJob() : 0;
 }
 
 double CWLFMRcvrMgr::FindTimeDelay() const {

@@ -56,6 +56,12 @@ public:
     void SetPulseDuration(double seconds) { m_pulseDuration = seconds; }
     void SetPulseInterval(double seconds) { m_pulseInterval = seconds; }
     void SetNumRangePoints(int n) { m_numRangePoints = n; }
+    // Threads for the correlations, shared between the pool's two jobs; 0 (the default) uses every
+    // processor the process may run on. Takes effect at the next computation.
+    void SetNumThreads(int threads) { m_numThreads = threads; }
+    int GetNumThreads() const { return m_numThreads; }
+    // The threads each correlation used in the last computation (0 before the first).
+    int GetThreadsPerCorrelation() const;
     double GetPulseDuration() const { return m_pulseDuration; }
     double GetPulseInterval() const { return m_pulseInterval; }
     int GetNumRangePoints() const { return m_numRangePoints; }
@@ -99,6 +105,7 @@ private:
     bool m_useRangeCal = false;
     int m_oversampleRate = 0;
     int m_numRangePoints = 0;
+    int m_numThreads = 0;
     int m_xmtrPeakIndex = 0;
     float m_rangeMin = 0.0f;
     float m_rangeMax = 200.0f;

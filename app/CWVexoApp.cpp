@@ -9,6 +9,7 @@
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
+#include "core/CKFFT.h"
 #include "iqfiles/CKDataMgr.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "platform/Display.h"
@@ -81,6 +82,9 @@ bool CWVexoApp::InitInstance() {
         CKAppType::Initialize();
         CWAppDirectories::Initialize();
         CWAppSettings::Initialize();
+        // Transform plans measured by earlier runs; sizes new to this machine are measured in the
+        // background and added to the file.
+        CKFFT::UseWisdomFile(std::filesystem::path(CWAppDirectories::GetUserDirectory() + L"FFT Wisdom.txt"));
     } catch (CKError* e) {
         e->AddToCallStack("CWVexoApp::InitInstance");
         CKError::ShowError(e);

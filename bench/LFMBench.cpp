@@ -2,12 +2,17 @@
 // peak), served to bench/lfm_peer.py line by line on stdin so that the driver can alternate it with its
 // numpy/scipy peer on the same data:
 //   taps                                   the interpolation filters, one line per factor
+//   wisdom PATH                            measured transform plans kept in PATH (as the application does)
+//   threads N                              use N threads in all, as on a smaller machine (0: every core)
 //   set NAME FS N T B INTERVAL RATE DIR    makes the scene, writes it to DIR, runs the first iteration
 //   run K                                  K timed iterations
-//   floor                                  the bare transforms and multiply-adds the iteration needs
+//   floor                                  the least work the iteration needs, one core per correlation
 //   quit
 // Every answer is one line of key=value fields.
 #include <fftw3.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -25,7 +30,9 @@
 #include "app/CWLFMRcvrMgr.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
+#include "core/CKFFT.h"
 #include "core/CKInterpFilterTaps.h"
+#include "core/CWHelperThreads.h"
 
 namespace {
 
@@ -82,27 +89,41 @@ void WriteComplex(const std::string& path, const std::vector<CKComplex>& x) {
               static_cast<std::streamsize>(x.size() * sizeof(CKComplex)));
 }
 
-// Real multiply-adds per second of one core on data in the first-level cache.
+// Real multiply-adds per second of one core at its peak: independent single-precision multiplies and
+// adds on registers, with the widest vectors the processor has (AVX, else SSE).
+#if defined(__GNUC__) && defined(__x86_64__)
+template <typename V>
+double PeakLoop(int repeats) {
+    V acc[12];
+    const V h = V{} + 1.000001f;
+    for (auto& a : acc)
+        a = V{} + 0.5f;
+    const auto start = Clock::now();
+    for (int r = 0; r < repeats; ++r)
+        for (auto& a : acc)
+            a = a * h + h;
+    const double seconds = MsSince(start) / 1000.0;
+    volatile float sink = 0;
+    for (auto& a : acc)
+        sink = sink + a[0];
+    return repeats * 12.0 * (sizeof(V) / sizeof(float)) / seconds;
+}
+typedef float Float8 __attribute__((vector_size(32)));
+typedef float Float4 __attribute__((vector_size(16)));
+__attribute__((target("avx"))) double PeakAvx(int repeats) {
+    return PeakLoop<Float8>(repeats);
+}
+#endif
+
 double MeasureMacRate() {
-    constexpr int kBlock = 1024;
-    constexpr int kTaps = 64;
-    std::vector<float> x(kBlock + kTaps, 0.5f), y(kBlock, 0.0f), h(kTaps, 1e-3f);
     double best = 0;
     for (int trial = 0; trial < 5; ++trial) {
-        const auto start = Clock::now();
-        constexpr int kRepeats = 400;
-        for (int r = 0; r < kRepeats; ++r) {
-            for (int k = 0; k < kTaps; ++k) {
-                const float c = h[k];
-                const float* xs = x.data() + k;
-                for (int i = 0; i < kBlock; ++i)
-                    y[i] += c * xs[i];
-            }
-        }
-        const double seconds = MsSince(start) / 1000.0;
-        volatile float sink = y[kBlock / 2];
-        (void)sink;
-        best = std::max(best, static_cast<double>(kRepeats) * kTaps * kBlock / seconds);
+#if defined(__GNUC__) && defined(__x86_64__)
+        const double rate = __builtin_cpu_supports("avx") ? PeakAvx(2000000) : PeakLoop<Float4>(2000000);
+#else
+        double rate = 0;
+#endif
+        best = std::max(best, rate);
     }
     return best;
 }
@@ -125,40 +146,47 @@ double InterpolationMacs(int corrPoints, int rate) {
     return macs;
 }
 
-// The transforms both correlations need at the smallest length that holds every full-overlap lag (the
-// reference's spectrum once, then a forward and an inverse transform per capture on the two workers),
-// plus each worker's interpolation at the measured rate.
+// The project's one-thread plan of a length, measured when the project measures plans (the wisdom
+// command): asked for once, then again after the background measuring.
+fftwf_plan ProjectPlan(int length, int direction) {
+    CKFFT::GetPlan(length, direction);
+    CKFFT::WaitForMeasuredPlans();
+    return static_cast<fftwf_plan>(const_cast<void*>(CKFFT::GetPlan(length, direction)));
+}
+
+// The least work of an iteration with one core per correlation: on two threads at once, each
+// correlation's forward and inverse transform at the length the project uses (the reference spectrum is
+// kept, as the project keeps it; plans measured, as the project's best), the writing of its interpolated
+// output and one read of it (the peak search and magnitudes); plus the interpolation's multiply-adds at
+// the core's peak rate.
 class Floor {
 public:
-    Floor(int n, int corrPoints, int rate, double macRate) {
-        m_length = 1;
-        while (m_length < n)
-            m_length *= 2;
-        for (auto& b : m_buffers) {
-            b = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * m_length));
-            std::fill_n(&b[0][0], 2 * static_cast<size_t>(m_length), 0.25f);
+    Floor(int fftLength, int corrPoints, int rate, double macRate) : m_length(fftLength) {
+        m_outPoints = static_cast<size_t>(corrPoints) * static_cast<size_t>(rate);
+        for (int i = 0; i < 2; ++i) {
+            m_in[i] = fftwf_alloc_complex(static_cast<size_t>(m_length));
+            m_out[i] = fftwf_alloc_complex(static_cast<size_t>(m_length));
+            std::fill_n(&m_in[i][0][0], 2 * static_cast<size_t>(m_length), 0.25f);
+            m_interp[i].assign(2 * m_outPoints, 0.0f);
         }
-        m_forward = fftwf_plan_dft_1d(m_length, m_buffers[0], m_buffers[0], FFTW_FORWARD, FFTW_MEASURE);
-        m_inverse = fftwf_plan_dft_1d(m_length, m_buffers[0], m_buffers[0], FFTW_BACKWARD, FFTW_MEASURE);
+        m_forward = ProjectPlan(m_length, kFFTForward);
+        m_inverse = ProjectPlan(m_length, kFFTInverse);
         m_macMs = InterpolationMacs(corrPoints, rate) / macRate * 1000.0;
     }
     ~Floor() {
-        fftwf_destroy_plan(m_forward);
-        fftwf_destroy_plan(m_inverse);
-        for (auto& b : m_buffers)
-            fftwf_free(b);
+        for (int i = 0; i < 2; ++i) {
+            fftwf_free(m_in[i]);
+            fftwf_free(m_out[i]);
+        }
     }
     Floor(const Floor&) = delete;
     Floor& operator=(const Floor&) = delete;
 
     double Measure() {
         std::vector<double> times;
-        for (int trial = 0; trial < 5; ++trial) {
+        for (int trial = 0; trial < 9; ++trial) {
             const auto start = Clock::now();
-            fftwf_execute_dft(m_forward, m_buffers[0], m_buffers[0]);
-            std::thread other([this] { Transforms(m_buffers[2]); });
-            Transforms(m_buffers[1]);
-            other.join();
+            m_helper.Run(2, [this](int part) { Work(part); });
             times.push_back(MsSince(start));
         }
         std::sort(times.begin(), times.end());
@@ -166,17 +194,48 @@ public:
     }
 
 private:
-    void Transforms(fftwf_complex* b) {
-        fftwf_execute_dft(m_forward, b, b);
-        fftwf_execute_dft(m_inverse, b, b);
+    void Work(int i) {
+        fftwf_execute_dft(m_forward, m_in[i], m_out[i]);
+        fftwf_execute_dft(m_inverse, m_out[i], m_in[i]);
+        float* out = m_interp[i].data();
+        const float v = m_in[i][0][0];
+        std::fill_n(out, 2 * m_outPoints, v);
+        float largest = 0;
+        for (size_t k = 0; k < 2 * m_outPoints; ++k)
+            largest = std::max(largest, out[k]);
+        m_sink[i] = largest;
     }
 
     int m_length = 0;
-    fftwf_complex* m_buffers[3] = {nullptr, nullptr, nullptr};
+    size_t m_outPoints = 0;
+    fftwf_complex* m_in[2] = {nullptr, nullptr};
+    fftwf_complex* m_out[2] = {nullptr, nullptr};
+    std::vector<float> m_interp[2];
+    volatile float m_sink[2] = {0, 0};
     fftwf_plan m_forward = nullptr;
     fftwf_plan m_inverse = nullptr;
     double m_macMs = 0;
+    CWHelperThreads m_helper{1};  // started once, as the project's workers are
 };
+
+// The process's peak resident memory since the last reset (Linux: VmHWM, reset through clear_refs).
+// Memory the previous set freed but the allocator kept is returned first, so that it does not count.
+void ResetPeakMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMemoryMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return NAN;
+}
 
 class Server {
 public:
@@ -217,7 +276,12 @@ public:
         monitor.Set(xm.data(), s.n, s.fs, 0.0);
         ret.Set(xr.data(), s.n, s.fs, 0.0);
 
+        // The set's peak memory is the project's alone: the previous set's processor and floor go first.
+        m_mgr.reset();
+        m_floor.reset();
+        ResetPeakMemory();
         m_mgr = std::make_unique<CWLFMRcvrMgr>();
+        m_mgr->SetNumThreads(m_threads);
         CKLFMRcvrMgrSettings settings;
         settings.oversampleRate = s.rate;
         settings.rangeMin = 0.0f;
@@ -231,15 +295,36 @@ public:
         m_mgr->SetNumRangePoints(kRangePoints);
 
         // The first iteration of a run pays for the workers, the transform plans and the buffers.
-        const auto start = Clock::now();
+        auto start = Clock::now();
         m_mgr->ComputeAll();
         const double firstMs = MsSince(start);
+        // Sizes new to the wisdom are measured in the background now; the timed iterations wait for it so
+        // that it does not take their cores. Then the first iteration of a run whose sizes have been seen.
+        CKFFT::WaitForMeasuredPlans();
+        auto fresh = std::make_unique<CWLFMRcvrMgr>();
+        fresh->SetNumThreads(m_threads);
+        fresh->SetParams(&settings);
+        fresh->SetChirpData(&chirp);
+        fresh->SetXmtrData(&monitor);
+        fresh->SetRcvrData(&ret);
+        fresh->SetPulseDuration(s.duration);
+        fresh->SetPulseInterval(s.interval);
+        fresh->SetNumRangePoints(kRangePoints);
+        // The peak is counted from here: the processor that ran first is gone, and a run has one.
+        m_mgr.reset();
+        ResetPeakMemory();
+        start = Clock::now();
+        fresh->ComputeAll();
+        const double seenFirstMs = MsSince(start);
+        m_mgr = std::move(fresh);
         m_floor.reset();
         std::printf(
-            "ready first_ms=%.3f rmin=0 rmax=%.9g npts=%d step=%.9g pathfactor=%g target=%.9g range=%.9g\n",
-            firstMs, static_cast<double>(s.rangeMax), kRangePoints,
-            static_cast<double>(m_mgr->GetRangeStep()), static_cast<double>(m_mgr->GetPathFactor()), s.target,
-            Range());
+            "ready first_ms=%.3f seen_first_ms=%.3f threads=%d rmin=0 rmax=%.9g npts=%d step=%.9g "
+            "pathfactor=%g "
+            "target=%.9g range=%.9g\n",
+            firstMs, seenFirstMs, 2 * m_mgr->GetThreadsPerCorrelation(), static_cast<double>(s.rangeMax),
+            kRangePoints, static_cast<double>(m_mgr->GetRangeStep()),
+            static_cast<double>(m_mgr->GetPathFactor()), s.target, Range());
     }
 
     void Run(int count) {
@@ -253,12 +338,26 @@ public:
     }
 
     void MeasureFloor() {
+        // Read before the floor takes its own buffers.
+        const double peakMb = PeakMemoryMb();
         if (!m_floor) {
             const int corrPoints =
                 m_scene.n - static_cast<int>(std::lround(m_scene.duration * m_scene.fs)) + 1;
-            m_floor = std::make_unique<Floor>(m_scene.n, corrPoints, m_scene.rate, m_macRate);
+            m_floor = std::make_unique<Floor>(CKFFT::NextPowerOfTwo(m_scene.n), corrPoints, m_scene.rate,
+                                              m_macRate);
         }
-        std::printf("floor floor_ms=%.4f\n", m_floor->Measure());
+        const double floorMs = m_floor->Measure();
+        std::printf("floor floor_ms=%.4f rss_mb=%.1f\n", floorMs, peakMb);
+    }
+
+    void Wisdom(const std::string& path) {
+        const bool loaded = CKFFT::UseWisdomFile(path);
+        std::printf("wisdom loaded=%d\n", loaded ? 1 : 0);
+    }
+
+    void Threads(int n) {
+        m_threads = n;
+        std::printf("threads n=%d\n", n);
     }
 
 private:
@@ -267,6 +366,7 @@ private:
     Scene m_scene;
     std::unique_ptr<CWLFMRcvrMgr> m_mgr;
     std::unique_ptr<Floor> m_floor;
+    int m_threads = 0;
     double m_macRate = MeasureMacRate();
 };
 
@@ -288,6 +388,14 @@ int main() {
                 int count = 1;
                 args >> count;
                 server.Run(count);
+            } else if (command == "wisdom") {
+                std::string path;
+                args >> path;
+                server.Wisdom(path);
+            } else if (command == "threads") {
+                int n = 0;
+                args >> n;
+                server.Threads(n);
             } else if (command == "floor") {
                 server.MeasureFloor();
             } else if (command == "quit") {

@@ -3,10 +3,13 @@
 numpy/scipy peer that computes the same result on the same data, alternating the two.
 
 For each set it prints one line
-    set=E project_ms=... peer_ms=... floor_ms=... peer_ratio=... floor_ratio=... air_ms=...
-(times are medians over the rounds; peer_ratio = project / peer, floor_ratio = project / floor, air_ms
-is the capture's duration), notes on stderr, and exits with 1 when the project's range at peak differs
-from the peer's by more than one range-grid step.
+    set=E project_ms=... peer_ms=... floor_ms=... peer_ratio=... floor_ratio=... air_ms=... air_ratio=...
+    threads=...
+(times are medians over the rounds; peer_ratio = project / peer, floor_ratio = project / floor with one
+core per correlation, air_ms is the capture's duration, air_ratio = project / air: at most 1 keeps pace
+with the board; threads is the number the project used), notes on stderr (first iterations, ranges, peak
+memory), and exits with 1 when the project's range at peak differs from the peer's by more than one
+range-grid step.
 """
 import argparse
 import subprocess
@@ -97,9 +100,14 @@ def main():
     parser.add_argument("bench", help="path of the LFMBench executable")
     parser.add_argument("--sets", default="ABCDEFG")
     parser.add_argument("--rounds", type=int, default=5, help="alternations per set")
+    parser.add_argument("--threads", type=int, default=0, help="threads in all for the project (0: every core)")
+    parser.add_argument("--wisdom", default="", help="file of measured transform plans, kept between runs")
     args = parser.parse_args()
 
     project = Project(args.bench)
+    if args.wisdom:
+        fields(project.ask(f"wisdom {args.wisdom}")[0], "wisdom")
+    fields(project.ask(f"threads {args.threads}")[0], "threads")
     taps = {}
     for line in project.ask("taps", 4):
         values, words = fields(line, "taps")
@@ -129,15 +137,19 @@ def main():
                 peer_range = peer.iterate()
                 peer_ms.append((time.perf_counter() - start) * 1000.0)
             (line,) = project.ask("floor")
-            floor_ms = float(fields(line, "floor")[0]["floor_ms"])
+            floor_fields = fields(line, "floor")[0]
+            floor_ms = float(floor_fields["floor_ms"])
 
             p, q = float(np.median(project_ms)), float(np.median(peer_ms))
             air_ms = n / fs * 1000.0
             print(f"set={name} project_ms={p:.3f} peer_ms={q:.3f} floor_ms={floor_ms:.3f} "
-                  f"peer_ratio={p / q:.4f} floor_ratio={p / floor_ms:.3f} air_ms={air_ms:.3f}", flush=True)
+                  f"peer_ratio={p / q:.4f} floor_ratio={p / floor_ms:.3f} air_ms={air_ms:.3f} "
+                  f"air_ratio={p / air_ms:.3f} threads={ready['threads']}", flush=True)
             step = float(ready["step"])
             agree = abs(project_range - peer_range) <= step * (1.0 + 1e-6)
-            print(f"# set={name} first_ms={float(ready['first_ms']):.1f} peer_first_ms={peer_first_ms:.1f} "
+            print(f"# set={name} first_ms={float(ready['first_ms']):.1f} "
+                  f"seen_first_ms={float(ready['seen_first_ms']):.1f} peer_first_ms={peer_first_ms:.1f} "
+                  f"rss_mb={float(floor_fields['rss_mb']):.0f} "
                   f"target_m={float(ready['target']):.3f} project_range_m={project_range:.3f} "
                   f"peer_range_m={peer_range:.3f} step_m={step:.3f} {'agree' if agree else 'DIFFER'}",
                   file=sys.stderr, flush=True)

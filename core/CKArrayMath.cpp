@@ -7,7 +7,12 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "core/CKArrayMathChecks.h"
+#include "core/CKArrayMathKernels.h"
 
 using ckmath::CheckCount;
 using ckmath::CheckInput;
@@ -18,12 +23,25 @@ namespace {
 
 constexpr std::size_t kAlignment = 64;
 
+// Buffers of this size and more (captures, correlations, their transforms) are placed on large-page
+// boundaries and advised as large pages: written for the first time, each 4 KB page would cost a fault,
+// which makes the first computation of a run several times slower than the next. Only advice: where the
+// system ignores it nothing changes.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr std::size_t kLargeBuffer = 4 * kLargePage;
+
 template <typename T>
 T* AllocAligned(int n, const char* name) {
     void* p = nullptr;
-    if (n < 1 || posix_memalign(&p, kAlignment, static_cast<std::size_t>(n) * sizeof(T)) != 0 || !p) {
+    const std::size_t bytes = static_cast<std::size_t>(n > 0 ? n : 0) * sizeof(T);
+    const std::size_t alignment = bytes >= kLargeBuffer ? kLargePage : kAlignment;
+    if (n < 1 || posix_memalign(&p, alignment, bytes) != 0 || !p) {
         throw new CKError(kErrorAllocation, name);
     }
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes >= kLargeBuffer)
+        madvise(p, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
+#endif
     return static_cast<T*>(p);
 }
 
@@ -275,16 +293,16 @@ void CKArrayMath::CopyArray(const float* re, const float* im, CKComplex* dst, in
 void CKArrayMath::CopyArray(const int16_t* src, float* dst, int n) {
     Guarded("CKArrayMath::CopyArray", [&] {
         CheckInput(src && dst);
-        for (int i = 0; i < n; ++i)
-            dst[i] = src[i];
+        if (n > 0)
+            ckmath::ShortToFloat(src, dst, Count(n));
     });
 }
 
 void CKArrayMath::CopyArray(const float* src, int16_t* dst, int n) {
     Guarded("CKArrayMath::CopyArray", [&] {
         CheckInput(src && dst);
-        for (int i = 0; i < n; ++i)
-            dst[i] = RoundSaturate<int16_t>(src[i]);
+        if (n > 0)
+            ckmath::FloatToShort(src, dst, Count(n));
     });
 }
 

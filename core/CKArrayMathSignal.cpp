@@ -3,6 +3,7 @@
 
 #include "core/CKArrayMath.h"
 #include "core/CKArrayMathChecks.h"
+#include "core/CKArrayMathKernels.h"
 
 using ckmath::CheckCount;
 using ckmath::CheckInput;
@@ -22,27 +23,34 @@ inline std::size_t Count(int n) {
     return static_cast<std::size_t>(n);
 }
 
-inline float Mag(const CKComplex& x) {
-    return std::sqrt(x.re * x.re + x.im * x.im);
-}
-
 // The additive offset of the logarithm routines: 10^e times ln 10, so that a zero input gives a finite
 // level about 0.3622 above e.
 inline float LogOffset(float e) {
     return static_cast<float>(std::pow(10.0, static_cast<double>(e)) * kLn10);
 }
 
-// c[i] = log10(value(i) + off) * scale, each step in single precision as the kit computes it. A
-// negative logarithm argument is a failure once the pass is done; 0 gives minus infinity.
-template <typename Value>
-void ScaledLog10(Value value, float* c, std::size_t n, float off, float scale) {
-    bool negative = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        float s = value(i) + off;
-        negative |= s < 0.0f;
-        c[i] = (std::log(s) * kLog10OfE) * scale;
-    }
-    if (negative)
+// c[i] = log10(v[i] + off) * scale (natural logarithm times log10(e), then the scale, each step in single
+// precision). A negative logarithm argument is a failure once the pass is done; 0 gives minus infinity.
+void ScaledLog10(const void* in, ckmath::LogOf of, float* c, std::size_t n, float off, float scale,
+                 float add = 0.0f) {
+    ckmath::LogSteps steps;
+    steps.offset = off;
+    steps.scale1 = kLog10OfE;
+    steps.scale2 = scale;
+    steps.useScale2 = true;
+    steps.add = add;
+    steps.useAdd = add != 0.0f;
+    if (ckmath::LogPass(in, of, c, n, steps))
+        MathFailure();
+}
+
+// c[i] = log(a[i]) * scale + add.
+void ScaledLog(const float* a, float* c, std::size_t n, float scale, float add, bool useAdd) {
+    ckmath::LogSteps steps;
+    steps.scale1 = scale;
+    steps.add = add;
+    steps.useAdd = useAdd;
+    if (ckmath::LogPass(a, ckmath::LogOf::kValue, c, n, steps))
         MathFailure();
 }
 
@@ -74,8 +82,7 @@ void CKArrayMath::Magnitude(const CKComplex* a, float* c, int n) {
         CheckInput(a);
         CheckOutput(c);
         CheckCount(n);
-        for (std::size_t i = 0; i < Count(n); ++i)
-            c[i] = Mag(a[i]);
+        ckmath::Magnitudes(a, c, Count(n));
     });
 }
 
@@ -96,15 +103,12 @@ void CKArrayMath::Log10(const float* a, float* c, int n, float* work, float e) {
         CheckWork(work);
         CheckCount(n);
         const float off = LogOffset(e);
-        bool negative = false;
-        for (std::size_t i = 0; i < Count(n); ++i) {
-            float s = a[i] + off;
-            negative |= s < 0.0f;
-            work[i] = std::log(s);
-            c[i] = work[i] * kLog10OfE;
-        }
-        if (negative)
+        ckmath::LogSteps steps;
+        steps.offset = off;
+        if (ckmath::LogPass(a, ckmath::LogOf::kValue, work, Count(n), steps))
             MathFailure();
+        for (std::size_t i = 0; i < Count(n); ++i)
+            c[i] = work[i] * kLog10OfE;
     });
 }
 
@@ -114,9 +118,7 @@ void CKArrayMath::LogMagdB10(const float* a, float* c, int n, float floor) {
         CheckOutput(c);
         CheckCount(n);
         const float off = LogOffset(floor / 10.0f);
-        Guarded("CKArrayMath::Log10", [&] {
-            ScaledLog10([a](std::size_t i) { return std::fabs(a[i]); }, c, Count(n), off, 10.0f);
-        });
+        Guarded("CKArrayMath::Log10", [&] { ScaledLog10(a, ckmath::LogOf::kAbs, c, Count(n), off, 10.0f); });
     });
 }
 
@@ -127,7 +129,7 @@ void CKArrayMath::LogMagdB20(const CKComplex* a, float* c, int n, float floor) {
         CheckCount(n);
         const float off = LogOffset(floor / 20.0f);
         Guarded("CKArrayMath::Log10",
-                [&] { ScaledLog10([a](std::size_t i) { return Mag(a[i]); }, c, Count(n), off, 20.0f); });
+                [&] { ScaledLog10(a, ckmath::LogOf::kMagnitude, c, Count(n), off, 20.0f); });
     });
 }
 
@@ -137,18 +139,22 @@ void CKArrayMath::LogMagdB20(const float* a, float* c, int n, float floor) {
         CheckOutput(c);
         CheckCount(n);
         const float off = LogOffset(floor / 20.0f);
-        Guarded("CKArrayMath::Log10", [&] {
-            ScaledLog10([a](std::size_t i) { return std::fabs(a[i]); }, c, Count(n), off, 20.0f);
-        });
+        Guarded("CKArrayMath::Log10", [&] { ScaledLog10(a, ckmath::LogOf::kAbs, c, Count(n), off, 20.0f); });
     });
 }
 
 void CKArrayMath::LogMagdBm(const CKComplex* a, float* c, int n, float floor) {
     Guarded("CKArrayMath::LogMagdBm", [&] {
-        // Power of a volt sample is |x|^2 / 100 W, so its level is 20 log10|x| - 20 + 30 dBm.
-        LogMagdB20(a, c, n, floor - 10.0f);
-        for (std::size_t i = 0; i < Count(n); ++i)
-            c[i] += 10.0f;
+        // Power of a volt sample is |x|^2 / 100 W, so its level is 20 log10|x| - 20 + 30 dBm; the 10 dB
+        // are added in the same pass.
+        Guarded("CKArrayMath::LogMagdB20", [&] {
+            CheckInput(a);
+            CheckOutput(c);
+            CheckCount(n);
+            const float off = LogOffset((floor - 10.0f) / 20.0f);
+            Guarded("CKArrayMath::Log10",
+                    [&] { ScaledLog10(a, ckmath::LogOf::kMagnitude, c, Count(n), off, 20.0f, 10.0f); });
+        });
     });
 }
 
@@ -172,13 +178,7 @@ void CKArrayMath::WattsTodBm(const float* a, float* c, int n) {
         CheckInput(a);
         CheckOutput(c);
         CheckCount(n);
-        bool negative = false;
-        for (std::size_t i = 0; i < Count(n); ++i) {
-            negative |= a[i] < 0.0f;
-            c[i] = std::log(a[i]) * kTenLog10OfE + 30.0f;
-        }
-        if (negative)
-            MathFailure();
+        ScaledLog(a, c, Count(n), kTenLog10OfE, 30.0f, true);
     });
 }
 
@@ -188,15 +188,11 @@ void CKArrayMath::WattsTodBm(const float* a, float* c, float* work1, float* work
         CheckOutput(c);
         CheckWork(work1 && work2);
         CheckCount(n);
-        bool negative = false;
+        ScaledLog(a, work1, Count(n), 1.0f, 0.0f, false);
         for (std::size_t i = 0; i < Count(n); ++i) {
-            negative |= a[i] < 0.0f;
-            work1[i] = std::log(a[i]);
             work2[i] = work1[i] * kTenLog10OfE;
             c[i] = work2[i] + 30.0f;
         }
-        if (negative)
-            MathFailure();
     });
 }
 

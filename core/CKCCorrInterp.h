@@ -2,7 +2,10 @@
 // correlation's sample rate by an integer factor. The pulse compression of the radar runs one per capture.
 #pragma once
 
+#include <memory>
+
 class CKCArrayTD;
+class CWHelperThreads;
 class CKCInterpolate;
 class CKCorrelate;
 
@@ -20,6 +23,19 @@ public:
     // False when the rate is not a product of the factors 2, 3, 5 and 7.
     bool SetInterpolationRate(int rate);
 
+    // Threads for this correlation's transforms, interpolation, peak search and scaling (1 by default);
+    // the output is that of one thread (the transforms' within rounding).
+    void SetNumThreads(int threads);
+    int GetNumThreads() const { return m_threads; }
+    // With seconds > 0, Compute also finds the largest magnitude among the output's first
+    // round(output rate * seconds) points (all when fewer).
+    void SetPeakSearchDuration(double seconds) { m_peakSearchDuration = seconds; }
+    int GetPeakIndex() const { return m_peakIndex; }
+    float GetPeakMagnitude() const { return m_peakMagnitude; }
+    // Multiplies the output by scale and, with magnitudes, writes the magnitudes of the scaled points
+    // from `from` on into it (output length - from floats), in one pass.
+    void ScaleOutput(float scale, int from, float* magnitudes);
+
     // The output holds K * rate points at the signal's rate times the rate, time origin 0 (lag 0).
     void Compute();
     // Owned; null before the first computation; valid until the next one.
@@ -27,9 +43,16 @@ public:
     CKCorrelate* GetCorrelator() const { return m_correlate; }
 
 private:
+    void FindPeak(int n);
+
     CKCArrayTD* m_signal = nullptr;
     CKCArrayTD* m_reference = nullptr;
     CKCArrayTD* m_output = nullptr;
     CKCorrelate* m_correlate = nullptr;
     CKCInterpolate* m_interpolate = nullptr;
+    std::unique_ptr<CWHelperThreads> m_helpers;
+    int m_threads = 1;
+    double m_peakSearchDuration = 0.0;
+    int m_peakIndex = 0;
+    float m_peakMagnitude = 0.0f;
 };

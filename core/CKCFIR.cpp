@@ -11,6 +11,7 @@
 
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
+#include "core/CWHelperThreads.h"
 
 namespace {
 
@@ -294,6 +295,37 @@ CKComplex CKCFIR::WrappedInterpolatedOutput(const Phase* phases, const CKComplex
     return acc.Get();
 }
 
+void CKCFIR::InterpolateRows(const Phase* phases, int factor, const CKComplex* in, float gain, int minFirst,
+                             int maxEnd, int qBegin, int qEnd, CKComplex* scaled, CKComplex* out) const {
+    for (int qa = qBegin; qa < qEnd; qa += kChunkRows) {
+        const int qb = std::min(qEnd, qa + kChunkRows);
+        const int windowStart = qa + minFirst;
+        const int windowLength = qb - 1 + maxEnd - windowStart;
+        const CKComplex* x0 = in + windowStart;
+        if (gain != 1.0f) {
+            if (windowLength > 0)
+                CKArrayMath::ArrayScalarMult(in + windowStart, gain, scaled, windowLength);
+            x0 = scaled;
+        }
+        int q = qa;
+        for (; q + kBlock <= qb; q += kBlock) {
+            for (int p = 0; p < factor; ++p)
+                InterpolateBlock(phases[p].taps, phases[p].count, x0 + (q + phases[p].first - windowStart),
+                                 out + static_cast<long long>(q) * factor + p, factor);
+        }
+        for (; q < qb; ++q) {
+            for (int p = 0; p < factor; ++p) {
+                const Phase& ph = phases[p];
+                const CKComplex* x = x0 + (q + ph.first - windowStart);
+                Accumulator acc;
+                for (int j = 0; j < ph.count; ++j)
+                    acc.Add(ph.taps[j], x[j]);
+                out[static_cast<long long>(q) * factor + p] = acc.Get();
+            }
+        }
+    }
+}
+
 void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float gain, CKComplex* out) {
     try {
         CheckApply(in, n);
@@ -340,33 +372,25 @@ void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float ga
         for (long long o = 0; o < static_cast<long long>(qBegin) * factor; ++o)
             out[o] = WrappedInterpolatedOutput(phases, in, n, factor, gain, o);
         // The interior a chunk of rows at a time: the scaled points the chunk reads stay in the cache,
-        // and no scaled copy of the whole input is made.
-        if (qBegin < qEnd)
-            ReserveScaled(kChunkRows + maxEnd - minFirst);
-        for (int qa = qBegin; qa < qEnd; qa += kChunkRows) {
-            const int qb = std::min(qEnd, qa + kChunkRows);
-            const int windowStart = qa + minFirst;
-            const int windowLength = qb - 1 + maxEnd - windowStart;
-            if (windowLength > 0)
-                CKArrayMath::ArrayScalarMult(in + windowStart, gain, m_scaled, windowLength);
-            int q = qa;
-            for (; q + kBlock <= qb; q += kBlock) {
-                for (int p = 0; p < factor; ++p)
-                    InterpolateBlock(phases[p].taps, phases[p].count,
-                                     m_scaled + (q + phases[p].first - windowStart),
-                                     out + static_cast<long long>(q) * factor + p, factor);
-            }
-            for (; q < qb; ++q) {
-                for (int p = 0; p < factor; ++p) {
-                    const Phase& ph = phases[p];
-                    const CKComplex* x = m_scaled + (q + ph.first - windowStart);
-                    Accumulator acc;
-                    for (int j = 0; j < ph.count; ++j)
-                        acc.Add(ph.taps[j], x[j]);
-                    out[static_cast<long long>(q) * factor + p] = acc.Get();
-                }
-            }
-        }
+        // and no scaled copy of the whole input is made. A gain of 1 reads the input where it lies.
+        // With helpers, the rows are split into consecutive parts, each with its own scaled chunk; every
+        // output is computed as by one thread.
+        const int rows = qEnd - qBegin;
+        int parts = m_helpers ? std::min(m_helpers->GetNumThreads(), rows / kChunkRows) : 1;
+        parts = std::max(parts, 1);
+        const int chunk = kChunkRows + maxEnd - minFirst;
+        if (rows > 0 && gain != 1.0f)
+            ReserveScaled(chunk * parts);
+        auto part = [&](int p) {
+            const int a = qBegin + static_cast<int>(static_cast<long long>(rows) * p / parts);
+            const int b = qBegin + static_cast<int>(static_cast<long long>(rows) * (p + 1) / parts);
+            InterpolateRows(phases, factor, in, gain, minFirst, maxEnd, a, b,
+                            m_scaled ? m_scaled + static_cast<long long>(chunk) * p : nullptr, out);
+        };
+        if (parts > 1)
+            m_helpers->Run(parts, part);
+        else
+            part(0);
         for (long long o = static_cast<long long>(qEnd) * factor; o < outCount; ++o)
             out[o] = WrappedInterpolatedOutput(phases, in, n, factor, gain, o);
     } catch (CKError* e) {

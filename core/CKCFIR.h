@@ -6,6 +6,8 @@
 
 #include "core/CKComplex.h"
 
+class CWHelperThreads;
+
 class CKCFIR {
 public:
     CKCFIR() = default;
@@ -14,6 +16,9 @@ public:
     CKCFIR& operator=(const CKCFIR&) = delete;
 
     void SetTaps(const float* taps, int numTaps);
+    // Threads that share ApplyInterpolating's rows (not owned; null: the calling thread alone). The
+    // results do not depend on them.
+    void SetHelpers(CWHelperThreads* helpers) { m_helpers = helpers; }
     // Filters n points into the output buffer (n output points).
     void Apply(const CKComplex* in, int n);
     // The same output as Apply on the factor * n points y with y[factor * i] = gain * x[i] and zeros
@@ -47,7 +52,12 @@ private:
     CKComplex WrappedInterpolatedOutput(const Phase* phases, const CKComplex* in, int n, int factor,
                                         float gain, long long o) const;
     void ReserveScaled(int n);
+    // Interior rows qBegin .. qEnd - 1 (no wrapping), chunk by chunk; scaled holds a chunk's gain * x
+    // when the gain is not 1.
+    void InterpolateRows(const Phase* phases, int factor, const CKComplex* in, float gain, int minFirst,
+                         int maxEnd, int qBegin, int qEnd, CKComplex* scaled, CKComplex* out) const;
 
+    CWHelperThreads* m_helpers = nullptr;
     int m_numTaps = 0;
     int m_tapCapacity = 0;
     int m_outputLength = 0;

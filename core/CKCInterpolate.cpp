@@ -78,6 +78,11 @@ bool CKCInterpolate::SetInterpolationRate(int rate) {
     return true;
 }
 
+void CKCInterpolate::SetHelpers(CWHelperThreads* helpers) {
+    for (CKCFIR& filter : m_filters)
+        filter.SetHelpers(helpers);
+}
+
 void CKCInterpolate::GetStageCounts(int* twos, int* threes, int* fives, int* sevens) const {
     *twos = m_twos;
     *threes = m_threes;
@@ -207,7 +212,8 @@ void CKCInterpolate::Stage(int factor, CKComplex* dest) {
         CKCFIR& filter = m_current == m_filters[0].GetOutputPtr() ? m_filters[1] : m_filters[0];
         filter.SetTaps(taps, numTaps);
         // The gain L keeps the amplitude: the stuffed signal has only every L-th point non-zero.
-        filter.ApplyInterpolating(m_current, m_numPoints, factor, static_cast<float>(factor), dest);
+        const float gain = m_gainApplied ? 1.0f : static_cast<float>(factor);
+        filter.ApplyInterpolating(m_current, m_numPoints, factor, gain, dest);
         m_current = dest ? dest : filter.GetOutputPtr();
         m_numPoints *= factor;
         m_sampleRate *= factor;

@@ -7,6 +7,7 @@
 #include "core/CKComplex.h"
 
 class CKCArrayTD;
+class CWHelperThreads;
 
 class CKCInterpolate {
 public:
@@ -19,6 +20,12 @@ public:
     bool SetInterpolationRate(int rate);
     int GetInterpolationRate() const { return m_rate; }
     void GetStageCounts(int* twos, int* threes, int* fives, int* sevens) const;
+    // True when the caller has already multiplied the input by the rate (the product of the stages'
+    // gains), in a pass it makes anyway: the stages then filter without a gain of their own.
+    void SetGainApplied(bool applied) { m_gainApplied = applied; }
+    bool GetGainApplied() const { return m_gainApplied; }
+    // Threads that share each stage's work (not owned; null: the calling thread alone).
+    void SetHelpers(CWHelperThreads* helpers);
 
     // Interpolates n points at sampleRate into the output (n * rate points at sampleRate * rate, time
     // origin 0). A rate of 1 copies the input.
@@ -43,6 +50,7 @@ private:
     void Stage(int factor, CKComplex* dest);
     void ReserveWork(int n);
 
+    bool m_gainApplied = false;
     int m_numPoints = 0;
     int m_rate = 0;
     int m_twos = 0;

@@ -25,6 +25,8 @@ void Grow(T*& buffer, int n, T* (*alloc)(int)) {
 CKCorrelate::CKCorrelate() {
     try {
         m_fft = new CKFFT;
+        // The inverse transform's 1/L joins the normalisation's pass.
+        m_fft->SetInverseScaled(false);
     } catch (const std::bad_alloc&) {
         throw new CKError(kErrorAllocation, "CKCorrelate::CKCorrelate");
     }
@@ -33,6 +35,10 @@ CKCorrelate::CKCorrelate() {
 CKCorrelate::~CKCorrelate() {
     DeallocateMemory();
     delete m_fft;
+}
+
+void CKCorrelate::SetNumThreads(int threads) {
+    m_fft->SetNumThreads(threads);
 }
 
 void CKCorrelate::DeallocateMemory() {
@@ -152,9 +158,15 @@ void CKCorrelate::ComputeWithNormalization(const CKComplex* signal, int signalPo
         CKComplex* spectrum = m_fft->GetOutputPtr();
         CKArrayMath::ArrayMult(m_refSpectrum, spectrum, spectrum, L);
         m_fft->Compute(spectrum, L, kFFTInverse);
+        // One pass for the inverse's 1/L, the normalisation and the caller's factor. L is a power of two,
+        // so folding 1/L in changes no bit.
+        const float extra = static_cast<float>(1.0 / L) * m_outputScale;
         if (m_normType == kNormRefEnergy) {
-            CKArrayMath::ArrayScalarMult(m_fft->GetOutputPtr(), m_refScale, m_output, corrPoints);
+            CKArrayMath::ArrayScalarMult(m_fft->GetOutputPtr(), m_refScale * extra, m_output, corrPoints);
         } else {
+            if (extra != 1.0f) {
+                CKArrayMath::ArrayScalarMult(m_norm, extra, corrPoints);
+            }
             CKArrayMath::ArrayMult(m_fft->GetOutputPtr(), m_norm, m_output, corrPoints);
         }
         m_numPoints = corrPoints;

@@ -33,6 +33,12 @@ public:
     void SetNormalizationType(int type) { m_normType = type; }
     int GetNormalizationType() const { return m_normType; }
     void SetFindMax(bool findMax) { m_findMax = findMax; }
+    // A further factor on every output, applied in the same pass as the normalisation (1 by default): a
+    // caller that scales the correlation afterwards folds its factor in here.
+    void SetOutputScale(float scale) { m_outputScale = scale; }
+    float GetOutputScale() const { return m_outputScale; }
+    // Threads for the transforms (1 by default).
+    void SetNumThreads(int threads);
     int GetNumPoints() const { return m_numPoints; }
     // K points, owned by the object, valid until the next computation.
     CKComplex* GetOutputPtr() const { return m_output; }
@@ -65,10 +71,11 @@ private:
     int m_fftCapacity = 0;
     int m_magnitudeCapacity = 0;
     int m_refCapacity = 0;
-    int m_refPoints = 0;                 // M of the kept reference spectrum
-    int m_refSpectrumLength = 0;         // its L; 0 when none is kept
-    float* m_magnitude = nullptr;        // K, taken by FindMax
-    float m_refScale = 0.0f;             // 1 / reference energy
+    int m_refPoints = 0;           // M of the kept reference spectrum
+    int m_refSpectrumLength = 0;   // its L; 0 when none is kept
+    float* m_magnitude = nullptr;  // K, taken by FindMax
+    float m_refScale = 0.0f;       // 1 / reference energy
+    float m_outputScale = 1.0f;
     float* m_norm = nullptr;             // K, for the sliding normalisation
     CKComplex* m_output = nullptr;       // K
     float* m_signalEnergy = nullptr;     // signal length, for the sliding normalisation: |s[n]|^2

@@ -3,57 +3,21 @@
 
 #include <fftw3.h>
 
-#include <map>
-#include <mutex>
-#include <new>
 #include <utility>
 
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
+#include "core/CKFFTPlans.h"
 
 namespace {
 
 constexpr int kMaxLength = 1 << 30;
+// Below this length a transform takes well under a millisecond and waking threads costs more than it
+// saves.
+constexpr int kMinThreadedLength = 1 << 16;
 
-struct PlanTable {
-    std::mutex mutex;
-    std::map<std::pair<int, int>, fftwf_plan> plans;
-};
-
-PlanTable& Plans() {
-    // Never destroyed: workers may still transform while static objects are torn down at exit.
-    static PlanTable* table = new PlanTable;
-    return *table;
-}
-
-// Plans are made out of place on 64-byte aligned buffers; every execution uses buffers of the same kind.
-fftwf_plan FindOrMakePlan(int length, int direction) {
-    PlanTable& table = Plans();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    auto key = std::make_pair(length, direction);
-    auto it = table.plans.find(key);
-    if (it != table.plans.end()) {
-        return it->second;
-    }
-    fftwf_complex* in = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * length));
-    fftwf_complex* out = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * length));
-    fftwf_plan plan = nullptr;
-    if (in != nullptr && out != nullptr) {
-        plan = fftwf_plan_dft_1d(length, in, out, direction == kFFTForward ? FFTW_FORWARD : FFTW_BACKWARD,
-                                 FFTW_ESTIMATE);
-    }
-    fftwf_free(in);
-    fftwf_free(out);
-    if (plan == nullptr) {
-        throw new CKError("Error initializing FFT routine.");
-    }
-    try {
-        table.plans.emplace(key, plan);
-    } catch (const std::bad_alloc&) {
-        fftwf_destroy_plan(plan);
-        throw new CKError(kErrorAllocation, "CKFFT::GetPlan");
-    }
-    return plan;
+fftwf_plan FindOrMakePlan(int length, int direction, int threads = 1) {
+    return ckfft::FindOrMakePlan(length, direction, threads);
 }
 
 void CheckDirection(int direction) {
@@ -66,10 +30,10 @@ bool IsAligned(const void* p) {
     return fftwf_alignment_of(static_cast<float*>(const_cast<void*>(p))) == 0;
 }
 
-// Executes the shared plan from in to out (distinct, aligned) and applies the inverse's 1/L.
-void Execute(fftwf_plan plan, CKComplex* in, CKComplex* out, int length, int direction) {
+// Executes the shared plan from in to out (distinct, aligned) and applies the inverse's 1/L when asked.
+void Execute(fftwf_plan plan, CKComplex* in, CKComplex* out, int length, int direction, bool scaled) {
     fftwf_execute_dft(plan, reinterpret_cast<fftwf_complex*>(in), reinterpret_cast<fftwf_complex*>(out));
-    if (direction == kFFTInverse) {
+    if (direction == kFFTInverse && scaled) {
         CKArrayMath::ArrayScalarMult(out, static_cast<float>(1.0 / length), length);
     }
 }
@@ -116,9 +80,38 @@ const void* CKFFT::GetPlan(int length, int direction) {
 }
 
 int CKFFT::GetPlanCount() {
-    PlanTable& table = Plans();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    return static_cast<int>(table.plans.size());
+    return ckfft::PlanCount();
+}
+
+bool CKFFT::UseWisdomFile(const std::filesystem::path& path) {
+    const bool loaded = ckfft::LoadWisdom(path);
+    ckfft::StartMeasuring(path);
+    return loaded;
+}
+
+bool CKFFT::LoadWisdom(const std::filesystem::path& path) {
+    return ckfft::LoadWisdom(path);
+}
+
+bool CKFFT::SaveWisdom(const std::filesystem::path& path) {
+    return ckfft::SaveWisdom(path);
+}
+
+void CKFFT::WaitForMeasuredPlans() {
+    ckfft::WaitForMeasuring();
+}
+
+bool CKFFT::IsPlanMeasured(int length, int direction, int threads) {
+    return ckfft::IsMeasured(length, direction, threads);
+}
+
+int CKFFT::ThreadsFor(int length) const {
+#if defined(VEXO_HAVE_FFTW_THREADS)
+    return length >= kMinThreadedLength ? m_threads : 1;
+#else
+    (void)length;
+    return 1;
+#endif
 }
 
 void CKFFT::Reserve(int length) {
@@ -150,17 +143,23 @@ void CKFFT::Compute(const CKComplex* in, int n, int direction) {
         }
         CheckDirection(direction);
         int length = NextPowerOfTwo(n);
-        fftwf_plan plan = FindOrMakePlan(length, direction);
-        Reserve(length);
+        fftwf_plan plan = FindOrMakePlan(length, direction, ThreadsFor(length));
+        if (in == m_output && n == length && length <= m_capacity) {
+            // The previous result transformed again (the inverse after a product in place): it is read
+            // where it lies and the buffers swap roles, which saves a copy of L points.
+            std::swap(m_input, m_output);
+        } else {
+            Reserve(length);
+            CKArrayMath::CopyArray(in, m_input, n);
+            if (n < length) {
+                CKArrayMath::ZeroFill(m_input, n, length - 1);
+            }
+        }
         m_numPoints = n;
         m_direction = direction;
         m_length = length;
         m_order = Log2(length);
-        CKArrayMath::CopyArray(in, m_input, n);
-        if (n < length) {
-            CKArrayMath::ZeroFill(m_input, n, length - 1);
-        }
-        Execute(plan, m_input, m_output, length, direction);
+        Execute(plan, m_input, m_output, length, direction, m_inverseScaled);
     } catch (CKError* e) {
         e->AddToCallStack("CKFFT::Compute");
         throw;
@@ -182,7 +181,7 @@ void CKFFT::ComputeInPlace(CKComplex* data, int n, int direction) {
         if (length != n) {
             throw new CKError("Input array is not of correct size for an in-place computation.");
         }
-        fftwf_plan plan = FindOrMakePlan(length, direction);
+        fftwf_plan plan = FindOrMakePlan(length, direction, ThreadsFor(length));
         temp = CKArrayMath::AllocComplex(length);
         // The shared plan was made for aligned buffers; a caller's unaligned array goes through a copy.
         CKComplex* in = data;
@@ -191,7 +190,7 @@ void CKFFT::ComputeInPlace(CKComplex* data, int n, int direction) {
             CKArrayMath::CopyArray(data, source, length);
             in = source;
         }
-        Execute(plan, in, temp, length, direction);
+        Execute(plan, in, temp, length, direction, m_inverseScaled);
         CKArrayMath::CopyArray(temp, data, length);
         CKArrayMath::Free(source);
         CKArrayMath::Free(temp);

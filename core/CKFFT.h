@@ -1,9 +1,11 @@
 // The complex single-precision FFT: any number of points, zero-padded to the next power of two L,
 // forward unscaled, inverse scaled by 1/L. Transform plans are shared by the whole process (one per
-// length and direction, made once under one lock, since the planner is not thread-safe while executing a
-// plan is), so objects are cheap to create and many threads may transform at once, each with its own
-// CKFFT object.
+// length, direction and thread count, made under one lock, since the planner is not thread-safe while
+// executing a plan is; see CKFFTPlans.cpp for measured plans), so objects are cheap to create and many
+// threads may transform at once, each with its own CKFFT object.
 #pragma once
+
+#include <filesystem>
 
 #include "core/CKComplex.h"
 
@@ -26,6 +28,18 @@ public:
     // n must itself be a power of two; the result replaces the n points.
     void ComputeInPlace(CKComplex* data, int n, int direction);
 
+    // With false, the inverse leaves out its 1/L: a caller that scales the result anyway folds 1/L into
+    // its own pass instead of paying a second one over the data. True by default.
+    void SetInverseScaled(bool scaled) { m_inverseScaled = scaled; }
+    bool GetInverseScaled() const { return m_inverseScaled; }
+
+    // Threads per transform (FFTW's own) for lengths where they pay; 1 by default. The result agrees with
+    // one thread's within rounding.
+    void SetNumThreads(int threads) { m_threads = threads < 1 ? 1 : threads; }
+    int GetNumThreads() const { return m_threads; }
+    // The threads a transform of this length uses.
+    int ThreadsFor(int length) const;
+
     CKComplex* GetOutputPtr() const { return m_output; }
     int GetNumInputPoints() const { return m_numPoints; }  // n of the last Compute
     int GetLength() const { return m_length; }             // L of the last Compute
@@ -41,9 +55,23 @@ public:
     // The number of plans made so far in the process.
     static int GetPlanCount();
 
+    // Measured plans. The application calls UseWisdomFile once at start-up with a file in its user
+    // directory: the file's wisdom is loaded (a missing, empty, unreadable, corrupt or foreign file is
+    // ignored: false), and from then on every size served with an estimated plan is measured on a
+    // background thread, swapped in when ready and saved to the file (written whole, then renamed).
+    // A size the wisdom holds is planned with measured quality at once, without measuring.
+    static bool UseWisdomFile(const std::filesystem::path& path);
+    static bool LoadWisdom(const std::filesystem::path& path);
+    static bool SaveWisdom(const std::filesystem::path& path);
+    // Blocks until the background measurer has nothing left to do (returns at once when it never started).
+    static void WaitForMeasuredPlans();
+    static bool IsPlanMeasured(int length, int direction, int threads = 1);
+
 private:
     void Reserve(int length);
 
+    bool m_inverseScaled = true;
+    int m_threads = 1;
     int m_direction = kFFTForward;
     int m_numPoints = 0;
     int m_length = 0;

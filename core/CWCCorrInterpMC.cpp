@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "core/CKCArrayTD.h"
 #include "core/CKCCorrInterp.h"
 #include "core/CKError.h"
+#include "core/CWHelperThreads.h"
 
 CWCCorrInterpMC::CWCCorrInterpMC() = default;
 
@@ -45,14 +47,61 @@ void CWCCorrInterpMC::SetInputData(CKCArrayTD* signal, CKCArrayTD* reference, in
         job->SetNormalizationType(m_normType);
         // A refused rate leaves the job's interpolator unset; its Compute then reports it.
         job->SetInterpolationRate(m_rate);
+        job->SetNumThreads(GetThreadsPerJob());
     } catch (CKError* e) {
         e->AddToCallStack("CWCCorrInterpMC::SetInputData");
         throw;
     }
 }
 
+int CWCCorrInterpMC::GetThreadsPerJob() const {
+    if (m_threadsPerJob > 0)
+        return m_threadsPerJob;
+    const int workers = GetNumWorkers() > 0 ? GetNumWorkers() : 1;
+    const int share = CWHelperThreads::GetAvailableProcessors() / workers;
+    return share > 1 ? share : 1;
+}
+
+CKCCorrInterp* CWCCorrInterpMC::Job(int index, const char* name) const {
+    if (index < 0 || index >= static_cast<int>(m_jobs.size())) {
+        CKError* e = new CKError("Invalid thread index");
+        e->AddToCallStack(name);
+        throw e;
+    }
+    return m_jobs[index].get();
+}
+
+void CWCCorrInterpMC::SetPeakSearchDuration(double seconds, int index) {
+    Job(index, "CWCCorrInterpMC::SetPeakSearchDuration")->SetPeakSearchDuration(seconds);
+}
+
+int CWCCorrInterpMC::GetPeakIndex(int index) const {
+    return Job(index, "CWCCorrInterpMC::GetPeakIndex")->GetPeakIndex();
+}
+
+float CWCCorrInterpMC::GetPeakMagnitude(int index) const {
+    return Job(index, "CWCCorrInterpMC::GetPeakMagnitude")->GetPeakMagnitude();
+}
+
+void CWCCorrInterpMC::ScaleOutputs(float scale, int magnitudeJob, int magnitudeFrom, float* magnitudes) {
+    try {
+        m_pass = kPassScale;
+        m_scale = scale;
+        m_magnitudeJob = magnitudeJob;
+        m_magnitudeFrom = magnitudeFrom;
+        m_magnitudes = magnitudes;
+        Process();
+        m_pass = kPassCompute;
+    } catch (CKError* e) {
+        m_pass = kPassCompute;
+        e->AddToCallStack("CWCCorrInterpMC::ScaleOutputs");
+        throw;
+    }
+}
+
 void CWCCorrInterpMC::Compute() {
     try {
+        m_pass = kPassCompute;
         Process();
     } catch (CKError* e) {
         e->AddToCallStack("CWCCorrInterpMC::Compute");
@@ -93,7 +142,13 @@ void CWCCorrInterpMC::DoWorkerProcessing(CWMultiCoreInfo* info) {
         if (job == nullptr) {
             throw new CKError("Null pointer to correlation-interpolation object.");
         }
-        job->Compute();
+        if (m_pass == kPassScale) {
+            const bool magnitudes = m_magnitudeJob >= 0 && m_magnitudeJob < static_cast<int>(m_jobs.size()) &&
+                                    job == m_jobs[static_cast<size_t>(m_magnitudeJob)].get();
+            job->ScaleOutput(m_scale, m_magnitudeFrom, magnitudes ? m_magnitudes : nullptr);
+        } else {
+            job->Compute();
+        }
     } catch (CKError* e) {
         e->AddToCallStack("CWCCorrInterpMC::DoWorkerProcessing");
         throw;

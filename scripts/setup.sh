@@ -56,7 +56,7 @@ test)
 
     configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        ctest --output-on-failure -j "$jobs" -L 'Thread|Sync|MultiCore|CorrInterpMC|CKFFT|CKAvgSpectrum|CKAltTDSpgm') || status=1
+        ctest --output-on-failure -j "$jobs" -L 'Thread|Sync|MultiCore|CorrInterpMC|HelperThreads|LFMRcvrMgr|CKFFT|CKAvgSpectrum|CKAltTDSpgm') || status=1
     rm -rf "$runtime"
     exit $status
     ;;

@@ -477,3 +477,39 @@ TEST(LFMRcvrMgr, ShownAxisIsTheAxisOfTheValues) {
     EXPECT_FLOAT_EQ(static_cast<float>(peak) * dB->GetDelta() + dB->GetStart(),
                     static_cast<float>(mgr.GetResultsPtr()->rangeAtPeak));
 }
+
+// Each correlation spread over several threads gives the one-thread processor's range at peak and
+// profile, on captures of different lengths, rates and oversampling.
+TEST(LFMRcvrMgr, SpreadCorrelationsGiveTheRangesOfOneThread) {
+    const struct {
+        double fs;
+        int captureLength;
+        int rate;
+    } cases[] = {{10e6, 70000, 2}, {5e6, 12000, 8}, {20e6, 30000, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fs " << c.fs << " rate " << c.rate);
+        Scene scene;
+        scene.chirp.fs = c.fs;
+        scene.captureLength = c.captureLength;
+        CWLFMRcvrMgr mgrs[2];
+        for (int m = 0; m < 2; ++m) {
+            CKLFMRcvrMgrSettings s = Settings(c.rate, kLFMEquipmentAntennas, 0.0f, 1000.0f);
+            mgrs[m].SetParams(&s);
+            mgrs[m].SetNumRangePoints(501);
+            mgrs[m].SetNumThreads(m == 0 ? 2 : 8);
+            scene.Feed(mgrs[m]);
+            mgrs[m].ComputeAll();
+            ASSERT_TRUE(mgrs[m].IsRangeValid());
+        }
+        EXPECT_EQ(mgrs[0].GetThreadsPerCorrelation(), 1);
+        EXPECT_EQ(mgrs[1].GetThreadsPerCorrelation(), 4);
+        EXPECT_EQ(mgrs[1].GetResultsPtr()->rangeAtPeak, mgrs[0].GetResultsPtr()->rangeAtPeak);
+        EXPECT_EQ(mgrs[1].GetXmtrPeakIndex(), mgrs[0].GetXmtrPeakIndex());
+        EXPECT_NEAR(mgrs[0].GetResultsPtr()->rangeAtPeak, kC * scene.delay / 2.0, 2.0);
+        const CKFArrayLD* a = mgrs[0].GetRangeProfilePtr();
+        const CKFArrayLD* b = mgrs[1].GetRangeProfilePtr();
+        ASSERT_EQ(a->GetNumPoints(), b->GetNumPoints());
+        for (int i = 0; i < a->GetNumPoints(); ++i)
+            ASSERT_NEAR(b->GetData()[i], a->GetData()[i], 1e-5f) << i;
+    }
+}

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "core/CKCArrayTD.h"
+#include "core/CKCInterpolate.h"
 #include "core/CKCorrelate.h"
 #include "tests/core/CKArrayTestSupport.h"
 
@@ -87,4 +89,46 @@ TEST(CKCCorrInterp, SampleRatesMustAgreeWithinOneHertz) {
     EXPECT_EQ(e.message, L"Null pointer to input array.");
     EXPECT_EQ(empty.GetOutputPtr(), nullptr);
     EXPECT_FALSE(empty.SetInterpolationRate(11));
+}
+
+// The gain of the interpolation stages and the inverse transform's 1/L are folded into the correlation's
+// normalisation pass; the result is that of the correlation followed by the interpolation with its gains,
+// within single-precision rounding.
+TEST(CKCCorrInterp, FoldedScalingsGiveTheStepByStepResult) {
+    const double fs = 2e6;
+    const int M = 150, N = 1000;
+    CKCArrayTD reference, signal;
+    FillPulse(reference, M, 0.0, M, fs);
+    FillPulse(signal, N, 217.4, M, fs);
+    for (int normType : {kNormSlidingEnergy, kNormRefEnergy}) {
+        for (int rate : {1, 4, 5, 10, 21}) {
+            SCOPED_TRACE(testing::Message() << "norm " << normType << " rate " << rate);
+            CKCCorrInterp ci;
+            ci.SetNormalizationType(normType);
+            ASSERT_TRUE(ci.SetInterpolationRate(rate));
+            ci.SetSignal(&signal);
+            ci.SetReference(&reference);
+            ci.Compute();
+
+            CKCorrelate corr;
+            corr.SetNormalizationType(normType);
+            corr.SetFindMax(false);
+            corr.ComputeWithNormalization(signal.GetData(), N, reference.GetData(), M);
+            CKCInterpolate interp;
+            ASSERT_TRUE(interp.SetInterpolationRate(rate));
+            interp.Compute(corr.GetOutputPtr(), corr.GetNumPoints(), fs);
+
+            const CKCArrayTD* folded = ci.GetOutputPtr();
+            const CKCArrayTD* steps = interp.GetOutput();
+            ASSERT_EQ(folded->GetNumPoints(), steps->GetNumPoints());
+            float largest = 0.0f;
+            for (int i = 0; i < steps->GetNumPoints(); ++i)
+                largest = std::max(largest, std::hypot(steps->GetData()[i].re, steps->GetData()[i].im));
+            for (int i = 0; i < steps->GetNumPoints(); ++i) {
+                const CKComplex a = folded->GetData()[i], b = steps->GetData()[i];
+                ASSERT_NEAR(a.re, b.re, 2e-6f * largest) << i;
+                ASSERT_NEAR(a.im, b.im, 2e-6f * largest) << i;
+            }
+        }
+    }
 }

@@ -246,3 +246,27 @@ TEST(CKFFT, ConcurrentTransformsMatchSerialOnes) {
         }
     }
 }
+
+// The object's own result transformed again is read where it lies: the same result as from a copy.
+TEST(CKFFT, OwnOutputAsInputGivesTheResultOfACopy) {
+    const int n = 256;
+    std::vector<CKComplex> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = CKComplex(std::cos(0.3 * i * i), std::sin(0.11 * i));
+    CKFFT fft, other;
+    fft.Compute(x.data(), n, kFFTForward);
+    const std::vector<CKComplex> spectrum(fft.GetOutputPtr(), fft.GetOutputPtr() + n);
+    fft.Compute(fft.GetOutputPtr(), n, kFFTInverse);
+    other.Compute(spectrum.data(), n, kFFTInverse);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(fft.GetOutputPtr()[i].re, other.GetOutputPtr()[i].re) << i;
+        ASSERT_EQ(fft.GetOutputPtr()[i].im, other.GetOutputPtr()[i].im) << i;
+        ASSERT_NEAR(fft.GetOutputPtr()[i].re, x[i].re, 1e-5f) << i;
+    }
+    // A shorter input from the own buffer is copied and padded as any other.
+    fft.Compute(fft.GetOutputPtr(), 100, kFFTForward);
+    other.Compute(std::vector<CKComplex>(other.GetOutputPtr(), other.GetOutputPtr() + 100).data(), 100,
+                  kFFTForward);
+    for (int i = 0; i < 128; ++i)
+        ASSERT_EQ(fft.GetOutputPtr()[i].re, other.GetOutputPtr()[i].re) << i;
+}

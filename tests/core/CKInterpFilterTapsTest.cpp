@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,11 @@ struct FilterCase {
     int expectedLength;
     double stopbandDb;
 };
+
+// Test names and listings show the factor, not the bytes of the record (its pointer changes between builds).
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << "factor " << c.factor;
+}
 
 // |H(f)| of the centred filter, f in cycles per output sample.
 double Response(const float* h, int length, double f) {
@@ -65,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(Factors, CKInterpFilterTaps,
                                            FilterCase{3, kInterpFilterTaps3, kInterpFilterLength3, 77, 89.0},
                                            FilterCase{5, kInterpFilterTaps5, kInterpFilterLength5, 129, 90.0},
                                            FilterCase{7, kInterpFilterTaps7, kInterpFilterLength7, 181,
-                                                      90.8}));
+                                                      90.8}),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) {
+                             return "Factor" + std::to_string(info.param.factor);
+                         });
 
 }  // namespace

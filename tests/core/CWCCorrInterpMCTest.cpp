@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -157,5 +158,98 @@ TEST(CWCCorrInterpMC, TwoPoolsAtOnce) {
     for (auto& pool : pools) {
         ExpectSame(pool.GetCorrCoeffPtr(0), monitor);
         ExpectSame(pool.GetCorrCoeffPtr(1), echo);
+    }
+}
+
+namespace {
+
+// A capture of pulses (a random-phase reference repeated every interval) and a weaker delayed copy of the
+// first pulse.
+struct PulseScene {
+    CKCArrayTD reference, monitor, echo;
+    PulseScene(double fs, int n, int m, int interval, int delay) {
+        std::mt19937 gen(7u);
+        std::uniform_real_distribution<float> phase(0.0f, 6.2831853f);
+        std::normal_distribution<float> noise(0.0f, 0.01f);
+        std::vector<CKComplex> r(static_cast<size_t>(m)), x(static_cast<size_t>(n)),
+            y(static_cast<size_t>(n));
+        for (auto& v : r) {
+            const float p = phase(gen);
+            v = CKComplex(std::cos(p), std::sin(p));
+        }
+        for (int i = 0; i < n; ++i) {
+            const int a = (i - 37) % interval, b = (i - 37 - delay) % interval;
+            const CKComplex s = i >= 37 && a < m ? r[static_cast<size_t>(a)] : CKComplex();
+            const CKComplex e =
+                i >= 37 + delay && i < 37 + delay + m ? r[static_cast<size_t>(b)] : CKComplex();
+            x[static_cast<size_t>(i)] = CKComplex(s.re + noise(gen), s.im + noise(gen));
+            y[static_cast<size_t>(i)] = CKComplex(0.2f * e.re + noise(gen), 0.2f * e.im + noise(gen));
+        }
+        reference.Set(r.data(), m, fs, 0.0);
+        monitor.Set(x.data(), n, fs, 0.0);
+        echo.Set(y.data(), n, fs, 0.0);
+    }
+};
+
+struct SpreadResult {
+    int monitorPeak = 0;
+    int echoPeak = 0;
+    std::vector<float> magnitudes;
+    std::vector<CKComplex> monitor;
+};
+
+SpreadResult RunScene(PulseScene& scene, int rate, int threadsPerJob, double interval) {
+    CWCCorrInterpMC pool;
+    pool.Initialize(false, 2, kAffinityNone, nullptr);
+    pool.SetThreadsPerJob(threadsPerJob);
+    pool.SetInterpolationRate(rate);
+    pool.SetPeakSearchDuration(interval, 0);
+    pool.SetInputData(&scene.monitor, &scene.reference, 0);
+    pool.SetInputData(&scene.echo, &scene.reference, 1);
+    pool.Compute();
+    EXPECT_EQ(pool.GetThreadsPerJob(), threadsPerJob);
+    SpreadResult r;
+    r.monitorPeak = pool.GetPeakIndex(0);
+    const CKCArrayTD* echo = pool.GetCorrCoeffPtr(1);
+    r.magnitudes.resize(static_cast<size_t>(echo->GetNumPoints() - r.monitorPeak));
+    pool.ScaleOutputs(1.0f / pool.GetPeakMagnitude(0), 1, r.monitorPeak, r.magnitudes.data());
+    r.echoPeak =
+        static_cast<int>(std::max_element(r.magnitudes.begin(), r.magnitudes.end()) - r.magnitudes.begin());
+    const CKCArrayTD* monitor = pool.GetCorrCoeffPtr(0);
+    r.monitor.assign(monitor->GetData(), monitor->GetData() + monitor->GetNumPoints());
+    return r;
+}
+
+}  // namespace
+
+// Each job spread over helper threads (and transform threads at the larger lengths) finds the peaks of
+// one thread per job; the correlations agree within rounding.
+TEST(CWCCorrInterpMC, SpreadJobsGiveTheRangesOfOneThread) {
+    const struct {
+        double fs;
+        int n, m, interval, delay, rate;
+    } cases[] = {
+        {1e6, 70000, 300, 9000, 1234, 2},   // a transform of 2^17 points
+        {2e6, 20000, 128, 5000, 777, 5},    // interpolation split only
+        {5e5, 12000, 700, 11000, 3001, 8},  // a long chirp, three stages
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << " rate " << c.rate);
+        PulseScene scene(c.fs, c.n, c.m, c.interval, c.delay);
+        const double interval = c.interval / c.fs;
+        const SpreadResult one = RunScene(scene, c.rate, 1, interval);
+        const SpreadResult spread = RunScene(scene, c.rate, 3, interval);
+        EXPECT_EQ(one.monitorPeak, 37 * c.rate);
+        EXPECT_EQ(spread.monitorPeak, one.monitorPeak);
+        EXPECT_EQ(one.echoPeak, c.delay * c.rate);
+        EXPECT_EQ(spread.echoPeak, one.echoPeak);
+        ASSERT_EQ(spread.magnitudes.size(), one.magnitudes.size());
+        for (size_t i = 0; i < one.magnitudes.size(); ++i)
+            ASSERT_NEAR(spread.magnitudes[i], one.magnitudes[i], 2e-6f) << i;
+        ASSERT_EQ(spread.monitor.size(), one.monitor.size());
+        for (size_t i = 0; i < one.monitor.size(); ++i) {
+            ASSERT_NEAR(spread.monitor[i].re, one.monitor[i].re, 2e-6f) << i;
+            ASSERT_NEAR(spread.monitor[i].im, one.monitor[i].im, 2e-6f) << i;
+        }
     }
 }
