@@ -92,9 +92,15 @@ void Dialog::OnCommand(int id, int) {
 
 LRESULT Dialog::WindowProc(const Msg& msg) {
     switch (msg.message) {
-        case WM_COMMAND:
-            OnCommand(LowWord(msg.wParam), HighWord(msg.wParam));
+        case WM_COMMAND: {
+            int id = LowWord(msg.wParam);
+            int code = HighWord(msg.wParam);
+            OnCommand(id, code);
+            if (code == BN_CLICKED)
+                if (auto it = m_afterClick.find(id); it != m_afterClick.end() && it->second)
+                    it->second();
             return 0;
+        }
         case WM_CLOSE:
             OnClose();
             return 0;

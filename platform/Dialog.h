@@ -3,6 +3,7 @@
 // notifications as window messages.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     void SetListHorizontalExtent(int id, int pixels);
     void EnableItem(int id, bool enable);
 
+    // Runs after the dialog's own handling of a click on the control (the units buttons' popup).
+    void SetAfterClick(int id, std::function<void()> hook) { m_afterClick[id] = std::move(hook); }
+
     const DialogTemplate& GetTemplate() const { return m_template; }
     LRESULT WindowProc(const Msg& msg) override;
 
@@ -49,6 +53,7 @@ private:
     };
     DialogTemplate m_template;
     std::map<int, Mirror> m_items;
+    std::map<int, std::function<void()>> m_afterClick;
     bool m_modal = false;
     bool m_ended = false;
     int m_result = IDCANCEL;

@@ -55,6 +55,11 @@ void Display::TrackPopupMenu(uint64_t requestId, std::shared_ptr<MessageQueue> o
     if (owner)
         owner->Post(Msg{0, kWmModalReply, requestId, 0, {}});
 }
+void Display::TrackItemPopupMenu(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND, int,
+                                 const std::vector<MenuItem>&) {
+    if (owner)
+        owner->Post(Msg{0, kWmModalReply, requestId, 0, {}});
+}
 void Display::FileDialog(uint64_t requestId, std::shared_ptr<MessageQueue> owner, const FileDialogRequest&) {
     AnswerCancel(owner, requestId);
 }

@@ -183,6 +183,9 @@ public:
     // A popup menu at a point of a window's client area: answers the chosen command id, or 0.
     virtual void TrackPopupMenu(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND hwnd, POINT at,
                                 const std::vector<MenuItem>& items);
+    // The same, at the lower left corner of a dialog's control (the units buttons).
+    virtual void TrackItemPopupMenu(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND dialog,
+                                    int item, const std::vector<MenuItem>& items);
     // Answers IDOK with the full path in the reply's text and the chosen filter's number in its aux, or
     // IDCANCEL. A change of filter while open is posted as kWmFileDialogFilter. Never changes the
     // process's current directory.
