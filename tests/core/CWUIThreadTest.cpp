@@ -87,6 +87,12 @@ protected:
                 throw new CKError("Unknown parameter type.");
         }
     }
+    // Ids 2 and 6 are also accepted without waiting.
+    void ServeSetParamNoWait(CWGetSetData* r) override {
+        if (r->paramId != 2 && r->paramId != 6)
+            throw new CKError("Unknown parameter type.");
+        ServeSetParam(r);
+    }
 };
 
 struct ServerFixture : ::testing::Test {
