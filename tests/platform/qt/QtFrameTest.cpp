@@ -204,6 +204,17 @@ TEST_F(QtFrameTest, CloseIsTheOwnersDecisionAndAClickRaises) {
     EXPECT_TRUE(client->hasFocus());
 }
 
+TEST_F(QtFrameTest, ShowWithoutActivatingLeavesTheActiveFrame) {
+    MakeFrames();
+    display->CreateFrame(kPlot + 1, owner.queue, PlotDesc(false));
+    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(kPlot + 1) != nullptr; }));
+    QMdiArea* mdi = Plot()->mdiArea();
+    mdi->setActiveSubWindow(Plot());
+    display->ShowWindowNoActivate(kPlot + 1);
+    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(kPlot + 1)->isVisible(); }));
+    EXPECT_EQ(mdi->activeSubWindow(), Plot());
+}
+
 TEST_F(QtFrameTest, ToolbarOfAChildIsDockedAtTheLeftWithTipsChecksAndCommands) {
     MakeFrames();
     QToolBar* toolbar = client->ToolBar();
