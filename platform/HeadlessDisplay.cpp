@@ -605,7 +605,11 @@ bool HeadlessDisplay::UserMouse(HWND frame, uint32_t message, int x, int y, WPAR
         if (w->dragging && Contains(w->drag.area, x, y))
             w->dragShown = DragFeedbackRect(w->drag, POINT{x, y});
     }
-    return PostInput(frame, Msg{frame, message, keys, PackPoint(x, y)});
+    if (!PostInput(frame, Msg{frame, message, keys, PackPoint(x, y)}))
+        return false;
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+        ++w->raises;  // a click raises the window among its siblings
+    return true;
 }
 
 bool HeadlessDisplay::UserKey(HWND hwnd, uint32_t virtualKey) {
