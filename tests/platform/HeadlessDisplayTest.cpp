@@ -154,6 +154,7 @@ TEST_F(FrameTest, CloseIsPostedAndTheOwnerDecides) {
         ASSERT_TRUE(owner.RunSync([&] { frame.Create(ChildDesc({0, 0, 300, 200})); }));
         EXPECT_TRUE(display.UserClose(frame.GetHwnd()));
         ASSERT_TRUE(display.Barrier(frame.GetHwnd()));
+        ASSERT_TRUE(display.Barrier(frame.GetHwnd()));  // the hide's notice was posted by the close handler
         EXPECT_EQ(frame.MessagesOf(WM_CLOSE).size(), 1u);
         EXPECT_EQ(display.WindowState(frame.GetHwnd()).visible, keep);
         EXPECT_FALSE(display.WindowState(frame.GetHwnd()).destroyed);  // the user never destroys a window
