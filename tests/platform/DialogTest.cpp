@@ -188,7 +188,7 @@ TEST_F(DialogFixture, ModelessShowRunsTheShowHandlerFirstAndMirrorsVisibility) {
     ASSERT_TRUE(owner.RunSync([&] { EXPECT_FALSE(dialog.IsWindowVisible()); }));
 }
 
-TEST_F(DialogFixture, HiddenOrDisabledControlsRefuseInput) {
+TEST_F(DialogFixture, HiddenDisabledOrReadOnlyControlsRefuseInput) {
     MirrorDialog dialog;
     OwnerThread owner;
     ASSERT_TRUE(owner.RunSync([&] {
@@ -201,4 +201,6 @@ TEST_F(DialogFixture, HiddenOrDisabledControlsRefuseInput) {
     }));
     EXPECT_FALSE(display.UserType(dialog.GetHwnd(), kAllEdit, L"x"));
     EXPECT_FALSE(display.UserCheck(dialog.GetHwnd(), kAllCheck, true));
+    EXPECT_FALSE(display.UserType(dialog.GetHwnd(), kAllReadOnlyEdit, L"x"));
+    EXPECT_TRUE(display.UserType(dialog.GetHwnd(), kAllUnitsValue, L"2"));
 }
