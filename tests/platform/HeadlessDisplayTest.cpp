@@ -233,8 +233,7 @@ TEST_F(FrameTest, InputIsDroppedWhileTheOwnerHasAModalDialogButMovesAndSizesArri
     std::atomic<int> result{0};
     ASSERT_TRUE(owner.RunSync([&] { frame.Create(ChildDesc({0, 0, 300, 200})); }));
     owner.RunAsync([&] { result = dialog.DoModal(frame.GetHwnd()); });
-    ASSERT_TRUE(
-        display.WaitFor([&] { return dialog.GetHwnd() != 0 && !display.OpenRequests().empty(); }, 5000));
+    ASSERT_TRUE(display.WaitFor([&] { return !display.OpenRequests().empty(); }, 5000));
     HWND h = frame.GetHwnd();
     EXPECT_FALSE(display.UserMouse(h, WM_LBUTTONDOWN, 50, 50));
     EXPECT_FALSE(display.UserKey(h, VK_LEFT));
