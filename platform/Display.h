@@ -23,10 +23,6 @@ struct POINT {
     int y;
 };
 
-// An image as C++ data, readable without Qt: the rows of an XPM picture ("w h colours 1", the colour
-// lines, then the pixel rows), as Qt's XPM reader takes them.
-using Xpm = const char* const*;
-
 struct MenuItem {
     int id = 0;                   // 0 with no text and no items: a separator
     std::wstring text;            // "&&" shows a literal ampersand
@@ -88,6 +84,10 @@ struct DragFeedback {
     RECT area{0, 0, 0, 0};  // the mouse is followed, and the feedback clipped, inside this area
     int thickness = 1;
 };
+
+// The feedback as drawn for a mouse at `mouse` (clamped into the area): its bounding rectangle, clipped
+// to the area. The display server draws it so; the owner computes the same from the same moves.
+RECT DragFeedbackRect(const DragFeedback& feedback, POINT mouse);
 
 struct FileDialogRequest {
     bool save = true;
@@ -183,6 +183,9 @@ public:
     // A popup menu at a point of a window's client area: answers the chosen command id, or 0.
     virtual void TrackPopupMenu(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND hwnd, POINT at,
                                 const std::vector<MenuItem>& items);
+    // The same, at the lower left corner of a dialog's control (the units buttons).
+    virtual void TrackItemPopupMenu(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND dialog,
+                                    int item, const std::vector<MenuItem>& items);
     // Answers IDOK with the full path in the reply's text and the chosen filter's number in its aux, or
     // IDCANCEL. A change of filter while open is posted as kWmFileDialogFilter. Never changes the
     // process's current directory.

@@ -10,7 +10,7 @@ cd "$root"
 
 packages=(cmake ninja-build g++ pkg-config python3 qt6-base-dev qt6-qpa-plugins libfftw3-dev libiio-dev
           libiio-utils libgif-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-          clang libclang-rt-14-dev locales)
+          clang libclang-rt-14-dev locales poppler-utils xclip imagemagick)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
@@ -46,6 +46,7 @@ test)
     runtime=$(mktemp -d)
     export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen
     status=0
+    scripts/check_gui_never_waits.sh || status=1
     configure_and_build build -DVEXO_TESTS=ON -DVEXO_BENCH=ON
     (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
 
