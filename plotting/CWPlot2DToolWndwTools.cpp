@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <memory>
 
 #include "core/CKError.h"
 #include "core/CKUnits.h"
 #include "plotting/CWColors.h"
+#include "plotting/CWPlot2DLimitsDlg.h"
 #include "plotting/CWPlot2DToolWndw.h"
 #include "plotting/CWPlotCommandIds.h"
 
@@ -291,6 +293,61 @@ void CWPlot2DToolWndw::PaintMarker(QPainter* dc) {
     dc->restore();
 }
 
+namespace {
+
+// The y limits from a maximum and a step per division in the axis's units: ten divisions below the
+// maximum; a step of 0 counts as 1.
+void ApplyStep(double maximum, double step, double divisor, double* yMin, double* yMax) {
+    if (step == 0.0)
+        step = 1.0;
+    *yMax = maximum * divisor;
+    *yMin = (maximum - 10.0 * step) * divisor;
+}
+
+}  // namespace
+
 void CWPlot2DToolWndw::OnAxesLimits() {
-    // The dialogs follow.
+    const double xDiv = xDivisor != 0.0 ? xDivisor : 1.0;
+    const double yDiv = yDivisor != 0.0 ? yDivisor : 1.0;
+    const bool perDiv = kind == kToolKindXYMaxPerDiv || kind == kToolKindYMaxPerDiv;
+    std::unique_ptr<CWPlot2DLimitsDlg> dlg;
+    if (kind <= kToolKindXYMaxPerDiv)
+        dlg = std::make_unique<CWPlot2DLimitsDlg>();
+    else
+        dlg = std::make_unique<CWPlot2DVertLimitsDlg>();
+    dlg->type = perDiv ? 1 : 0;
+    dlg->xAuto = xAutoScale;
+    dlg->yAuto = yAutoScale;
+    dlg->xMin = xMin / xDiv;
+    dlg->xMax = xMax / xDiv;
+    dlg->yMax = yMax / yDiv;
+    dlg->yLow = perDiv ? (yMax - yMin) / 10.0 / yDiv : yMin / yDiv;
+    dlg->xLabel = xAxisLabel;
+    dlg->yLabel = yAxisLabel;
+    if (dlg->DoModal(GetHwnd()) != 1)
+        return;
+    if (kind <= kToolKindXYMaxPerDiv) {
+        xAutoScale = dlg->xAuto;
+        xMin = dlg->xMin * xDiv;
+        xMax = dlg->xMax * xDiv;
+        if (kind == kToolKindXYMaxMin) {
+            yAutoScale = dlg->yAuto;
+            yMin = dlg->yLow * yDiv;
+            yMax = dlg->yMax * yDiv;
+        } else {
+            yAutoScale = false;
+            ApplyStep(dlg->yMax, dlg->yLow, yDiv, &yMin, &yMax);
+        }
+    } else if (dlg->yAuto) {
+        yAutoScale = true;
+    } else {
+        yAutoScale = false;
+        if (kind == kToolKindYMaxMin) {
+            yMax = dlg->yMax * yDiv;
+            yMin = dlg->yLow * yDiv;
+        } else {
+            ApplyStep(dlg->yMax, dlg->yLow, yDiv, &yMin, &yMax);
+        }
+    }
+    Redraw();
 }

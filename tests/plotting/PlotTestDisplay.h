@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,32 @@ public:
     std::optional<plat::PrintInfo> printAnswer;
     std::vector<Page> pages;
     int cancelledPrints = 0;
+
+    // Modal dialogs by template name: the scripted messages (edits, clicks, then "Accept" or "Cancel")
+    // are posted as the user would give them; a dialog without a script is closed with its default
+    // button at once. Needs HoldModals(true).
+    std::map<std::string, std::vector<plat::Msg>> dialogScripts;
+    std::map<int, int> itemChecks;
+    std::map<int, bool> itemShown;
+
+    void CreateDialog(plat::HWND hwnd, std::shared_ptr<plat::MessageQueue> owner,
+                      const plat::DialogTemplate& tmpl, plat::HWND parent, bool modal) override {
+        plat::HeadlessDisplay::CreateDialog(hwnd, owner, tmpl, parent, modal);
+        if (!modal)
+            return;
+        auto it = dialogScripts.find(tmpl.name);
+        if (it == dialogScripts.end()) {
+            owner->Post(plat::Msg{hwnd, plat::WM_COMMAND, plat::MakeWParam(tmpl.DefaultButton(), 0), 0});
+            return;
+        }
+        for (plat::Msg msg : it->second) {
+            msg.hwnd = hwnd;
+            owner->Post(msg);
+        }
+        dialogScripts.erase(it);
+    }
+    void SetItemCheck(plat::HWND, int item, int check) override { itemChecks[item] = check; }
+    void ShowItem(plat::HWND, int item, bool show) override { itemShown[item] = show; }
 
     void ShowToolbar(plat::HWND, bool show) override { toolbarShows.push_back(show); }
     void PostImage(plat::HWND, plat::SharedImage image, plat::POINT origin) override {
@@ -154,6 +181,14 @@ inline plat::Msg Mouse(plat::HWND hwnd, uint32_t message, int x, int y) {
 
 inline plat::Msg Command(plat::HWND hwnd, int id) {
     return plat::Msg{hwnd, plat::WM_COMMAND, plat::MakeWParam(id, 0), 0};
+}
+
+// A user's typing into a dialog's edit (the whole new text) and a user's check of a radio button.
+inline plat::Msg TypeText(int id, const std::wstring& text) {
+    return plat::Msg{0, plat::kWmControlText, static_cast<plat::WPARAM>(id), 0, text};
+}
+inline plat::Msg CheckItem(int id) {
+    return plat::Msg{0, plat::kWmControlValue, static_cast<plat::WPARAM>(id), 1};
 }
 
 // Error dialogs the window showed, as their first lines.
