@@ -7,6 +7,10 @@
 
 namespace plat {
 
+// An image as C++ data, readable without Qt: the rows of an XPM picture ("w h colours 1", the colour
+// lines, then the pixel rows), as Qt's XPM reader takes them.
+using Xpm = const char* const*;
+
 enum class ItemKind {
     Static,
     Edit,
@@ -15,8 +19,12 @@ enum class ItemKind {
     CheckBox,
     RadioButton,
     ListBox,
-    ComboBox,
-    GroupBox
+    ComboBox,  // editable: a line of text with a drop-down list of items
+    GroupBox,
+    DropList,     // a combo box whose text is one of its items
+    IPAddress,    // four fields of 0 to 255 between dots
+    UnitsButton,  // the display server puts a push button with the same id in its place
+    Icon          // a picture showing the item's icon
 };
 
 // Item styles the display server honours.
@@ -26,6 +34,9 @@ constexpr unsigned kItemHScroll = 0x4;
 constexpr unsigned kItemNoSelection = 0x8;
 constexpr unsigned kItemReadOnly = 0x10;
 constexpr unsigned kItemDisabled = 0x20;
+constexpr unsigned kItemCenter = 0x40;  // a static text centred in its rectangle
+// The first radio button of a group; the group runs up to the next item with this style.
+constexpr unsigned kItemGroup = 0x80;
 
 struct DialogItem {
     ItemKind kind;
@@ -33,6 +44,7 @@ struct DialogItem {
     std::wstring text;
     int x, y, cx, cy;  // dialog units
     unsigned style = 0;
+    Xpm icon = nullptr;  // ItemKind::Icon's picture
 };
 
 struct DialogTemplate {

@@ -23,10 +23,6 @@ struct POINT {
     int y;
 };
 
-// An image as C++ data, readable without Qt: the rows of an XPM picture ("w h colours 1", the colour
-// lines, then the pixel rows), as Qt's XPM reader takes them.
-using Xpm = const char* const*;
-
 struct MenuItem {
     int id = 0;                   // 0 with no text and no items: a separator
     std::wstring text;            // "&&" shows a literal ampersand
