@@ -20,7 +20,8 @@ void AddAxisPart(std::vector<DialogItem>& items, int top, bool xAxis) {
         items.push_back({ItemKind::Edit, kLimitsXMin, L"", 32, top + 12, 60, 13, plat::kItemBorder});
         items.push_back({ItemKind::Static, kStaticId, L"Max", 100, top + 14, 24, 9});
         items.push_back({ItemKind::Edit, kLimitsXMax, L"", 126, top + 12, 60, 13, plat::kItemBorder});
-        items.push_back({ItemKind::RadioButton, kLimitsXAuto, L"Auto Scale", 32, top + 30, 60, 10});
+        items.push_back(
+            {ItemKind::RadioButton, kLimitsXAuto, L"Auto Scale", 32, top + 30, 60, 10, plat::kItemGroup});
         items.push_back({ItemKind::RadioButton, kLimitsXManual, L"Manual Scale", 100, top + 30, 70, 10});
         return;
     }
@@ -32,7 +33,8 @@ void AddAxisPart(std::vector<DialogItem>& items, int top, bool xAxis) {
     items.push_back({ItemKind::Edit, kLimitsYMin, L"", 126, top + 12, 60, 13, plat::kItemBorder});
     items.push_back({ItemKind::Static, kLimitsPerDivLabel, L"/Div", 100, top + 14, 24, 9});
     items.push_back({ItemKind::Edit, kLimitsYPerDiv, L"", 126, top + 12, 60, 13, plat::kItemBorder});
-    items.push_back({ItemKind::RadioButton, kLimitsYAuto, L"Auto Scale", 32, top + 30, 60, 10});
+    items.push_back(
+        {ItemKind::RadioButton, kLimitsYAuto, L"Auto Scale", 32, top + 30, 60, 10, plat::kItemGroup});
     items.push_back({ItemKind::RadioButton, kLimitsYManual, L"Manual Scale", 100, top + 30, 70, 10});
 }
 

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "core/CKError.h"
+#include "platform/FrameMetrics.h"
 #include "platform/MessageQueue.h"
+#include "platform/qtgui/QtFonts.h"
 #include "plotting/CWPlotCommandIds.h"
-#include "plotting/CWPlotImage.h"
 
 namespace {
 
@@ -62,9 +63,7 @@ plat::MenuItem* FindIn(std::vector<plat::MenuItem>& items, int id) {
 }  // namespace
 
 CWPlot2DToolWndw::CWPlot2DToolWndw(int kind) : kind(kind) {
-    markerFont = QFont(QStringLiteral("Consolas"));
-    markerFont.setPixelSize(14);
-    markerFont.setWeight(QFont::Normal);
+    markerFont = plat::FontByPixelHeight(L"Consolas", 14);
     popup = {Item(kCmdCopyImage, L"Copy Image"),
              Item(kCmdSaveImage, L"Save Image..."),
              Item(kCmdPrintImage, L"Print Image..."),
@@ -112,9 +111,14 @@ bool CWPlot2DToolWndw::CreateWndw(const wchar_t* title, const RECT& rect, plat::
     desc.minimizeBox = false;
     desc.background = screenScheme ? 0x000000u : 0xFFFFFFu;
     windowRect = rect;
-    // Until the display server reports the client size, the window's own size stands in for it.
-    clientWidth = RectWidth(rect);
-    clientHeight = RectHeight(rect);
+    // The client size is known from the rectangle before the display server reports it.
+    plat::FrameLayout layout;
+    layout.child = true;
+    layout.toolbar = true;
+    RECT client = plat::FrameMetrics::ClientRect(rect, layout);
+    clientWidth = RectWidth(client);
+    clientHeight = RectHeight(client);
+    shownToolbarWidth = plat::FrameMetrics::LeftToolbarWidth(layout);
     ResizeOffscreenBitmap();
     display->CreateFrame(hwnd, plat::MessageQueue::ForCurrentThread(), desc);
     valueWndw.Create(hwnd);
@@ -173,7 +177,7 @@ void CWPlot2DToolWndw::Redraw() {
         ResizeOffscreenBitmap();
     DrawAll(offscreen.GetDC(), false);
     if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->PostImage(GetHwnd(), ToSharedImage(offscreen.GetImage()), plat::POINT{toolbarWidth, 0});
+        display->PostImage(GetHwnd(), offscreen.ShareImage(), plat::POINT{toolbarWidth, 0});
     UpdateToolbarChecks();
     UpdateCursorAreas();
 }

@@ -81,8 +81,6 @@ public:
     // most 5 x 5 inches), centred on the printable area. False, with nothing written, when the image or
     // the resolution is empty.
     static bool CalcPrintRect(int w, int h, int dpiX, int dpiY, const RECT& printable, RECT* out);
-    // The file name with the filter's extension appended unless it contains it anywhere (case-sensitive).
-    static std::wstring AppendImageExtension(const std::wstring& name, int filter);
 
     // The marker's read-outs by axis type (the texts PaintMarker draws).
     static std::wstring MarkerXText(int axisType, double x);

@@ -8,23 +8,9 @@
 
 #include "core/CKError.h"
 #include "platform/MessageQueue.h"
+#include "plotting/CWImageFile.h"
+#include "plotting/CWModalAnswer.h"
 #include "plotting/CWPlot2DToolWndw.h"
-#include "plotting/CWPlotImage.h"
-
-namespace {
-
-const wchar_t* const kImageExtensions[4] = {L".bmp", L".jpg", L".gif", L".png"};
-
-}  // namespace
-
-std::wstring CWPlot2DToolWndw::AppendImageExtension(const std::wstring& name, int filter) {
-    if (filter < 1 || filter > 4)
-        return name;
-    const wchar_t* extension = kImageExtensions[filter - 1];
-    if (name.find(extension) != std::wstring::npos)
-        return name;
-    return name + extension;
-}
 
 bool CWPlot2DToolWndw::CalcPrintRect(int w, int h, int dpiX, int dpiY, const RECT& printable, RECT* out) {
     if (w <= 0 || h <= 0 || dpiX <= 0 || dpiY <= 0 || !out)
@@ -46,9 +32,9 @@ QImage CWPlot2DToolWndw::RenderImage() {
 }
 
 void CWPlot2DToolWndw::OnCopyImage() {
-    QImage image = RenderImage();
+    RenderImage();
     if (plat::Display* display = plat::Display::Get())
-        display->SetClipboardImage(ToSharedImage(image));
+        display->SetClipboardImage(offscreen.ShareImage());
 }
 
 void CWPlot2DToolWndw::OnSaveImage() {
@@ -58,10 +44,7 @@ void CWPlot2DToolWndw::OnSaveImage() {
     plat::FileDialogRequest request;
     request.save = true;
     request.fileName = L"Plot.png";
-    request.filters = {{L"Bitmap Files (*.bmp)", L"*.bmp"},
-                       {L"JPEG Files (*.jpg)", L"*.jpg"},
-                       {L"GIF Files (*.gif)", L"*.gif"},
-                       {L"PNG Files (*.png)", L"*.png"}};
+    request.filters = ImageFileFilters();
     request.filterIndex = 4;
     request.overwritePrompt = true;
     request.pathMustExist = true;
@@ -73,7 +56,7 @@ void CWPlot2DToolWndw::OnSaveImage() {
         return;
     std::wstring path = AppendImageExtension(reply.text, static_cast<int>(reply.aux));
     // A save that fails is reported: the user must not take a missing file for a saved one.
-    if (!SavePlotImage(RenderImage(), path))
+    if (!SaveImage(RenderImage(), path))
         throw new CKError("Error saving image file.", "CWPlot2DToolWndw::OnSaveImage");
 }
 

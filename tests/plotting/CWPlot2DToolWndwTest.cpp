@@ -253,18 +253,6 @@ TEST(CWPlot2DToolWndwPrint, ScaleIsFiveInchesAtMostAndCentred) {
     }
 }
 
-TEST(CWPlot2DToolWndwImage, ExtensionRule) {
-    struct Case {
-        const wchar_t* name;
-        int filter;
-        const wchar_t* expected;
-    } cases[] = {{L"scan", 2, L"scan.jpg"},       {L"scan.png", 4, L"scan.png"},
-                 {L"a.png.txt", 4, L"a.png.txt"}, {L"scan.PNG", 4, L"scan.PNG.png"},
-                 {L"scan", 1, L"scan.bmp"},       {L"scan", 3, L"scan.gif"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(CWPlot2DToolWndw::AppendImageExtension(c.name, c.filter), c.expected);
-}
-
 TEST_F(ToolWndwFixture, PrintImageRecordsOnePageNamedMorvoPlot) {
     SetRamp();
     plat::PrintInfo info;
