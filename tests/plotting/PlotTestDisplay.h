@@ -41,6 +41,7 @@ struct FileAnswer {
     bool ok = true;
     std::wstring path;
     int filter = 1;
+    std::vector<int> filterChanges = {};  // picked by the user before the answer
 };
 
 class PlotTestDisplay : public plat::HeadlessDisplay {
@@ -140,10 +141,14 @@ public:
             answer = fileAnswers.front();
             fileAnswers.pop_front();
         }
+        for (int filter : answer.filterChanges)
+            owner->Post(plat::Msg{0, plat::kWmFileDialogFilter, id, filter, {}});
         plat::Msg reply{0, plat::kWmModalReply, id, answer.ok ? plat::IDOK : plat::IDCANCEL, answer.path};
         reply.aux = answer.filter;
         owner->Post(reply);
     }
+    std::vector<std::wstring> fileDialogNames;
+    void SetFileDialogName(uint64_t, const std::wstring& name) override { fileDialogNames.push_back(name); }
     void PrintDialog(uint64_t id, std::shared_ptr<plat::MessageQueue> owner, plat::HWND) override {
         plat::Msg reply{0, plat::kWmModalReply, id, printAnswer ? plat::IDOK : plat::IDCANCEL, {}};
         if (printAnswer)
