@@ -7,48 +7,9 @@
 #include "platform/MessageQueue.h"
 #include "platform/qtgui/QtFonts.h"
 #include "plotting/CWPlotCommandIds.h"
+#include "resources/PlotCommands.h"
 
 namespace {
-
-plat::MenuItem Item(int id, const wchar_t* text) {
-    plat::MenuItem item;
-    item.id = id;
-    item.text = text;
-    return item;
-}
-
-plat::MenuItem Separator() {
-    return plat::MenuItem{};
-}
-
-plat::ToolbarButton Button(int id, const wchar_t* tip) {
-    plat::ToolbarButton button;
-    button.id = id;
-    button.text = tip;
-    button.tip = tip;
-    button.checkable = id != kCmdAxesLimits && id != 0;
-    return button;
-}
-
-// Toolbar 208 (x and y limits) and 211 (y limits only).
-std::vector<plat::ToolbarButton> MakeToolbar(int kind) {
-    std::vector<plat::ToolbarButton> bar;
-    bar.push_back(Button(kCmdLocationTool, L"Location Tool"));
-    bar.push_back(Button(0, L""));
-    bar.push_back(Button(kCmdVertZoomTool, L"Vertical Axis Zoom Tool"));
-    if (kind <= kToolKindXYMaxPerDiv) {
-        bar.push_back(Button(kCmdHorzZoomTool, L"Horizontal Axis Zoom Tool"));
-        bar.push_back(Button(kCmdBothZoomTool, L"Both Axes Zoom Tool"));
-    }
-    bar.push_back(Button(kCmdAxesLimits, L"Axes Limits..."));
-    bar.push_back(Button(kCmdLockVertScale, L"Lock Vertical Axis Scale"));
-    if (kind <= kToolKindXYMaxPerDiv)
-        bar.push_back(Button(kCmdLockHorzScale, L"Lock Horizontal Axis Scale"));
-    bar.push_back(Button(0, L""));
-    bar.push_back(Button(kCmdMarkerOnOff, L"Marker On/Off"));
-    bar.push_back(Button(kCmdPlaceMarker, L"Place Marker"));
-    return bar;
-}
 
 plat::MenuItem* FindIn(std::vector<plat::MenuItem>& items, int id) {
     for (plat::MenuItem& item : items) {
@@ -64,23 +25,7 @@ plat::MenuItem* FindIn(std::vector<plat::MenuItem>& items, int id) {
 
 CWPlot2DToolWndw::CWPlot2DToolWndw(int kind) : kind(kind) {
     markerFont = plat::FontByPixelHeight(L"Consolas", 14);
-    popup = {Item(kCmdCopyImage, L"Copy Image"),
-             Item(kCmdSaveImage, L"Save Image..."),
-             Item(kCmdPrintImage, L"Print Image..."),
-             Separator(),
-             Item(kCmdSaveFormattedData, L"Save Formatted Data..."),
-             Separator(),
-             Item(kCmdScreenColorScheme, L"Screen Color Scheme"),
-             Item(kCmdPaperColorScheme, L"Paper Color Scheme"),
-             Item(kCmdShowHideToolbar, L"Show/Hide Toolbar"),
-             Separator(),
-             Item(kCmdLinesOn, L"Lines On"),
-             Item(kCmdSymbolsOn, L"Symbols On"),
-             Separator(),
-             Item(kCmdSaveToMemory1, L"Save to Memory 1"),
-             Item(kCmdMemory1On, L"Memory 1 On"),
-             Item(kCmdSaveToMemory2, L"Save to Memory 2"),
-             Item(kCmdMemory2On, L"Memory 2 On")};
+    popup = res::PlotPopupMenu();
     ApplyColorScheme(screenScheme);
     CheckPopupItem(kCmdLinesOn, dataset[0].linesOn);
     CheckPopupItem(kCmdSymbolsOn, dataset[0].symbolsOn);
@@ -103,7 +48,7 @@ bool CWPlot2DToolWndw::CreateWndw(const wchar_t* title, const RECT& rect, plat::
     desc.title = title ? title : L"";
     desc.rect = rect;
     desc.parent = parent;
-    desc.toolbar = MakeToolbar(kind);
+    desc.toolbar = kind <= kToolKindXYMaxPerDiv ? res::PlotToolbar208() : res::PlotToolbar211();
     desc.toolbarVisible = toolbarShown;
     desc.visible = false;
     desc.icon = bigIcon;

@@ -12,6 +12,7 @@
 #include "core/CKFArrayTD.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWPlotCommandIds.h"
+#include "resources/PlotCommands.h"
 
 namespace {
 
@@ -31,13 +32,13 @@ int RoundHalfAway(double x) {
 }  // namespace
 
 CWPlotCTDWndw::CWPlotCTDWndw() : CWPlot2DToolWndw(kToolKindXYMaxMin) {
-    InsertPopupItem(kCmdSaveFormattedData, Item(kCmdSaveIQData, L"Save IQ Data..."));
-    InsertPopupItem(kCmdSaveFormattedData, Item(kCmdSaveRIMPData, L"Save Real Imag Mag Phase Data..."));
+    InsertPopupItem(kCmdSaveFormattedData, Item(kCmdSaveIQData, res::PlotCommandText(kCmdSaveIQData)));
+    InsertPopupItem(kCmdSaveFormattedData, Item(kCmdSaveRIMPData, res::PlotCommandText(kCmdSaveRIMPData)));
     AppendPopupItem(plat::MenuItem{});
     for (int type = 0; type < kNumPlotTypes; ++type)
         AppendPopupItem(Item(kCmdCTDLogMag + type, PlotTypeText(type, iqNaming)));
     AppendPopupItem(plat::MenuItem{});
-    AppendPopupItem(Item(kCmdPowerMeasurements, L"Power Measurements"));
+    AppendPopupItem(Item(kCmdPowerMeasurements, res::PlotCommandText(kCmdPowerMeasurements)));
     CheckPopupItem(kCmdCTDLogMag + plotType, true);
     CheckPopupItem(kCmdPowerMeasurements, powerMeasOn);
 }
@@ -45,22 +46,9 @@ CWPlotCTDWndw::CWPlotCTDWndw() : CWPlot2DToolWndw(kToolKindXYMaxMin) {
 CWPlotCTDWndw::~CWPlotCTDWndw() = default;
 
 std::wstring CWPlotCTDWndw::PlotTypeText(int type, bool iq) {
-    switch (type) {
-        case kCTDPlotLogMag:
-            return L"Log Mag vs Time";
-        case kCTDPlotPhase:
-            return L"Phase vs Time";
-        case kCTDPlotUnwrappedPhase:
-            return L"Unwrapped Phase vs Time";
-        case kCTDPlotDerivUnwrappedPhase:
-            return L"Deriv Unwrapped Phase vs Time";
-        case kCTDPlotQvsI:
-            return iq ? L"Q vs I" : L"Imaginary vs Real";
-        case kCTDPlotIQvsTime:
-            return iq ? L"I && Q vs Time" : L"Real && Imaginary vs Time";
-        default:
-            return L"";
-    }
+    if (type < 0 || type >= kNumPlotTypes)
+        return L"";
+    return res::PlotCommandText(kCmdCTDLogMag + type, iq);
 }
 
 std::wstring CWPlotCTDWndw::PowerText(bool measured, float dBm) {

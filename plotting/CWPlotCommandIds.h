@@ -1,44 +1,46 @@
-// Command and control ids of the x/y plot windows: popup entries, toolbar buttons and the controls of
-// the axes limits dialogs.
+// Command and control ids of the x/y plot windows: the commands under the windows' own short names (the
+// ids and texts live with the resources) and the controls of the axes limits dialogs.
 #pragma once
 
+#include "resources/PlotCommands.h"
+
 // Popup entries of every plot frame window.
-constexpr int kCmdCopyImage = 36100;
-constexpr int kCmdSaveImage = 36101;
-constexpr int kCmdPrintImage = 36102;
-constexpr int kCmdSaveFormattedData = 36103;
-constexpr int kCmdScreenColorScheme = 36104;
-constexpr int kCmdPaperColorScheme = 36105;
-constexpr int kCmdShowHideToolbar = 36106;
-constexpr int kCmdLinesOn = 36107;
-constexpr int kCmdSymbolsOn = 36108;
-constexpr int kCmdSaveToMemory1 = 36109;
-constexpr int kCmdMemory1On = 36110;
-constexpr int kCmdSaveToMemory2 = 36111;
-constexpr int kCmdMemory2On = 36112;
+constexpr int kCmdCopyImage = res::kCmdPlotCopyImage;
+constexpr int kCmdSaveImage = res::kCmdPlotSaveImage;
+constexpr int kCmdPrintImage = res::kCmdPlotPrintImage;
+constexpr int kCmdSaveFormattedData = res::kCmdPlotSaveFormattedData;
+constexpr int kCmdScreenColorScheme = res::kCmdPlotScreenColorScheme;
+constexpr int kCmdPaperColorScheme = res::kCmdPlotPaperColorScheme;
+constexpr int kCmdShowHideToolbar = res::kCmdPlotShowHideToolbar;
+constexpr int kCmdLinesOn = res::kCmdPlotLinesOn;
+constexpr int kCmdSymbolsOn = res::kCmdPlotSymbolsOn;
+constexpr int kCmdSaveToMemory1 = res::kCmdPlotSaveToMemory1;
+constexpr int kCmdMemory1On = res::kCmdPlotMemory1On;
+constexpr int kCmdSaveToMemory2 = res::kCmdPlotSaveToMemory2;
+constexpr int kCmdMemory2On = res::kCmdPlotMemory2On;
 
 // Popup entries of the time-domain window.
-constexpr int kCmdCTDLogMag = 36116;  // to 36121, one per plot type
-constexpr int kCmdCTDIQvsTime = 36121;
-constexpr int kCmdSaveIQData = 36122;
-constexpr int kCmdSaveRIMPData = 36123;
-constexpr int kCmdPowerMeasurements = 36124;
+constexpr int kCmdCTDLogMag = res::kCmdCTDLogMag;  // to kCmdCTDIQvsTime, one per plot type
+constexpr int kCmdCTDIQvsTime = res::kCmdCTDIQvsTime;
+constexpr int kCmdSaveIQData = res::kCmdCTDSaveIQData;
+constexpr int kCmdSaveRIMPData = res::kCmdCTDSaveRIMPData;
+constexpr int kCmdPowerMeasurements = res::kCmdCTDPowerMeasurements;
 
 // Popup entries of the correlation window.
-constexpr int kCmdSaveCorrCoeff = 36146;
-constexpr int kCmdCorrLogMag = 36147;  // to 36149, one per plot type
-constexpr int kCmdCorrPhase = 36149;
+constexpr int kCmdSaveCorrCoeff = res::kCmdCorrSaveCorrCoeff;
+constexpr int kCmdCorrLogMag = res::kCmdCorrLogMag;  // to 36149, one per plot type
+constexpr int kCmdCorrPhase = res::kCmdCorrPhase;
 
 // Toolbar buttons (toolbars 208 and 211).
-constexpr int kCmdLocationTool = 40034;
-constexpr int kCmdVertZoomTool = 40035;
-constexpr int kCmdHorzZoomTool = 40036;
-constexpr int kCmdBothZoomTool = 40037;
-constexpr int kCmdLockVertScale = 40038;
-constexpr int kCmdLockHorzScale = 40039;
-constexpr int kCmdAxesLimits = 40041;
-constexpr int kCmdMarkerOnOff = 40047;
-constexpr int kCmdPlaceMarker = 40048;
+constexpr int kCmdLocationTool = res::kCmdLocationTool;
+constexpr int kCmdVertZoomTool = res::kCmdVertZoomTool;
+constexpr int kCmdHorzZoomTool = res::kCmdHorzZoomTool;
+constexpr int kCmdBothZoomTool = res::kCmdBoxZoomTool;
+constexpr int kCmdLockVertScale = res::kCmdLockVertScale;
+constexpr int kCmdLockHorzScale = res::kCmdLockHorzScale;
+constexpr int kCmdAxesLimits = res::kCmdAxesLimits;
+constexpr int kCmdMarkerOnOff = res::kCmdMarkerOnOff;
+constexpr int kCmdPlaceMarker = res::kCmdPlaceMarker;
 
 // Controls of "AxesLimitsDialog" and "AxesVertLimitsDialog".
 constexpr int kLimitsAccept = 1007;
