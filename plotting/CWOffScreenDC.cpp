@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace {
@@ -170,6 +171,8 @@ plat::SharedImage CWOffScreenDC::ShareImage() {
         std::find_if(handedOut.begin(), handedOut.end(),
                      [](const std::shared_ptr<plat::PixelBuffer>& b) { return b.use_count() == 1; });
     if (released != handedOut.end()) {
+        // The display thread's last reads of those pixels happen before its release of the buffer.
+        std::atomic_thread_fence(std::memory_order_acquire);
         next = std::move(*released);
         handedOut.erase(released);
     } else {
