@@ -127,6 +127,13 @@ void CWPlot2DToolWndw::Redraw() {
     UpdateCursorAreas();
 }
 
+void CWPlot2DToolWndw::RepostImage() {
+    if (!offscreen.GetDC())
+        return;
+    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
+        display->PostImage(GetHwnd(), offscreen.ShareImage(), plat::POINT{toolbarWidth, 0});
+}
+
 void CWPlot2DToolWndw::ShowWndw(bool show) {
     visible = show;
     if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
@@ -134,6 +141,8 @@ void CWPlot2DToolWndw::ShowWndw(bool show) {
 }
 
 void CWPlot2DToolWndw::MoveWndw(const RECT& rect) {
+    // The display server's move notification corrects this when a limit cuts the move.
+    windowRect = rect;
     if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
         display->MoveWindow(GetHwnd(), rect);
 }

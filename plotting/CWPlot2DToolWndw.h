@@ -60,6 +60,8 @@ public:
     void ResizeOffscreenBitmap();
     // DrawAll into the surface, printing off, and post the image.
     void Redraw();
+    // Posts the surface as it is again (a repaint without drawing).
+    void RepostImage();
 
     // Visibility, position and limit of the frame; the visibility mirrors what the display server
     // reports, and a show or hide asked here counts at once.
@@ -138,6 +140,12 @@ protected:
     void UpdateToolbarChecks();
     void UpdateCursorAreas();
     void ApplyColorScheme(bool screen);
+    // The sample of data set 1 nearest to x on a time or range axis (origin + k step), or -1 when the
+    // step is not positive, the set is empty or the sample lies outside it.
+    int NearestSample(double x, double origin, double step) const;
+    // The sample an arrow key moves the marker to (clamped to the set), or -1 for other keys and when
+    // there is nothing to move along.
+    int ArrowSample(uint32_t key, double origin, double step) const;
     // Runs a handler's work and shows its error in this thread, with the handler's name added.
     static void Guarded(const char* name, const std::function<void()>& work);
 

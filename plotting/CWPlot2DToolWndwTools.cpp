@@ -3,6 +3,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
@@ -216,6 +217,23 @@ void CWPlot2DToolWndw::ZoomHorizontal(double x1, double x2) {
     xMin = lo;
     xMax = hi;
     xAutoScale = false;
+}
+
+int CWPlot2DToolWndw::NearestSample(double x, double origin, double step) const {
+    const CWPlot2DDataset& set1 = dataset[0];
+    if (!(step > 0.0) || set1.numPoints <= 0 || set1.yFloat.empty())
+        return -1;
+    double k = std::round((x - origin) / step);
+    return k >= 0.0 && k < set1.numPoints ? static_cast<int>(k) : -1;
+}
+
+int CWPlot2DToolWndw::ArrowSample(uint32_t key, double origin, double step) const {
+    const CWPlot2DDataset& set1 = dataset[0];
+    if ((key != plat::VK_LEFT && key != plat::VK_RIGHT) || !(step > 0.0) || set1.numPoints <= 0 ||
+        set1.yFloat.empty())
+        return -1;
+    double k = std::round((markerX - origin) / step) + (key == plat::VK_RIGHT ? 1 : -1);
+    return static_cast<int>(std::clamp<double>(k, 0.0, set1.numPoints - 1.0));
 }
 
 std::wstring CWPlot2DToolWndw::MarkerXText(int axisType, double x) {

@@ -285,27 +285,19 @@ void CWPlotCTDWndw::PlaceMarkerAt(int k) {
 void CWPlotCTDWndw::SnapMarkerToData() {
     if (!markerOn)
         return;
-    const CWPlot2DDataset& set1 = dataset[0];
-    if (plotType == kCTDPlotQvsI || !(timeStep > 0.0) || set1.numPoints <= 0 || set1.yFloat.empty()) {
+    int k = plotType == kCTDPlotQvsI ? -1 : NearestSample(markerX, timeOrigin, timeStep);
+    if (k < 0)
         markerOn = false;
-        return;
-    }
-    double k = std::round((markerX - timeOrigin) / timeStep);
-    if (!(k >= 0.0 && k < set1.numPoints)) {
-        markerOn = false;
-        return;
-    }
-    PlaceMarkerAt(static_cast<int>(k));
+    else
+        PlaceMarkerAt(k);
 }
 
 void CWPlotCTDWndw::OnKeyDown(uint32_t key) {
-    if (!markerOn || (key != plat::VK_LEFT && key != plat::VK_RIGHT))
+    if (!markerOn || plotType == kCTDPlotQvsI)
         return;
-    const CWPlot2DDataset& set1 = dataset[0];
-    if (!(timeStep > 0.0) || set1.numPoints <= 0 || set1.yFloat.empty() || plotType == kCTDPlotQvsI)
+    int k = ArrowSample(key, timeOrigin, timeStep);
+    if (k < 0)
         return;
-    long k = std::lround((markerX - timeOrigin) / timeStep) + (key == plat::VK_RIGHT ? 1 : -1);
-    k = std::clamp<long>(k, 0, set1.numPoints - 1);
-    PlaceMarkerAt(static_cast<int>(k));
+    PlaceMarkerAt(k);
     Redraw();
 }

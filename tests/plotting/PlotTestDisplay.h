@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +45,20 @@ struct FileAnswer {
     std::vector<int> filterChanges = {};  // picked by the user before the answer
 };
 
+// The recorded vectors may be read once the window's thread has been synchronised with (a waiting get
+// after the action); ImageCount and LastImage may be called at any time.
 class PlotTestDisplay : public plat::HeadlessDisplay {
 public:
+    mutable std::recursive_mutex recordMutex;
+    size_t ImageCount() const {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        return images.size();
+    }
+    plat::SharedImage LastImage() const {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        return images.empty() ? nullptr : images.back();
+    }
+
     struct Popup {
         plat::POINT at;
         std::vector<plat::MenuItem> items;
@@ -83,6 +96,7 @@ public:
 
     void CreateDialog(plat::HWND hwnd, std::shared_ptr<plat::MessageQueue> owner,
                       const plat::DialogTemplate& tmpl, plat::HWND parent, bool modal) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         plat::HeadlessDisplay::CreateDialog(hwnd, owner, tmpl, parent, modal);
         if (!modal)
             return;
@@ -97,34 +111,60 @@ public:
         }
         dialogScripts.erase(it);
     }
-    void SetItemCheck(plat::HWND, int item, int check) override { itemChecks[item] = check; }
-    void ShowItem(plat::HWND, int item, bool show) override { itemShown[item] = show; }
+    void SetItemCheck(plat::HWND, int item, int check) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        itemChecks[item] = check;
+    }
+    void ShowItem(plat::HWND, int item, bool show) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        itemShown[item] = show;
+    }
 
-    void ShowToolbar(plat::HWND, bool show) override { toolbarShows.push_back(show); }
+    void ShowToolbar(plat::HWND, bool show) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        toolbarShows.push_back(show);
+    }
     void PostImage(plat::HWND, plat::SharedImage image, plat::POINT origin) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         images.push_back(image);
         imageOrigins.push_back(origin);
     }
     void SetCursorAreas(plat::HWND, const std::vector<plat::CursorArea>& areas, int other) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         cursorAreas.push_back(areas);
         otherCursors.push_back(other);
     }
     void ShowValueWindow(plat::HWND, plat::POINT at, const std::wstring& l1,
                          const std::wstring& l2) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         valueAt = at;
         valueLine1 = l1;
         valueLine2 = l2;
     }
-    void HideValueWindow(plat::HWND) override { valueAt.reset(); }
-    void BeginDragFeedback(plat::HWND, const plat::DragFeedback& feedback) override { drag = feedback; }
+    void HideValueWindow(plat::HWND) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        valueAt.reset();
+    }
+    void BeginDragFeedback(plat::HWND, const plat::DragFeedback& feedback) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        drag = feedback;
+    }
     void EndDragFeedback(plat::HWND) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         drag.reset();
         ++dragEnds;
     }
-    void SetClipboardImage(plat::SharedImage image) override { clipboard = image; }
-    void SetWindowLimit(plat::HWND, const RECT& rect) override { limit = rect; }
+    void SetClipboardImage(plat::SharedImage image) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        clipboard = image;
+    }
+    void SetWindowLimit(plat::HWND, const RECT& rect) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        limit = rect;
+    }
     void TrackPopupMenu(uint64_t id, std::shared_ptr<plat::MessageQueue> owner, plat::HWND, plat::POINT at,
                         const std::vector<plat::MenuItem>& items) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         popups.push_back({at, items});
         int answer = 0;
         if (!popupAnswers.empty()) {
@@ -135,6 +175,7 @@ public:
     }
     void FileDialog(uint64_t id, std::shared_ptr<plat::MessageQueue> owner,
                     const plat::FileDialogRequest& request) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         fileRequests.push_back(request);
         FileAnswer answer{false, L"", 0};
         if (!fileAnswers.empty()) {
@@ -148,8 +189,12 @@ public:
         owner->Post(reply);
     }
     std::vector<std::wstring> fileDialogNames;
-    void SetFileDialogName(uint64_t, const std::wstring& name) override { fileDialogNames.push_back(name); }
+    void SetFileDialogName(uint64_t, const std::wstring& name) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        fileDialogNames.push_back(name);
+    }
     void PrintDialog(uint64_t id, std::shared_ptr<plat::MessageQueue> owner, plat::HWND) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         plat::Msg reply{0, plat::kWmModalReply, id, printAnswer ? plat::IDOK : plat::IDCANCEL, {}};
         if (printAnswer)
             reply.payload = *printAnswer;
@@ -157,10 +202,14 @@ public:
     }
     void PrintPage(uint64_t id, std::shared_ptr<plat::MessageQueue> owner, uint64_t,
                    const std::wstring& document, std::any page) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
         pages.push_back({document, page});
         owner->Post(plat::Msg{0, plat::kWmModalReply, id, plat::IDOK, {}});
     }
-    void CancelPrint(uint64_t) override { ++cancelledPrints; }
+    void CancelPrint(uint64_t) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        ++cancelledPrints;
+    }
 };
 
 // Handles every message waiting for the calling thread's windows.
