@@ -5,9 +5,10 @@
 #include "core/CKError.h"
 #include "platform/Window.h"
 #include "plotting/CWPlot2DToolWndw.h"
+#include "resources/Icons.h"
 
 CWUIPlotThread::CWUIPlotThread(const char* className, const wchar_t* title)
-    : className(className), title(title ? title : L"") {}
+    : bigIcon(res::kIconApplication), className(className), title(title ? title : L"") {}
 
 CWUIPlotThread::~CWUIPlotThread() {
     // The face belongs to the thread: end the loop (which lets it go) before the members go.

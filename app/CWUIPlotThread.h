@@ -19,8 +19,8 @@ public:
 
     const std::wstring& GetWindowTitle() const { return title; }
 
-    // Set by the application before the thread starts.
-    plat::Xpm bigIcon = nullptr;
+    // The window's big icon (icon 102 unless the application sets another before the start).
+    plat::Xpm bigIcon;
 
     // Where every plot window starts, in the main window's client coordinates.
     static constexpr RECT kCreateRect{150, 150, 550, 550};
