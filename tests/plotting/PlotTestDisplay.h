@@ -124,8 +124,15 @@ public:
         std::lock_guard<std::recursive_mutex> lock(recordMutex);
         toolbarShows.push_back(show);
     }
-    void PostImage(plat::HWND, plat::SharedImage image, plat::POINT origin) override {
+    std::map<plat::HWND, plat::SharedImage> lastImageOf;
+    plat::SharedImage LastImageOf(plat::HWND hwnd) const {
         std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        auto it = lastImageOf.find(hwnd);
+        return it == lastImageOf.end() ? nullptr : it->second;
+    }
+    void PostImage(plat::HWND hwnd, plat::SharedImage image, plat::POINT origin) override {
+        std::lock_guard<std::recursive_mutex> lock(recordMutex);
+        lastImageOf[hwnd] = image;
         images.push_back(image);
         imageOrigins.push_back(origin);
     }
