@@ -139,8 +139,35 @@ CWStandInWindowThread::CWStandInWindowThread(const char* className, const wchar_
                         : static_cast<int>(kPlotParamVisible));
 }
 
+void CWStandInWindowThread::OnQueueMessage(const CWQueueMessage& message) {
+    const bool request =
+        message.id == kMsgGetParam || message.id == kMsgSetParam || message.id == kMsgSetParamNoWait;
+    const auto* data = reinterpret_cast<const CWGetSetData*>(message.param);
+    {
+        std::lock_guard<std::mutex> lock(m_inputMutex);
+        m_log.push_back({message.id, request && data ? data->paramId : 0});
+    }
+    CWStandInThread::OnQueueMessage(message);
+}
+
+std::vector<CWStandInWindowThread::LogEntry> CWStandInWindowThread::GetLog() const {
+    std::lock_guard<std::mutex> lock(m_inputMutex);
+    return m_log;
+}
+
+void CWStandInWindowThread::ServeGetParam(CWGetSetData* request) {
+    if (request->paramId == kPlotParamVisible && !m_visibilitySet) {
+        request->boolValue = false;
+        request->dataType = kDataTypeBool;
+        return;
+    }
+    CWStandInThread::ServeGetParam(request);
+}
+
 // The input stays the sender's: it is copied before the signal, as the full windows do.
 void CWStandInWindowThread::ServeSetParam(CWGetSetData* request) {
+    if (request->paramId == kPlotParamVisible)
+        m_visibilitySet = true;
     if (request->paramId != kPlotParamInputData || m_kind == kInputNone) {
         CWStandInThread::ServeSetParam(request);
         return;

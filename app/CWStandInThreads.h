@@ -70,11 +70,18 @@ private:
 };
 
 // A stand-in for a window thread: it carries its window title as the full thread will, and records the
-// input data (parameter 1 of every window) that it is handed.
+// input data (parameter 1 of every window) that it is handed, whether its window would be visible or not.
+// The engine tests use it as their recorder of every window. A visibility get answers false until a
+// visibility is set.
 class CWStandInWindowThread : public CWStandInThread {
 public:
     // What a window is handed as its input.
     enum InputKind { kInputNone, kInputCArrayTD, kInputFArrayLD, kInputResults };
+    // One queue message taken, with the parameter id of a get or set (0 for other messages).
+    struct LogEntry {
+        int message;
+        int paramId;
+    };
 
     CWStandInWindowThread(const char* className, const wchar_t* title, InputKind kind = kInputNone);
     const std::wstring& GetWindowTitle() const { return m_title; }
@@ -84,8 +91,12 @@ public:
     void GetLastInput(CKCArrayTD* copy) const;
     void GetLastInput(CKFArrayLD* copy) const;  // with its time value
     CWVexoResultsData GetLastResults() const;
+    // The queue messages taken, in order.
+    std::vector<LogEntry> GetLog() const;
 
 protected:
+    void OnQueueMessage(const CWQueueMessage& message) override;
+    void ServeGetParam(CWGetSetData* request) override;
     void ServeSetParam(CWGetSetData* request) override;
 
 private:
@@ -96,6 +107,8 @@ private:
     CKCArrayTD m_lastCArray;
     CKFArrayLD m_lastFArray;
     CWVexoResultsData m_lastResults;
+    bool m_visibilitySet = false;
+    std::vector<LogEntry> m_log;
 };
 
 class CWVexoUIMgrThread : public CWStandInThread {
@@ -106,10 +119,6 @@ public:
     const int maxRcvrs;
 };
 
-struct CWUIPlotIQThread : CWStandInWindowThread {
-    explicit CWUIPlotIQThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotIQThread", title, kInputCArrayTD) {}
-};
 struct CWUIPlotSpectrumThread : CWStandInWindowThread {
     explicit CWUIPlotSpectrumThread(const wchar_t* title)
         : CWStandInWindowThread("CWUIPlotSpectrumThread", title, kInputCArrayTD) {}
@@ -117,14 +126,6 @@ struct CWUIPlotSpectrumThread : CWStandInWindowThread {
 struct CWUIPlotSpgmThread : CWStandInWindowThread {
     explicit CWUIPlotSpgmThread(const wchar_t* title)
         : CWStandInWindowThread("CWUIPlotSpgmThread", title, kInputCArrayTD) {}
-};
-struct CWUIPlotCorrThread : CWStandInWindowThread {
-    explicit CWUIPlotCorrThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotCorrThread", title, kInputCArrayTD) {}
-};
-struct CWUIPlotRadarRangeThread : CWStandInWindowThread {
-    explicit CWUIPlotRadarRangeThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotRadarRangeThread", title, kInputFArrayLD) {}
 };
 // Answers the number of range points as the real window does before any resize: the image height of its
 // creation rectangle (400 pixels high, less the 50 pixels above and below the image).

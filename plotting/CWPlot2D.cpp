@@ -285,6 +285,14 @@ void CWPlot2D::ClearLabels() {
         d.label.clear();
 }
 
+void CWPlot2D::FreeDatasetValues() {
+    for (CWPlot2DDataset& d : dataset) {
+        ReleaseValues(d);
+        std::wstring().swap(d.label);
+    }
+    hasData = false;
+}
+
 void CWPlot2D::FreeTempArrays() {
     CKArrayMath::Free(tempX);
     CKArrayMath::Free(tempY);

@@ -91,6 +91,9 @@ public:
     void SetTopLeftNotation(const wchar_t* text);
     void SetBottomLeftNotation(const wchar_t* text);
     void ClearLabels();
+    // Frees the values and the label of every data set; the counts stay and hasData is cleared, so the
+    // next drawing shows the background only.
+    void FreeDatasetValues();
 
     // --- layout, scaling and mapping
     // Resolves the margins into the plot area, auto-scales, derives the pixel scales and the axis titles.

@@ -75,7 +75,7 @@ TEST(CWVexoEngineShutdown, ClosingTheApplicationWithARunGoingEndsTheRunFirst) {
         repeat.repeatType = kRepeatTypeContinuous;
         g_pEngineThread->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
         g_pEngineThread->PutMessage(kMsgEngineStart);
-        auto* range = static_cast<CWStandInWindowThread*>(g_pRadarRangeThread);
+        auto* range = static_cast<CWStandInWindowThread*>(g_pScrlRadarRangeThread);
         ASSERT_TRUE(test::PumpUntil([&] { return range->GetInputCount() >= 2; }, 10000));
         ASSERT_TRUE(board.IsTransmitting());
 

@@ -109,6 +109,17 @@ struct EngineFixture : ::testing::Test {
     size_t statusSeen = 0;
 };
 
+namespace {
+
+// The engine's view of a window: a recorder of everything it is handed, visible or not.
+constexpr CWStandInWindowThread::InputKind kCArray = CWStandInWindowThread::kInputCArrayTD;
+constexpr CWStandInWindowThread::InputKind kFArray = CWStandInWindowThread::kInputFArrayLD;
+CWUIThread* Recorder(const char* className, const wchar_t* title, CWStandInWindowThread::InputKind kind) {
+    return new CWStandInWindowThread(className, title, kind);
+}
+
+}  // namespace
+
 void EngineFixture::SetUp() {
     plat::Display::Install(&display);
     plat::SetMainWindow(mainWindow.GetHwnd());
@@ -129,13 +140,13 @@ void EngineFixture::SetUp() {
         CWUIThread* thread;
     };
     const Slot windows[] = {
-        {&g_pXmtrWaveformThread, new CWUIPlotIQThread(L"Transmitter Waveform")},
-        {&g_pRcvrWaveformThread, new CWUIPlotIQThread(L"Receiver Waveform")},
+        {&g_pXmtrWaveformThread, Recorder("CWUIPlotIQThread", L"Transmitter Waveform", kCArray)},
+        {&g_pRcvrWaveformThread, Recorder("CWUIPlotIQThread", L"Receiver Waveform", kCArray)},
         {&g_pRcvrSpectrumThread, new CWUIPlotSpectrumThread(L"Receiver Spectrum")},
         {&g_pRcvrSpgmThread, new CWUIPlotSpgmThread(L"Receiver Spectrogram")},
-        {&g_pXmtrCorrThread, new CWUIPlotCorrThread(L"Transmitter Correlation")},
-        {&g_pRcvrCorrThread, new CWUIPlotCorrThread(L"Receiver Correlation")},
-        {&g_pRadarRangeThread, new CWUIPlotRadarRangeThread(L"Radar Range")},
+        {&g_pXmtrCorrThread, Recorder("CWUIPlotCorrThread", L"Transmitter Correlation", kCArray)},
+        {&g_pRcvrCorrThread, Recorder("CWUIPlotCorrThread", L"Receiver Correlation", kCArray)},
+        {&g_pRadarRangeThread, Recorder("CWUIPlotRadarRangeThread", L"Radar Range", kFArray)},
         {&g_pScrlRadarRangeThread, new CWUIPlotScrlRadarRangeThread(L"Scrolling Radar Range")},
         {&g_pResultsThread, new CWVexoResultsThread(L"Results")},
     };

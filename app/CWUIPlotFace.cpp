@@ -1,0 +1,215 @@
+#include "app/CWUIPlotFace.h"
+
+#include <memory>
+
+#include "app/CWVexoMessageIds.h"
+#include "core/CKAppSettings.h"
+#include "core/CKError.h"
+#include "core/CWGetSetData.h"
+#include "core/CWThreadMessages.h"
+#include "plotting/CWPlot2DToolWndw.h"
+
+std::string CWUIPlotFace::MethodName(const char* method) const {
+    return std::string(FaceName()) + "::" + method;
+}
+
+std::wstring CWUIPlotFace::Key(const wchar_t* name) const {
+    return *prefix + name;
+}
+
+void CWUIPlotFace::CheckPrefix() const {
+    if (!prefix)
+        throw new CKError("Programming error: Settings prefix string not set.");
+}
+
+void CWUIPlotFace::SetSettingsPrefix(const wchar_t* text) {
+    try {
+        prefix.reset();
+        if (!text)
+            throw new CKError("Programming error: Null pointer to settings prefix string.");
+        if (*text)
+            prefix = text;
+    } catch (CKError* e) {
+        e->AddToCallStack(MethodName("SetSettingsPrefix").c_str());
+        throw;
+    }
+}
+
+bool CWUIPlotFace::ApplySet(CWGetSetData* request) {
+    CWPlot2DToolWndw& wnd = Wndw();
+    switch (request->paramId) {
+        case kPlotParamInputData:
+            return ApplyInput(request);
+        case kPlotParamVisible:
+            if (request->boolValue && !wnd.IsVisible())
+                wnd.ShowWndw(true);
+            else if (!request->boolValue && wnd.IsVisible())
+                wnd.ShowWndw(false);
+            return request->boolValue;
+        case kPlotParamSettingsPrefix:
+            SetSettingsPrefix(request->stringValue);
+            return false;
+        case kPlotParamToolbar:
+            if (!HasToolbarParam())
+                break;
+            wnd.ShowToolbar(request->boolValue);
+            return false;
+        default:
+            break;
+    }
+    throw new CKError("Unknown parameter type.");
+}
+
+void CWUIPlotFace::SetParam(CWGetSetData* request) {
+    const std::string name = MethodName("SetParam");
+    if (!request)
+        throw new CKError("Null pointer to input data.", name.c_str());
+    bool draw = false;
+    try {
+        draw = ApplySet(request);
+    } catch (CKError* e) {
+        e->AddToCallStack(name.c_str());
+        request->SetError(e);
+        draw = false;
+    }
+    // From here on the request and whatever it points to are the sender's again.
+    request->SignalDone();
+    if (!draw)
+        return;
+    try {
+        DrawAfterSignal();
+    } catch (CKError* e) {
+        e->AddToCallStack(name.c_str());
+        CKError::ShowError(e);
+    }
+}
+
+void CWUIPlotFace::SetParamNoWait(CWGetSetData* request) {
+    const std::string name = MethodName("SetParamNoWait");
+    if (!request)
+        throw new CKError("Null pointer to input data.", name.c_str());
+    std::unique_ptr<CWGetSetData> owned(request);
+    try {
+        switch (request->paramId) {
+            case kPlotParamMoveWindow:
+                Wndw().MoveWndw(request->rectValue);
+                break;
+            case kPlotParamLimitRect:
+                Wndw().SetLimitRect(request->rectValue);
+                break;
+            default:
+                throw new CKError("Unknown parameter type.");
+        }
+    } catch (CKError* e) {
+        owned.reset();
+        e->AddToCallStack(name.c_str());
+        CKError::ShowError(e);
+    }
+}
+
+void CWUIPlotFace::GetParam(CWGetSetData* request) {
+    const std::string name = MethodName("GetParam");
+    if (!request)
+        throw new CKError("Null pointer to input data.", name.c_str());
+    try {
+        switch (request->paramId) {
+            case kPlotParamVisible:
+                request->boolValue = Wndw().IsVisible();
+                request->dataType = kDataTypeBool;
+                break;
+            case kPlotParamToolbar:
+                if (!HasToolbarParam())
+                    throw new CKError("Unknown parameter type.");
+                request->boolValue = Wndw().toolbarShown;
+                request->dataType = kDataTypeBool;
+                break;
+            default:
+                throw new CKError("Unknown parameter type.");
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack(name.c_str());
+        request->SetError(e);
+    }
+    request->SignalDone();
+}
+
+void CWUIPlotFace::SaveSettings(CKAppSettings* settings) {
+    try {
+        CheckPrefix();
+        if (!settings)
+            throw new CKError("Null pointer to input data.");
+        CWPlot2DToolWndw& wnd = Wndw();
+        settings->SetValue(Key(L"Visible").c_str(), wnd.IsVisible());
+        settings->SetValue(Key(L"Window rect").c_str(), wnd.windowRect);
+        settings->SetValue(Key(L"Xscale min value").c_str(), wnd.xMin);
+        settings->SetValue(Key(L"Xscale max value").c_str(), wnd.xMax);
+        settings->SetValue(Key(L"Xscale auto").c_str(), wnd.xAutoScale);
+        settings->SetValue(Key(L"Yscale min value").c_str(), wnd.yMin);
+        settings->SetValue(Key(L"Yscale max value").c_str(), wnd.yMax);
+        settings->SetValue(Key(L"Yscale auto").c_str(), wnd.yAutoScale);
+        if (HasPlotType())
+            settings->SetValue(Key(L"Plot type").c_str(), GetPlotTypeValue());
+    } catch (CKError* e) {
+        e->AddToCallStack(MethodName("SaveSettings").c_str());
+        throw;
+    }
+}
+
+void CWUIPlotFace::RecallSettings(CKAppSettings* settings) {
+    try {
+        CheckPrefix();
+        if (!settings)
+            throw new CKError("Null pointer to input data.");
+        settings->ExtractSection(prefix->c_str());
+        settings->SetUseSection(true);
+        try {
+            RecallKeys(settings);
+        } catch (CKError*) {
+            settings->SetUseSection(false);
+            throw;
+        }
+        settings->SetUseSection(false);
+    } catch (CKError* e) {
+        e->AddToCallStack(MethodName("RecallSettings").c_str());
+        throw;
+    }
+}
+
+void CWUIPlotFace::RecallKeys(CKAppSettings* settings) {
+    CWPlot2DToolWndw& wnd = Wndw();
+    bool visible = false;
+    if (settings->GetValue(Key(L"Visible").c_str(), &visible)) {
+        if (visible) {
+            RECT rect{0, 0, 0, 0};
+            if (settings->GetValue(Key(L"Window rect").c_str(), &rect)) {
+                wnd.MoveWndw(rect);
+            }
+            if (!wnd.IsVisible())
+                wnd.ShowWndw(true);
+        } else if (wnd.IsVisible()) {
+            wnd.ShowWndw(false);
+        }
+    }
+    // Scale limits only in pairs: one key alone would leave a limit that was never saved with the other.
+    double low = 0.0, high = 0.0;
+    bool hasLow = settings->GetValue(Key(L"Xscale min value").c_str(), &low);
+    bool hasHigh = settings->GetValue(Key(L"Xscale max value").c_str(), &high);
+    if (hasLow && hasHigh) {
+        wnd.xMin = low;
+        wnd.xMax = high;
+    }
+    bool flag = false;
+    if (settings->GetValue(Key(L"Xscale auto").c_str(), &flag))
+        wnd.xAutoScale = flag;
+    hasLow = settings->GetValue(Key(L"Yscale min value").c_str(), &low);
+    hasHigh = settings->GetValue(Key(L"Yscale max value").c_str(), &high);
+    if (hasLow && hasHigh) {
+        wnd.yMin = low;
+        wnd.yMax = high;
+    }
+    if (settings->GetValue(Key(L"Yscale auto").c_str(), &flag))
+        wnd.yAutoScale = flag;
+    int type = 0;
+    if (HasPlotType() && settings->GetValue(Key(L"Plot type").c_str(), &type))
+        SetPlotTypeValue(type);
+}

@@ -1,0 +1,10 @@
+#include "app/CWUIPlotRadarRange.h"
+
+#include "core/CWGetSetData.h"
+
+bool CWUIPlotRadarRange::ApplyInput(CWGetSetData* request) {
+    if (!IsVisible())
+        return false;
+    SetData(static_cast<const CKFArrayLD*>(request->pointerValue));
+    return true;
+}

@@ -1,0 +1,158 @@
+#include "app/CWUIPlotThread.h"
+
+#include "app/CWUIPlotFace.h"
+#include "app/CWVexoMessageIds.h"
+#include "core/CKError.h"
+#include "platform/Window.h"
+#include "plotting/CWPlot2DToolWndw.h"
+#include "resources/Icons.h"
+
+CWUIPlotThread::CWUIPlotThread(const char* className, const wchar_t* title)
+    : bigIcon(res::kIconApplication), className(className), title(title ? title : L"") {}
+
+CWUIPlotThread::~CWUIPlotThread() {
+    // The face belongs to the thread: end the loop (which lets it go) before the members go.
+    PostQuitMessage();
+    Join();
+}
+
+std::string CWUIPlotThread::Name(const char* method) const {
+    return std::string(className) + "::" + method;
+}
+
+bool CWUIPlotThread::InitInstance() {
+    CWUIThread::InitInstance();
+    try {
+        face = MakeFace();
+        if (!face || !face->Wndw().CreateWndw(title.c_str(), kCreateRect, plat::GetMainWindow(), bigIcon))
+            throw new CKError("Error creating window.");
+        AfterCreate(*face);
+    } catch (CKError* e) {
+        face.reset();
+        e->AddToCallStack(Name("InitInstance").c_str());
+        CKError::ShowError(e);
+        return false;
+    }
+    return true;
+}
+
+void CWUIPlotThread::OnLoopEnded() {
+    face.reset();
+    CWUIThread::OnLoopEnded();
+}
+
+void CWUIPlotThread::OnMsgQuit() {
+    // The window goes first, then the loop ends.
+    if (face)
+        face->Wndw().DestroyWndw();
+    face.reset();
+    PostQuitMessage();
+}
+
+void CWUIPlotThread::OnQueueMessage(const CWQueueMessage& message) {
+    auto* request = reinterpret_cast<CWGetSetData*>(message.param);
+    const char* handler = nullptr;
+    switch (message.id) {
+        case kMsgQuit:
+            OnMsgQuit();
+            return;
+        case kMsgGetParam:
+            handler = "OnMsgGetParam";
+            break;
+        case kMsgSetParam:
+            handler = "OnMsgSetParam";
+            break;
+        case kMsgSetParamNoWait:
+            handler = "OnMsgSetParamNoWait";
+            break;
+        case kMsgSaveSettings:
+            OnMsgSaveSettings(reinterpret_cast<CKAppSettings*>(message.param));
+            return;
+        case kMsgRecallSettings:
+            OnMsgRecallSettings(reinterpret_cast<CKAppSettings*>(message.param));
+            return;
+        case kMsgPlotShow:
+            OnMsgPlotShow(message.param);
+            return;
+        case kMsgPlotRedraw:
+        case kMsgPlotClear:
+            try {
+                if (face && message.id == kMsgPlotRedraw)
+                    face->OnPlotRedraw();
+                else if (face)
+                    face->OnPlotClear();
+            } catch (CKError* e) {
+                e->AddToCallStack(
+                    Name(message.id == kMsgPlotRedraw ? "OnMsgPlotRedraw" : "OnMsgPlotClear").c_str());
+                throw;
+            }
+            return;
+        default:
+            throw new CKError("Unhandled message in thread queue.");
+    }
+    if (!request)
+        throw new CKError("Null pointer to GetSet object.", Name(handler).c_str());
+    if (!face) {
+        // No window: answer so that nobody waits, and free what nobody waits for.
+        if (message.id == kMsgSetParamNoWait) {
+            delete request;
+            return;
+        }
+        request->SetError(new CKError("Thread is not running.", Name(handler).c_str()));
+        request->SignalDone();
+        return;
+    }
+    try {
+        if (message.id == kMsgGetParam)
+            face->GetParam(request);
+        else if (message.id == kMsgSetParam)
+            face->SetParam(request);
+        else
+            face->SetParamNoWait(request);
+    } catch (CKError* e) {
+        e->AddToCallStack(Name(handler).c_str());
+        throw;
+    }
+}
+
+void CWUIPlotThread::OnMsgPlotShow(uint64_t show) {
+    if (!face)
+        return;
+    CWPlot2DToolWndw& wnd = face->Wndw();
+    if (show == 1 && !wnd.IsVisible())
+        wnd.ShowWndw(true);
+    else if (show != 1 && wnd.IsVisible())
+        wnd.ShowWndw(false);
+}
+
+void CWUIPlotThread::OnMsgSaveSettings(CKAppSettings* settings) {
+    try {
+        if (face)
+            face->SaveSettings(settings);
+    } catch (CKError* e) {
+        // The settings chain goes on first; the error is shown afterwards.
+        PostSettingsDone(kWmSaveSettingsDone);
+        e->AddToCallStack(Name("OnMsgSaveSettings").c_str());
+        throw;
+    }
+    PostSettingsDone(kWmSaveSettingsDone);
+}
+
+void CWUIPlotThread::OnMsgRecallSettings(CKAppSettings* settings) {
+    try {
+        if (face)
+            face->RecallSettings(settings);
+    } catch (CKError* e) {
+        PostSettingsDone(kWmRecallSettingsDone);
+        e->AddToCallStack(Name("OnMsgRecallSettings").c_str());
+        throw;
+    }
+    PostSettingsDone(kWmRecallSettingsDone);
+    try {
+        if (face)
+            face->OnRecallReset();
+    } catch (CKError* e) {
+        e->AddToCallStack(Name("OnMsgRecallSettings").c_str());
+        throw;
+    }
+}

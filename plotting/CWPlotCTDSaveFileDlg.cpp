@@ -1,0 +1,48 @@
+#include "plotting/CWPlotCTDSaveFileDlg.h"
+
+#include "iqfiles/CKFileUtils.h"
+#include "platform/Window.h"
+
+CWPlotCTDSaveFileDlg::Filters CWPlotCTDSaveFileDlg::IQFilters() {
+    return {{L"All Supported Files", L"*.iqbin;*.iqtxt;*.wvd;*.wv;*.txt"},
+            {L"IQBin Files", L"*.iqbin"},
+            {L"IQTxt Files", L"*.iqtxt"},
+            {L"R&S wvd File", L"*.wvd"},
+            {L"R&S wv File", L"*.wv"},
+            {L"ADI VSA txt Files", L"*.txt"}};
+}
+
+std::wstring CWPlotCTDSaveFileDlg::OnTypeChange(const std::wstring& name, int filter) const {
+    if (filter < 2 || filter > static_cast<int>(filters.size()) || name.empty())
+        return name;
+    const std::wstring& pattern = filters[static_cast<size_t>(filter - 1)].second;
+    size_t dot = pattern.find(L'.');
+    if (dot == std::wstring::npos)
+        return name;
+    std::wstring base;
+    if (!CKFileUtils::GetPathWithName(name.c_str(), &base))
+        return name;
+    return base + pattern.substr(dot);
+}
+
+bool CWPlotCTDSaveFileDlg::Run(std::wstring* path) {
+    if (!path)
+        return false;
+    plat::FileDialogRequest request;
+    request.save = true;
+    request.fileName = fileName;
+    request.filters = filters;
+    request.filterIndex = 1;
+    request.overwritePrompt = true;
+    request.pathMustExist = true;
+    // The dialog reports only the filter: the name renamed is the last one this side gave it.
+    std::wstring current = fileName;
+    auto onFilterChange = [&](int filter) {
+        std::wstring renamed = OnTypeChange(current, filter);
+        if (renamed != current) {
+            current = renamed;
+            plat::SetFileDialogName(renamed);
+        }
+    };
+    return plat::RunFileDialog(request, path, nullptr, onFilterChange) && !path->empty();
+}

@@ -1,0 +1,163 @@
+// The waveform, correlation and range threads with their faces.
+#include "app/CWUIPlotThreads.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "app/CWUIPlotCorr.h"
+#include "app/CWUIPlotIQ.h"
+#include "app/CWUIPlotRadarRange.h"
+#include "app/CWVexoMessageIds.h"
+#include "core/CKAppSettings.h"
+#include "core/CKFArrayLD.h"
+#include "core/CWThreadMessages.h"
+#include "plotting/CWPlotCommandIds.h"
+#include "tests/plotting/PlotTestDisplay.h"
+#include "tests/support/ThreadTestSupport.h"
+
+namespace {
+
+using namespace plottest;
+
+::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// The thread's face, read by the test only after a waiting get has synchronised with the thread.
+template <typename T>
+struct Exposed : T {
+    using T::T;
+    CWUIPlotFace* Face() { return this->GetFace(); }
+};
+
+struct ThreadsFixture : ::testing::Test {
+    void SetUp() override {
+        plat::Display::Install(&display);
+        plat::SetMainWindow(mainWindow.GetHwnd());
+        dir = std::filesystem::temp_directory_path() / ("plotthreads_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        plat::SetMainWindow(0);
+        plat::Display::Install(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    void Start(CWUIThread& thread, const wchar_t* prefix) {
+        ASSERT_TRUE(thread.Start());  // the thread's destructor ends it
+        thread.SetParam(prefix, kPlotParamSettingsPrefix);
+    }
+    static void Sync(CWUIThread& thread) {
+        bool visible = false;
+        thread.GetParam(&visible, kPlotParamVisible);
+    }
+    std::wstring Save(CWUIThread& thread) {
+        CKAppSettings settings;
+        std::wstring path = (dir / "s.txt").wstring();
+        settings.SetFileName(path.c_str());
+        settings.ResetContents();
+        int before = mainWindow.Count(kWmSaveSettingsDone);
+        thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
+        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
+        std::wifstream in((dir / "s.txt").string());
+        std::wstringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    PlotTestDisplay display;
+    test::RecordingWindow mainWindow;
+    std::filesystem::path dir;
+};
+
+TEST_F(ThreadsFixture, WaveformThreadNamesItsAxesIAndQ) {
+    Exposed<CWUIPlotIQThread> thread(L"Transmitter Waveform");
+    Start(thread, L"PlotXmtr:");
+    Sync(thread);
+    auto* face = static_cast<CWUIPlotIQ*>(thread.Face());
+    ASSERT_NE(face, nullptr);
+    EXPECT_TRUE(face->iqNaming);
+    EXPECT_EQ(face->FindPopupItem(kCmdCTDLogMag + 4)->text, L"Q vs I");
+    EXPECT_EQ(face->FindPopupItem(kCmdCTDIQvsTime)->text, L"I && Q vs Time");
+    std::wstring saved = Save(thread);
+    EXPECT_NE(saved.find(L"PlotXmtr:Plot type = 0"), std::wstring::npos) << saved;
+    EXPECT_NE(saved.find(L"PlotXmtr:Yscale auto = 1"), std::wstring::npos) << saved;
+}
+
+TEST_F(ThreadsFixture, CorrelationThreadStartsOnAFixedLinearScale) {
+    Exposed<CWUIPlotCorrThread> thread(L"Receiver Correlation");
+    Start(thread, L"PlotRcvrCorr:");
+    std::wstring saved = Save(thread);
+    EXPECT_NE(saved.find(L"PlotRcvrCorr:Plot type = 1"), std::wstring::npos) << saved;
+    EXPECT_NE(saved.find(L"PlotRcvrCorr:Yscale auto = 0"), std::wstring::npos) << saved;
+    EXPECT_NE(saved.find(L"PlotRcvrCorr:Yscale max value = 1.000000e+00"), std::wstring::npos) << saved;
+    auto* face = static_cast<CWUIPlotCorr*>(thread.Face());
+    EXPECT_TRUE(face->IsPopupItemChecked(kCmdCorrLogMag + 1));
+}
+
+TEST_F(ThreadsFixture, CorrelationParameters) {
+    Exposed<CWUIPlotCorrThread> thread(L"Transmitter Correlation");
+    Start(thread, L"PlotXmtrCorr:");
+    thread.SetParam(true, kPlotParamVisible);
+    Sync(thread);
+    size_t before = display.ImageCount();
+    thread.SetParam(false, kCorrParamShowCenterFreq);  // the value it has: nothing
+    Sync(thread);
+    EXPECT_EQ(display.ImageCount(), before);
+    thread.SetParam(true, kCorrParamShowCenterFreq);  // a new value: the window repaints
+    Sync(thread);
+    EXPECT_EQ(display.ImageCount(), before + 1);
+    thread.SetParam(true, kCorrParamShowPhaseDelta);
+    // No waiting float set exists yet: the request is built as the thread base builds its sets.
+    CWGetSetData request;
+    request.dataType = kDataTypeFloat;
+    request.paramId = kCorrParamPhaseDelta;
+    request.floatValue = 12.5f;
+    thread.PutMessage(kMsgSetParam, reinterpret_cast<uint64_t>(&request));
+    request.WaitForDone();
+    EXPECT_EQ(request.GetError(), nullptr);
+    std::vector<float> re(9, 0.0f), im(9, 0.0f);
+    re[4] = 0.5f;
+    im[4] = 0.5f;
+    CKCArrayTD corr;
+    corr.Set(re.data(), im.data(), 9, 1e6, 0.0);
+    corr.SetCenterFrequency(2.4e9);
+    thread.SetParam(static_cast<void*>(&corr), kPlotParamInputData, 0);
+    Sync(thread);
+    auto* face = static_cast<CWUIPlotCorr*>(thread.Face());
+    EXPECT_EQ(face->topLeftNotation, L"Max|0.71|45.0\u00B0|12.5\u00B0\u0394");
+    EXPECT_EQ(face->bottomLeftNotation, L"2.400000000 GHz");
+}
+
+TEST_F(ThreadsFixture, RangeThreadHasNoToolbarParameterAndNoPlotType) {
+    Exposed<CWUIPlotRadarRangeThread> thread(L"Radar Range");
+    Start(thread, L"PlotRange:");
+    bool shown = false;
+    try {
+        thread.GetParam(&shown, kPlotParamToolbar);
+        ADD_FAILURE();
+    } catch (CKError* e) {
+        EXPECT_EQ(std::wstring(e->GetMessage()), L"Unknown parameter type.");
+        delete e;
+    }
+    std::wstring saved = Save(thread);
+    EXPECT_EQ(saved.find(L"Plot type"), std::wstring::npos) << saved;
+    EXPECT_NE(saved.find(L"PlotRange:Visible = 0"), std::wstring::npos) << saved;
+    // A profile handed to the visible window is drawn; the sender frees it at once.
+    thread.SetParam(true, kPlotParamVisible);
+    {
+        std::vector<float> levels(200, -60.0f);
+        levels[120] = -5.0f;
+        CKFArrayLD profile;
+        profile.Set(levels.data(), 200, 7.5f, 0.0f);
+        thread.SetParam(static_cast<void*>(&profile), kPlotParamInputData);
+    }
+    Sync(thread);
+    auto* face = static_cast<CWUIPlotRadarRange*>(thread.Face());
+    ASSERT_TRUE(face->input);
+    EXPECT_EQ(face->input->GetNumPoints(), 200);
+    EXPECT_EQ(face->xAxisLabel, L"Range (kilometers)");
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include "plotting/CWPlotCTDWndw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "iqfiles/CKCaptureRecord.h"
+#include "iqfiles/CKDataMgr.h"
+#include "iqfiles/CKFileInfo.h"
+#include "plotting/CWPlotCTDSaveFileDlg.h"
+#include "plotting/CWPlotCommandIds.h"
+#include "tests/plotting/PlotTestDisplay.h"
+
+namespace {
+
+using namespace plottest;
+
+::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// A complex tone of 1 V at fs / 4 (fs 1 MHz), with a slow amplitude ramp when asked.
+std::unique_ptr<CKCArrayTD> Tone(int n, bool ramp = false) {
+    std::vector<float> re(n), im(n);
+    for (int i = 0; i < n; ++i) {
+        float a = ramp ? 0.5f + 0.5f * i / n : 1.0f;
+        re[i] = a * std::cos(M_PI / 2 * i);
+        im[i] = a * std::sin(M_PI / 2 * i);
+    }
+    auto data = std::make_unique<CKCArrayTD>();
+    data->Set(re.data(), im.data(), n, 1e6, 0.0);
+    data->SetCenterFrequency(2.4e9);
+    return data;
+}
+
+struct CTDFixture : ::testing::Test {
+    void SetUp() override {
+        display.HoldModals(true);
+        plat::Display::Install(&display);
+        ASSERT_TRUE(wnd.CreateWndw(L"Receiver Waveform", RECT{150, 150, 550, 550}, 0, nullptr));
+        hwnd = wnd.GetHwnd();
+        Pump();  // the display server's own notifications of the new frame come first
+        wnd.WindowProc(SizeMsg(hwnd, 430, 300, 30));
+        dir = std::filesystem::temp_directory_path() / ("ctd_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        wnd.DestroyWndw();
+        Pump();
+        plat::Display::Install(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    void Show(const CKCArrayTD& data) {
+        wnd.SetData(&data);
+        wnd.DrawPlot();
+    }
+    std::wstring Path(const char* name) const { return (dir / name).wstring(); }
+
+    PlotTestDisplay display;
+    CWPlotCTDWndw wnd;
+    plat::HWND hwnd = 0;
+    std::filesystem::path dir;
+};
+
+TEST_F(CTDFixture, PopupAddsTheExportsTheTypesAndPower) {
+    std::vector<int> ids;
+    for (const auto& item : wnd.popup)
+        ids.push_back(item.id);
+    const std::vector<int> expected = {36100, 36101, 36102, 0,     0,     36122, 36123, 36103, 0,     36104,
+                                       36105, 36106, 0,     36107, 36108, 0,     36109, 36110, 36111, 36112,
+                                       0,     36116, 36117, 36118, 36119, 36120, 36121, 0,     36124};
+    // The separator before "Save Formatted Data..." stays in front of the inserted entries.
+    std::vector<int> expectedIds = expected;
+    expectedIds.erase(expectedIds.begin() + 4);
+    EXPECT_EQ(ids, expectedIds);
+    EXPECT_TRUE(wnd.IsPopupItemChecked(36116));
+    EXPECT_EQ(wnd.FindPopupItem(36120)->text, L"Imaginary vs Real");
+    EXPECT_EQ(wnd.FindPopupItem(36121)->text, L"Real && Imaginary vs Time");
+    EXPECT_EQ(wnd.FindPopupItem(36122)->text, L"Save IQ Data...");
+    EXPECT_EQ(wnd.FindPopupItem(36123)->text, L"Save Real Imag Mag Phase Data...");
+    EXPECT_EQ(CWPlotCTDWndw::PlotTypeText(4, true), L"Q vs I");
+    EXPECT_EQ(CWPlotCTDWndw::PlotTypeText(5, true), L"I && Q vs Time");
+}
+
+TEST_F(CTDFixture, PlotTypesBuildTheirDataSets) {
+    struct Case {
+        int type;
+        bool iq;
+        int sets, xAxis, yAxis;
+        bool legend;
+        const wchar_t* label1;
+        const wchar_t* label2;
+    } cases[] = {{0, false, 1, 0, 14, false, L"", L""},
+                 {1, false, 1, 0, 15, false, L"", L""},
+                 {2, false, 1, 0, 15, false, L"", L""},
+                 {3, false, 1, 0, 2, false, L"", L""},
+                 {4, false, 1, 9, 10, false, L"", L""},
+                 {4, true, 1, 7, 8, false, L"", L""},
+                 {5, false, 2, 0, 11, true, L"Real", L"Imaginary"},
+                 {5, true, 2, 0, 11, true, L"I", L"Q"}};
+    auto data = Tone(100);
+    for (const Case& c : cases) {
+        wnd.iqNaming = c.iq;
+        wnd.WindowProc(Command(hwnd, kCmdCTDLogMag + c.type));
+        wnd.SetPlotType(c.type);
+        Show(*data);
+        EXPECT_EQ(wnd.numDatasets, c.sets) << c.type;
+        EXPECT_EQ(wnd.xAxisType, c.xAxis) << c.type;
+        EXPECT_EQ(wnd.yAxisType, c.yAxis) << c.type;
+        EXPECT_EQ(wnd.legendOn, c.legend) << c.type;
+        EXPECT_EQ(wnd.dataset[0].label, c.label1) << c.type;
+        if (c.sets == 2) {
+            EXPECT_EQ(wnd.dataset[1].label, c.label2);
+        }
+        EXPECT_EQ(wnd.dataset[0].numPoints, 100);
+        EXPECT_DOUBLE_EQ(wnd.timeStep, 1e-6);
+    }
+    // Type 0 is the magnitude in dBm of 1 V: 10 dBm.
+    wnd.WindowProc(Command(hwnd, kCmdCTDLogMag));
+    EXPECT_NEAR(wnd.dataset[0].yFloat[7], 10.0f, 1e-4);
+    EXPECT_DOUBLE_EQ(wnd.dataset[0].xDouble[7], 7e-6);
+}
+
+TEST_F(CTDFixture, ATypeChangeSwitchesPowerOffAndClearsTheMemories) {
+    auto data = Tone(100);
+    Show(*data);
+    wnd.WindowProc(Command(hwnd, kCmdPowerMeasurements));
+    EXPECT_EQ(wnd.bottomMargin, wnd.defaultBottomMargin + 18);
+    wnd.WindowProc(Command(hwnd, kCmdSaveToMemory1));
+    wnd.WindowProc(Command(hwnd, kCmdSaveToMemory2));
+    ASSERT_TRUE(wnd.memory[0].on && wnd.memory[1].on);
+    size_t before = display.images.size();
+    wnd.WindowProc(Command(hwnd, kCmdCTDLogMag));  // the same type again
+    EXPECT_EQ(display.images.size(), before);
+    EXPECT_TRUE(wnd.memory[0].on);
+    wnd.WindowProc(Command(hwnd, kCmdCTDLogMag + 1));
+    EXPECT_FALSE(wnd.powerMeasOn);
+    EXPECT_EQ(wnd.bottomMargin, wnd.defaultBottomMargin);  // the 40 pixels, after the layout
+    EXPECT_FALSE(wnd.IsPopupItemChecked(kCmdPowerMeasurements));
+    EXPECT_FALSE(wnd.memory[0].on);
+    EXPECT_FALSE(wnd.memory[1].on);
+    EXPECT_TRUE(wnd.IsPopupItemChecked(36117));
+    EXPECT_FALSE(wnd.IsPopupItemChecked(36116));
+    EXPECT_TRUE(wnd.yAutoScale);
+    EXPECT_EQ(display.images.size(), before + 1);
+}
+
+TEST_F(CTDFixture, PowerOfAOneVoltToneIsTenDbm) {
+    auto data = Tone(1000);
+    wnd.WindowProc(Command(hwnd, kCmdPowerMeasurements));
+    Show(*data);
+    ASSERT_TRUE(wnd.powerMeasured);
+    EXPECT_NEAR(wnd.avgPowerdBm, 10.0f, 1e-3);
+    EXPECT_NEAR(wnd.peakPowerdBm, 10.0f, 1e-3);
+    // A span shorter than two samples measures nothing, shown as no value.
+    wnd.ZoomHorizontal(100e-6, 100.2e-6);
+    wnd.Redraw();
+    EXPECT_FALSE(wnd.powerMeasured);
+    EXPECT_EQ(CWPlotCTDWndw::PowerText(wnd.powerMeasured, wnd.avgPowerdBm), L"---");
+    EXPECT_EQ(CWPlotCTDWndw::PowerText(true, 10.0f), L"10.0 dBm");
+    EXPECT_EQ(CWPlotCTDWndw::PowerdBm(0.0f), -140.0f);
+    EXPECT_NEAR(CWPlotCTDWndw::PowerdBm(0.1f), -10.0f, 1e-4);
+}
+
+TEST_F(CTDFixture, MarkerSnapsMovesWithTheArrowsAndGoesOffForQvsI) {
+    auto data = Tone(10);
+    Show(*data);
+    wnd.WindowProc(Command(hwnd, kCmdMarkerOnOff));
+    wnd.markerX = 9.2e-6;
+    wnd.SnapMarkerToData();
+    EXPECT_DOUBLE_EQ(wnd.markerX, 9e-6);
+    wnd.WindowProc(plat::Msg{hwnd, plat::WM_KEYDOWN, plat::VK_RIGHT});
+    EXPECT_DOUBLE_EQ(wnd.markerX, 9e-6);  // the last sample stays
+    wnd.WindowProc(plat::Msg{hwnd, plat::WM_KEYDOWN, plat::VK_LEFT});
+    EXPECT_DOUBLE_EQ(wnd.markerX, 8e-6);
+    // Type 5: the marker is complex.
+    wnd.WindowProc(Command(hwnd, kCmdCTDIQvsTime));
+    EXPECT_TRUE(wnd.markerComplex);
+    EXPECT_FLOAT_EQ(wnd.markerRe, data->GetData()[8].re);
+    EXPECT_FLOAT_EQ(wnd.markerIm, data->GetData()[8].im);
+    wnd.WindowProc(Command(hwnd, kCmdCTDLogMag + 4));
+    EXPECT_FALSE(wnd.markerOn);
+}
+
+TEST_F(CTDFixture, ASingleSampleDraws) {
+    auto data = Tone(1);
+    size_t before = display.images.size();
+    Show(*data);
+    EXPECT_EQ(display.images.size(), before + 1);
+    EXPECT_LT(wnd.xMin, wnd.xMax);
+    EXPECT_TRUE(ErrorTexts(display).empty());
+}
+
+TEST_F(CTDFixture, ClearPlotFreesTheCopy) {
+    auto data = Tone(10);
+    Show(*data);
+    wnd.ClearPlot();
+    EXPECT_FALSE(wnd.input);
+    EXPECT_EQ(wnd.hasInput, 0);
+    EXPECT_FALSE(wnd.hasData);
+    size_t before = display.images.size();
+    wnd.DrawPlot();
+    EXPECT_EQ(display.images.size(), before);
+}
+
+// Reads a file back through the data manager, as the application does.
+std::unique_ptr<CKCArrayTD> ReadBack(const std::wstring& path, int txtType = 0) {
+    CKDataMgr mgr;
+    if (txtType)
+        mgr.SetTxtFileType(txtType);
+    mgr.SetFileName(path.c_str());
+    delete mgr.GetFileInfo();
+    CKCaptureRecord record;
+    record.windowed = false;
+    mgr.ReadFileData(&record);
+    auto copy = std::make_unique<CKCArrayTD>();
+    copy->Set(record.data);
+    return copy;
+}
+
+TEST_F(CTDFixture, EveryIQExportReadsBackAsTheShownWaveform) {
+    auto data = Tone(64, true);
+    Show(*data);
+    struct Case {
+        const char* written;
+        const char* read;
+        int txtType;
+        float tolerance;
+        bool peakNormalised;  // a .wv file keeps no absolute level: its peak reads back as 1 V
+    } cases[] = {{"w.iqbin", "w.iqbin", 0, 0.0f, false},
+                 {"w.iqtxt", "w.iqtxt", 0, 1e-5f, false},
+                 {"w.wv", "w.wv", 0, 1e-4f, true},
+                 {"w.wvd", "w.wvh", 0, 1e-3f, false},  // the reference level is written rounded
+                 {"w.txt", "w.txt", 11, 1e-5f, false}};
+    const float peak = 0.5f + 0.5f * 63 / 64;
+    for (const Case& c : cases) {
+        wnd.SaveIQDataToFile(Path(c.written).c_str());
+        auto back = ReadBack(Path(c.read), c.txtType);
+        ASSERT_EQ(back->GetNumPoints(), 64) << c.written;
+        const float scale = c.peakNormalised ? 1.0f / peak : 1.0f;
+        for (int i = 0; i < 64; ++i) {
+            EXPECT_NEAR(back->GetData()[i].re, data->GetData()[i].re * scale, c.tolerance)
+                << c.written << " " << i;
+            EXPECT_NEAR(back->GetData()[i].im, data->GetData()[i].im * scale, c.tolerance)
+                << c.written << " " << i;
+        }
+        EXPECT_NEAR(back->GetSampleRate(), 1e6, 1e-3) << c.written;
+    }
+}
+
+TEST_F(CTDFixture, AnUnknownNameIsReported) {
+    auto data = Tone(8);
+    Show(*data);
+    display.fileAnswers.push_back({true, Path("w.dat"), 1});
+    wnd.WindowProc(Command(hwnd, kCmdSaveIQData));
+    std::vector<std::wstring> errors = ErrorTexts(display);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(L"Unsupported file type."), std::wstring::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "w.dat"));
+}
+
+TEST_F(CTDFixture, SaveIQDialogRenamesOnAFilterChange) {
+    auto data = Tone(8);
+    Show(*data);
+    display.fileAnswers.push_back({true, Path("IQ data.wv"), 5, {5}});
+    wnd.WindowProc(Command(hwnd, kCmdSaveIQData));
+    ASSERT_EQ(display.fileRequests.size(), 1u);
+    EXPECT_EQ(display.fileRequests[0].fileName, L"IQ data.iqbin");
+    EXPECT_EQ(display.fileRequests[0].filterIndex, 1);
+    ASSERT_EQ(display.fileRequests[0].filters.size(), 6u);
+    EXPECT_EQ(display.fileRequests[0].filters[4].first, L"R&S wv File");
+    EXPECT_EQ(display.fileDialogNames, (std::vector<std::wstring>{L"IQ data.wv"}));
+    EXPECT_TRUE(std::filesystem::exists(dir / "IQ data.wv"));
+    CWPlotCTDSaveFileDlg dlg(L"", CWPlotCTDSaveFileDlg::IQFilters());
+    EXPECT_EQ(dlg.OnTypeChange(L"IQ data.iqbin", 1), L"IQ data.iqbin");
+    EXPECT_EQ(dlg.OnTypeChange(L"IQ data.iqbin", 4), L"IQ data.wvd");
+    EXPECT_EQ(dlg.OnTypeChange(L"dir.v2/scan", 3), L"dir.v2/scan.iqtxt");
+    EXPECT_EQ(dlg.OnTypeChange(L"", 3), L"");
+}
+
+TEST_F(CTDFixture, SaveRIMPWritesTheText) {
+    auto data = Tone(8);
+    Show(*data);
+    display.fileAnswers.push_back({true, Path("RIMP data.txt"), 1});
+    wnd.WindowProc(Command(hwnd, kCmdSaveRIMPData));
+    ASSERT_EQ(display.fileRequests.size(), 1u);
+    EXPECT_EQ(display.fileRequests[0].fileName, L"RIMP data.txt");
+    EXPECT_TRUE(std::filesystem::exists(dir / "RIMP data.txt"));
+}
+
+}  // namespace
