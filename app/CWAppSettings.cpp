@@ -31,12 +31,20 @@ void CWAppSettings::SetFileName(const wchar_t* fileName) {
     }
 }
 
-void CWAppSettings::SetFileNameToStartupSettings() {
+std::wstring CWAppSettings::GetStartupSettingsFileName() {
     try {
         if (s_appType != kAppTypeVexo)
             throw new CKError("Invalid app type.");
-        std::wstring name = CWAppDirectories::GetUserDirectory() + L"Ambrel Vexo Startup Settings.config";
-        SetFileName(name.c_str());
+        return CWAppDirectories::GetUserDirectory() + L"Ambrel Vexo Startup Settings.config";
+    } catch (CKError* e) {
+        e->AddToCallStack("CWAppSettings::GetStartupSettingsFileName");
+        throw;
+    }
+}
+
+void CWAppSettings::SetFileNameToStartupSettings() {
+    try {
+        SetFileName(GetStartupSettingsFileName().c_str());
     } catch (CKError* e) {
         e->AddToCallStack("CWAppSettings::SetFileNameToStartupSettings");
         throw;

@@ -1,6 +1,8 @@
 // The application's access to the one global settings object.
 #pragma once
 
+#include <string>
+
 #include "core/CKAppSettings.h"
 
 class CWAppSettings {
@@ -8,6 +10,8 @@ public:
     static void Initialize();
     static void SetFileName(const wchar_t* fileName);
     static void SetFileNameToStartupSettings();
+    // The user directory followed by "Ambrel Vexo Startup Settings.config".
+    static std::wstring GetStartupSettingsFileName();
     static void ResetContents();
     static CKAppSettings& Get();
 

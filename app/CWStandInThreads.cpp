@@ -1,13 +1,96 @@
 #include "app/CWStandInThreads.h"
 
 #include "app/CWVexoMessageIds.h"
+#include "core/CWSettingsDoneGuard.h"
+
+namespace {
+
+std::string ValueText(const CWGetSetData& request) {
+    switch (request.dataType) {
+        case kDataTypeBool:
+            return std::to_string(request.boolValue ? 1 : 0);
+        case kDataTypeInt:
+            return std::to_string(request.intValue);
+        case kDataTypeWideString: {
+            std::string text;
+            for (const wchar_t* c = request.stringValue; c && *c; ++c)
+                text += static_cast<char>(*c);  // the texts sent here are plain ASCII
+            return text;
+        }
+        case kDataTypeRect: {
+            const RECT& r = request.rectValue;
+            return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                   "," + std::to_string(r.bottom);
+        }
+        default:
+            return "ptr";
+    }
+}
+
+}  // namespace
+
+void CWStandInThread::Record(std::string entry) {
+    std::lock_guard<std::mutex> lock(m_countMutex);
+    m_record.push_back(std::move(entry));
+}
+
+std::vector<std::string> CWStandInThread::GetRecord() const {
+    std::lock_guard<std::mutex> lock(m_countMutex);
+    return m_record;
+}
+
+void CWStandInThread::ClearRecord() {
+    std::lock_guard<std::mutex> lock(m_countMutex);
+    m_record.clear();
+}
 
 void CWStandInThread::OnQueueMessage(const CWQueueMessage& message) {
     {
         std::lock_guard<std::mutex> lock(m_countMutex);
         ++m_messageCounts[message.id];
     }
+    const auto* request = reinterpret_cast<const CWGetSetData*>(message.param);
+    switch (message.id) {
+        case kMsgGetParam:
+            Record("get " + std::to_string(request->paramId));
+            break;
+        case kMsgSetParam:
+            Record("set " + std::to_string(request->paramId) + " " + ValueText(*request));
+            break;
+        case kMsgSetParamNoWait:
+            Record("nowait " + std::to_string(request->paramId) + " " + ValueText(*request));
+            break;
+        case kMsgSaveSettings:
+        case kMsgRecallSettings:
+            break;  // recorded by their handlers
+        default:
+            Record("msg " + std::to_string(message.id) + " " + std::to_string(message.param));
+            break;
+    }
     DispatchCommonMessage(message);
+}
+
+void CWStandInThread::HoldSettings(bool hold) {
+    if (hold)
+        m_settingsReleased.Reset();
+    else
+        m_settingsReleased.Set();
+}
+
+void CWStandInThread::SettingsRequest(uint32_t doneMessage, const char* entry) {
+    CWSettingsDoneGuard done(this, doneMessage);
+    Record(entry);
+    m_settingsReleased.Wait();
+    if (m_failSettings)
+        throw new CKError(kErrorFileWrite, (std::string(m_className) + "::" + entry).c_str());
+}
+
+void CWStandInThread::OnMsgSaveSettings(CKAppSettings*) {
+    SettingsRequest(kWmSaveSettingsDone, "save");
+}
+
+void CWStandInThread::OnMsgRecallSettings(CKAppSettings*) {
+    SettingsRequest(kWmRecallSettingsDone, "recall");
 }
 
 int CWStandInThread::GetMessageCount(int id) const {
@@ -18,6 +101,11 @@ int CWStandInThread::GetMessageCount(int id) const {
 
 void CWStandInThread::ServeGetParam(CWGetSetData* request) {
     auto it = m_values.find({request->paramId, request->index});
+    if (it == m_values.end() && m_visibleParam != 0 && request->paramId == m_visibleParam) {
+        request->dataType = kDataTypeBool;
+        request->boolValue = false;
+        return;
+    }
     if (it == m_values.end())
         throw new CKError("Unknown parameter type.");
     const Value& v = it->second;
@@ -44,7 +132,12 @@ void CWStandInThread::ServeSetParam(CWGetSetData* request) {
 }
 
 CWStandInWindowThread::CWStandInWindowThread(const char* className, const wchar_t* title, InputKind kind)
-    : CWStandInThread(className), m_title(title ? title : L""), m_kind(kind) {}
+    : CWStandInThread(className), m_title(title ? title : L""), m_kind(kind) {
+    // The spectrum window's visibility is its parameter 4; every other window's is 2.
+    SetVisibleParam(std::string(className) == "CWUIPlotSpectrumThread"
+                        ? static_cast<int>(kSpectrumParamVisible)
+                        : static_cast<int>(kPlotParamVisible));
+}
 
 // The input stays the sender's: it is copied before the signal, as the full windows do.
 void CWStandInWindowThread::ServeSetParam(CWGetSetData* request) {

@@ -1,19 +1,23 @@
 // The long-lived threads in their first, minimal form: each serves quit, waiting gets and sets of any
 // parameter (a get returns what the last set stored), sets without waiting, and save and recall (with
-// their done messages to the main window). Messages of their own kinds are counted and otherwise ignored
-// until the full threads replace these classes. The window stand-ins also keep a copy of the last input
-// that a run hands them, taken while serving the waiting set as the full windows do.
+// their done messages to the main window, whatever happens). Each keeps a record of what it was sent, in
+// order, so that the senders can be checked against it. Messages of their own kinds are counted and otherwise
+// ignored until the full threads replace these classes. The window stand-ins also keep a copy of the last
+// input that a run hands them, taken while serving the waiting set as the full windows do.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/CWVexoResultsData.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKFArrayLD.h"
 #include "core/CWUIThread.h"
+#include "platform/Sync.h"
 
 class CWStandInThread : public CWUIThread {
 public:
@@ -21,12 +25,25 @@ public:
 
     // How many queue messages of this id the thread has taken (any thread may ask).
     int GetMessageCount(int id) const;
+    // What the thread was sent, in order: "msg <id> <param>", "get <param id>", "set <param id> <value>"
+    // (waiting), "nowait <param id> <value>", "save", "recall". Values: numbers, texts as they are,
+    // rectangles "left,top,right,bottom", pointers "ptr".
+    std::vector<std::string> GetRecord() const;
+    void ClearRecord();
+    // From now on a save or recall fails with an error of the settings file (the done message still goes).
+    void FailSettings(bool fail) { m_failSettings = fail; }
+    // While held, a save or recall waits in the thread until released (a thread busy with its turn).
+    void HoldSettings(bool hold);
 
 protected:
     const char* GetThreadName() const override { return m_className; }
     void OnQueueMessage(const CWQueueMessage& message) override;
     void ServeGetParam(CWGetSetData* request) override;
     void ServeSetParam(CWGetSetData* request) override;
+    void OnMsgSaveSettings(CKAppSettings* settings) override;
+    void OnMsgRecallSettings(CKAppSettings* settings) override;
+    // A parameter that reads false until it is set (a window's visibility); 0: none.
+    void SetVisibleParam(int paramId) { m_visibleParam = paramId; }
 
 private:
     struct Value {
@@ -39,10 +56,17 @@ private:
         std::wstring text;
         RECT rectValue{0, 0, 0, 0};
     };
+    void Record(std::string entry);
+    void SettingsRequest(uint32_t doneMessage, const char* entry);
+
     const char* m_className;
     std::map<std::pair<int, int>, Value> m_values;  // by parameter id and index
+    int m_visibleParam = 0;
+    std::atomic<bool> m_failSettings{false};
+    plat::Event m_settingsReleased{true};
     mutable std::mutex m_countMutex;
     std::map<int, int> m_messageCounts;
+    std::vector<std::string> m_record;
 };
 
 // A stand-in for a window thread: it carries its window title as the full thread will, and records the

@@ -219,15 +219,17 @@ void CWVexoApp::ShutDown() {
     const size_t count = sizeof(kQuitOrder) / sizeof(kQuitOrder[0]);
     for (size_t i = 0; i < count; ++i) {
         CWUIThread* thread = *kQuitOrder[i].pointer;
-        if (thread) {
-            try {
-                thread->PutMessage(kMsgQuit, 0);
-            } catch (CKError* e) {
-                delete e;  // the thread has ended already
-            }
-            LogStep(std::string("quit ") + kQuitOrder[i].name);
+        if (!thread)
+            continue;
+        try {
+            thread->PutMessage(kMsgQuit, 0);
+        } catch (CKError* e) {
+            delete e;  // the thread has ended already
         }
-        plat::Sleep(i + 1 < count ? m_pauses.afterQuit : m_pauses.afterLastQuit);
+        LogStep(std::string("quit ") + kQuitOrder[i].name);
+        // The next quit follows as soon as this thread has ended, and at the latest after its pause.
+        if (thread->Join(i + 1 < count ? m_pauses.afterQuit : m_pauses.afterLastQuit))
+            LogStep(std::string("ended ") + kQuitOrder[i].name);
     }
     if (m_mainWndw)
         m_mainWndw->Destroy();

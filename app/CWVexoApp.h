@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Sync.h"
 #include "platform/UiThread.h"
 
 class CWUIThread;
@@ -15,7 +16,8 @@ class CWVexoMainWndw;
 
 class CWVexoApp : public plat::UiThread {
 public:
-    // The pauses of start-up and shutdown, in milliseconds; tests shorten them.
+    // The pauses of start-up and shutdown, in milliseconds; tests shorten them. At shutdown each quit is
+    // followed by a wait for that thread's end, which lasts at most the pause.
     struct Pauses {
         uint32_t afterStart = 200;
         uint32_t afterLastStart = 300;
@@ -33,6 +35,10 @@ public:
 
     // The exit sequence; called by the main window for its close message and for "Exit".
     void ShutDown();
+
+    // Set by the main window when every thread has reported ready; any thread may ask or wait.
+    void OnAllThreadsReady() { m_allThreadsReady.Set(); }
+    bool AreAllThreadsReady() const { return m_allThreadsReady.IsSet(); }
 
     // What start-up and shutdown did, in order ("start CWVexoUIMgrThread", "quit CWDataMgrThread"...).
     std::vector<std::string> GetSequenceLog() const;
@@ -53,6 +59,7 @@ private:
     std::function<void()> m_onEnded;
     std::unique_ptr<CWVexoMainWndw> m_mainWndw;
     bool m_shuttingDown = false;
+    plat::Event m_allThreadsReady;
     mutable std::mutex m_logMutex;
     std::vector<std::string> m_log;
 };

@@ -5,6 +5,7 @@
 #include "app/CWVexoEngine.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
+#include "core/CWSettingsDoneGuard.h"
 
 CWVexoEngineThread::CWVexoEngineThread() = default;
 
@@ -98,26 +99,23 @@ void CWVexoEngineThread::OnMsgEngineContinue() {
 }
 
 void CWVexoEngineThread::OnMsgSaveSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmSaveSettingsDone);
     try {
         m_engine->SaveSettings(settings);
     } catch (CKError* e) {
-        // The settings chain goes on first; the error is shown afterwards.
-        PostSettingsDone(kWmSaveSettingsDone);
         e->AddToCallStack("CWVexoEngineThread::OnMsgSaveSettings");
         throw;
     }
-    PostSettingsDone(kWmSaveSettingsDone);
 }
 
 void CWVexoEngineThread::OnMsgRecallSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmRecallSettingsDone);
     try {
         m_engine->RecallSettings(settings);
     } catch (CKError* e) {
-        PostSettingsDone(kWmRecallSettingsDone);
         e->AddToCallStack("CWVexoEngineThread::OnMsgRecallSettings");
         throw;
     }
-    PostSettingsDone(kWmRecallSettingsDone);
 }
 
 CWVexoEngineSettings CWVexoEngineThread::RequestSettings() {

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <utility>
 
+#include "app/CKWindowTiling.h"
 #include "app/CWVexoApp.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
@@ -53,13 +55,29 @@ plat::LRESULT CWVexoMainWndw::WindowProc(const plat::Msg& msg) {
     try {
         switch (msg.message) {
             case plat::WM_CLOSE:
-                m_app->ShutDown();
+                if (m_app)
+                    m_app->ShutDown();  // ignored once the shutdown has begun
                 break;
             case plat::WM_COMMAND:
                 OnCommand(plat::LowWord(msg.wParam));
                 break;
+            case plat::WM_SIZE:
+                OnSize(true);
+                break;
             case kWmThreadReady:
-                OnThreadReady(reinterpret_cast<CWUIThread*>(msg.wParam));
+                OnMsgThreadReady(reinterpret_cast<CWUIThread*>(msg.wParam));
+                break;
+            case kWmBeginSaveSettings:
+                RequestChain(kChainSave, msg.text);
+                break;
+            case kWmSaveSettingsDone:
+                OnChainDone(kChainSave, reinterpret_cast<CWUIThread*>(msg.wParam));
+                break;
+            case kWmBeginRecallSettings:
+                RequestChain(kChainRecall, msg.text);
+                break;
+            case kWmRecallSettingsDone:
+                OnChainDone(kChainRecall, reinterpret_cast<CWUIThread*>(msg.wParam));
                 break;
             case kWmClearStatus:
                 for (int pane = 0; pane < 4; ++pane)
@@ -91,7 +109,8 @@ void CWVexoMainWndw::ShowDialog(int dialogType) {
 void CWVexoMainWndw::OnCommand(int id) {
     switch (id) {
         case res::kCmdExit:
-            m_app->ShutDown();
+            if (m_app)
+                m_app->ShutDown();
             break;
         case res::kCmdTransmitterFile:
             ShowDialog(kDlgInputFile);
@@ -126,15 +145,25 @@ void CWVexoMainWndw::OnCommand(int id) {
         case res::kCmdActiveWindows:
             ShowDialog(kDlgActiveWindows);
             break;
+        case res::kCmdSaveStartupSettings:
+            DoMenuFileSaveStartupSettings();
+            break;
+        case res::kCmdRecallStartupSettings:
+            DoMenuFileRecallStartupSettings();
+            break;
+        case res::kCmdArrangeWindows:
+        case res::kCmdArrangeToolbar:
+            ArrangeWindows();
+            break;
         case res::kCmdStart:
+            // Start while paused only resumes the run that was paused, as the user asked for a pause.
             if (!g_pEngineThread)
                 break;
             if (m_paused) {
                 m_paused = false;
                 g_pEngineThread->PutMessage(kMsgEnginePause, 0);
             } else {
-                g_pEngineThread->SetParamNoWait(m_rcvrType, kEngineParamRcvrType);
-                g_pEngineThread->PutMessage(kMsgEngineStart);
+                StartRun();
             }
             break;
         case res::kCmdPause:
@@ -160,6 +189,13 @@ void CWVexoMainWndw::OnCommand(int id) {
     UpdateToolbar();
 }
 
+void CWVexoMainWndw::StartRun() {
+    if (!g_pEngineThread)
+        return;
+    g_pEngineThread->SetParamNoWait(m_rcvrType, kEngineParamRcvrType);
+    g_pEngineThread->PutMessage(kMsgEngineStart);
+}
+
 void CWVexoMainWndw::UpdateToolbar() {
     plat::Display* display = plat::Display::Get();
     if (!display || GetHwnd() == 0)
@@ -170,26 +206,82 @@ void CWVexoMainWndw::UpdateToolbar() {
     display->CheckToolbarButton(GetHwnd(), res::kCmdLFMMode, m_rcvrType == kRcvrTypeLFM);
 }
 
-void CWVexoMainWndw::OnThreadReady(CWUIThread* thread) {
-    if (!thread || !m_readyThreads.insert(thread).second)
+void CWVexoMainWndw::SetScreenRects(std::vector<RECT> screens) {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    m_screens = std::move(screens);
+}
+
+void CWVexoMainWndw::SetFrameRect(const RECT& frame) {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    m_frameRect = frame;
+}
+
+void CWVexoMainWndw::SetFreeClientArea(const RECT& area) {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    m_freeClientArea = area;
+}
+
+bool CWVexoMainWndw::GetFreeClientArea(RECT* area) const {
+    std::lock_guard<std::mutex> lock(m_geometryMutex);
+    if (m_freeClientArea)
+        *area = *m_freeClientArea;
+    return m_freeClientArea.has_value();
+}
+
+// Only the windows that follow the main window's size get its free client area as their limit; a move
+// leaves their limits as they are.
+void CWVexoMainWndw::OnSize(bool sizeChanged) {
+    RECT area;
+    if (!m_allThreadsReady || !sizeChanged || !GetFreeClientArea(&area))
         return;
-    struct Prefix {
+    const std::pair<CWUIThread*, int> targets[] = {
+        {g_pXmtrWaveformThread, kPlotParamLimitRect},
+        {g_pRcvrWaveformThread, kPlotParamLimitRect},
+        {g_pRcvrSpectrumThread, kSpectrumParamLimitRect},
+        {g_pRcvrSpgmThread, kPlotParamLimitRect},
+    };
+    for (const auto& [thread, param] : targets)
+        if (thread)
+            thread->SetParamNoWait(&area, param);
+}
+
+void CWVexoMainWndw::ArrangeWindows() {
+    struct Target {
         CWUIThread* thread;
-        const wchar_t* prefix;
+        int visibleParam;
+        int showMessage;
+        int moveParam;
     };
-    const Prefix prefixes[] = {
-        {g_pXmtrWaveformThread, L"PlotXmtr:"},         {g_pRcvrWaveformThread, L"PlotRcvr:"},
-        {g_pRcvrSpectrumThread, L"PlotRcvrSpectrum:"}, {g_pRcvrSpgmThread, L"PlotSpgm:"},
-        {g_pXmtrCorrThread, L"PlotXmtrCorr:"},         {g_pRcvrCorrThread, L"PlotRcvrCorr:"},
-        {g_pRadarRangeThread, L"PlotRange:"},
+    // In the order of CKWindowTiling::Window, which is the order in which the visibilities are asked.
+    const Target targets[CKWindowTiling::kWindowCount] = {
+        {g_pXmtrWaveformThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
+        {g_pRcvrWaveformThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
+        {g_pRcvrSpectrumThread, kSpectrumParamVisible, kMsgPlotShow, kSpectrumParamMoveWindow},
+        {g_pRcvrSpgmThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
+        {g_pXmtrCorrThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
+        {g_pRcvrCorrThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
+        {g_pRadarRangeThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
+        {g_pResultsThread, kResultsParamVisible, kMsgResultsShow, kResultsParamMoveWindow},
+        {g_pScrlRadarRangeThread, kScrlRangeParamVisible, kMsgPlotShow, kScrlRangeParamMoveWindow},
     };
-    for (const Prefix& p : prefixes)
-        if (p.thread == thread)
-            thread->SetParam(p.prefix, kPlotParamSettingsPrefix);
-    if (thread == g_pInstrMgrThread)
-        thread->SetParam(m_basebandDirectory.c_str(), kInstrParamBasebandDir);
-    if (static_cast<int>(m_readyThreads.size()) == kThreadCount)
-        m_allThreadsReady = true;
+    // Windows are never tiled into an area the display server has not reported.
+    RECT area;
+    if (!GetFreeClientArea(&area))
+        return;
+    try {
+        CKWindowTiling::Visibility visible{};
+        for (int w = 0; w < CKWindowTiling::kWindowCount; ++w)
+            if (targets[w].thread)
+                targets[w].thread->GetParam(&visible[w], targets[w].visibleParam);
+        for (const CKWindowTiling::Placement& p : CKWindowTiling::Tile(visible, area)) {
+            const Target& t = targets[p.window];
+            t.thread->PutMessage(t.showMessage, 1);
+            t.thread->SetParamNoWait(&p.rect, t.moveParam);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWVexoMainWndw::ArrangeWindows");
+        CKError::ShowError(e);
+    }
 }
 
 void CWVexoMainWndw::OnSetStatusText(const std::wstring& text, int pane) {

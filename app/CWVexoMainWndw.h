@@ -1,22 +1,33 @@
 // The main frame window: menu, run toolbar and status bar; the parent of the plot and results windows.
-// It turns commands into queue messages for the engine and the UI manager and shows other threads'
-// status texts. Run by the application thread.
+// It turns commands into queue messages for the engine and the UI manager, tiles the visible windows,
+// shows other threads' status texts, hands out the settings prefixes when the threads report ready, and
+// runs the save and recall chain of settings. Run by the application thread.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "platform/Rect.h"
 #include "platform/Window.h"
 
+class CKAppSettings;
+class CKError;
 class CWUIThread;
 class CWVexoApp;
 
 class CWVexoMainWndw : public plat::Window {
 public:
     static constexpr int kThreadCount = 13;
+    static constexpr int kChainLength = 12;
     static constexpr int kStatusPaneCount = 5;
 
+    // app: whose ShutDown runs on close and "Exit"; null in tests, where they do nothing.
     explicit CWVexoMainWndw(CWVexoApp* app);
     ~CWVexoMainWndw() override;
 
@@ -26,17 +37,50 @@ public:
     plat::LRESULT WindowProc(const plat::Msg& msg) override;
 
     bool AreAllThreadsReady() const { return m_allThreadsReady; }
-    bool IsPaused() const { return m_paused; }
-    int GetRcvrType() const { return m_rcvrType; }
     const std::wstring& GetBasebandDirectory() const { return m_basebandDirectory; }
 
+    // What the display server reports, from any thread: the screens (a recalled "MainWindow:Rect" is
+    // applied only when one of them intersects it), the whole frame in screen coordinates, and the free
+    // client area (the client less toolbar and status bar, in client coordinates).
+    void SetScreenRects(std::vector<RECT> screens);
+    void SetFrameRect(const RECT& frame);
+    void SetFreeClientArea(const RECT& area);
+
+    // The steps of readiness and of the settings chains, in order ("ready", "save begin <path>",
+    // "recall end", "start"...); any thread may read it.
+    std::vector<std::string> GetEventLog() const;
+
+    void ArrangeWindows();
+    void DoMenuFileSaveStartupSettings();
+    void DoMenuFileRecallStartupSettings();
+
 private:
+    enum ChainKind { kChainNone, kChainSave, kChainRecall };
+    struct ChainRequest {
+        ChainKind kind;
+        std::wstring path;
+    };
+
     void OnCommand(int id);
-    void OnThreadReady(CWUIThread* thread);
+    void OnSize(bool sizeChanged);
     void OnSetStatusText(const std::wstring& text, int pane);
     void ShowDialog(int dialogType);
     void SetStatusPane(int pane, const std::wstring& text);
     void UpdateToolbar();
+    void StartRun();
+    // False while the display server has not reported the area yet.
+    bool GetFreeClientArea(RECT* area) const;
+
+    // Readiness and the chain (CWVexoMainWndwSettings.cpp).
+    void OnMsgThreadReady(CWUIThread* thread);
+    void RequestChain(ChainKind kind, const std::wstring& path);
+    void RunNextChain();
+    bool BeginSave(const std::wstring& path);
+    bool BeginRecall(const std::wstring& path);
+    void OnChainDone(ChainKind kind, CWUIThread* thread);
+    void AdvanceChain(int first);
+    static std::array<CWUIThread*, kChainLength> ChainThreads();
+    void Log(const std::string& step);
 
     CWVexoApp* m_app;
     std::atomic<bool> m_allThreadsReady{false};
@@ -46,4 +90,16 @@ private:
     std::wstring m_currentDirectory;
     std::wstring m_basebandDirectory;
     std::set<CWUIThread*> m_readyThreads;
+
+    ChainKind m_chain = kChainNone;
+    int m_chainPosition = -1;
+    std::deque<ChainRequest> m_pendingChains;
+    std::set<CWUIThread*> m_reportedDead;
+
+    mutable std::mutex m_geometryMutex;
+    std::vector<RECT> m_screens;
+    RECT m_frameRect{10, 50, 810, 850};
+    std::optional<RECT> m_freeClientArea;
+    mutable std::mutex m_logMutex;
+    std::vector<std::string> m_eventLog;
 };

@@ -1,13 +1,17 @@
 // The process entry: the Qt GUI thread becomes the display server and the application runs on its own
-// thread, which ends the display server when its loop ends.
+// thread, which ends the display server when its loop ends. SIGTERM and SIGINT close the main window, so
+// a logout, Ctrl-C and a test end the application as File > "Exit" does.
 #include <QApplication>
 
 #include <clocale>
 
+#include "app/CWSignalCloser.h"
 #include "app/CWVexoApp.h"
 #include "platform/qt/QtDisplay.h"
 
 int main(int argc, char** argv) {
+    CWSignalCloser signalCloser;
+    signalCloser.Start();  // before any other thread, so that only its thread takes the signals
     QApplication qtApp(argc, argv);
     // Qt sets the process locale from the environment; numbers in files are always written with a point.
     std::setlocale(LC_NUMERIC, "C");
@@ -22,6 +26,7 @@ int main(int argc, char** argv) {
         result = QApplication::exec();
         theApp.Join();
     }
+    signalCloser.Stop();
     plat::Display::Install(nullptr);
     return result;
 }

@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <new>
 
+#include "core/CWSettingsDoneGuard.h"
 #include "iqfiles/CKDataMgr.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKModFileInfo.h"
@@ -142,26 +143,23 @@ void CWDataMgrThread::ServeSetParam(CWGetSetData* request) {
 }
 
 void CWDataMgrThread::OnMsgSaveSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmSaveSettingsDone);
     try {
         Manager().SaveSettings(settings);
     } catch (CKError* e) {
-        // The chain goes on first; the error is shown afterwards.
-        PostSettingsDone(kWmSaveSettingsDone);
         e->AddToCallStack("CWDataMgrThread::OnMsgSaveSettings");
         throw;
     }
-    PostSettingsDone(kWmSaveSettingsDone);
 }
 
 void CWDataMgrThread::OnMsgRecallSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmRecallSettingsDone);
     try {
         Manager().RecallSettings(settings);
     } catch (CKError* e) {
-        PostSettingsDone(kWmRecallSettingsDone);
         e->AddToCallStack("CWDataMgrThread::OnMsgRecallSettings");
         throw;
     }
-    PostSettingsDone(kWmRecallSettingsDone);
 }
 
 void CWDataMgrThread::OnMsgDataOpenDataFile() {

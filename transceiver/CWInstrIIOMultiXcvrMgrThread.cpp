@@ -6,6 +6,7 @@
 #include "core/CKCArrayTD.h"
 #include "core/CKCIArrayTD.h"
 #include "core/CKError.h"
+#include "core/CWSettingsDoneGuard.h"
 
 CWInstrIIOMultiXcvrMgrThread::CWInstrIIOMultiXcvrMgrThread(int numXmtrs, int numRcvrs)
     : m_numXmtrs(numXmtrs), m_numRcvrs(numRcvrs) {}
@@ -172,19 +173,19 @@ void CWInstrIIOMultiXcvrMgrThread::ServeSetParam(CWGetSetData* request) {
 }
 
 void CWInstrIIOMultiXcvrMgrThread::OnMsgSaveSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmSaveSettingsDone);
     try {
         CKInstrIIOMultiXcvrSettings* current = Driver().GetSettings();
         current->SaveSettings(settings);
     } catch (CKError* e) {
-        PostSettingsDone(kWmSaveSettingsDone);
         e->AddToCallStack("CWInstrIIOMultiXcvrMgrThread::OnMsgSaveSettings");
         throw;
     }
-    PostSettingsDone(kWmSaveSettingsDone);
 }
 
 // A recall changes no board setting by itself: the next connect, transmit or receive applies it.
 void CWInstrIIOMultiXcvrMgrThread::OnMsgRecallSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmRecallSettingsDone);
     try {
         try {
             CKInstrIIOMultiXcvrSettings recalled(m_numXmtrs, m_numRcvrs);
@@ -194,9 +195,7 @@ void CWInstrIIOMultiXcvrMgrThread::OnMsgRecallSettings(CKAppSettings* settings) 
             throw new CKError(kErrorAllocation);
         }
     } catch (CKError* e) {
-        PostSettingsDone(kWmRecallSettingsDone);
         e->AddToCallStack("CWInstrIIOMultiXcvrMgrThread::OnMsgRecallSettings");
         throw;
     }
-    PostSettingsDone(kWmRecallSettingsDone);
 }

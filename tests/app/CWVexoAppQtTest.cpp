@@ -4,8 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QWidget>
 
 #include <chrono>
@@ -46,19 +47,49 @@ TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
         app.SetPauses({1, 1, 1, 1, 10000});
         app.SetOnEnded([&display] { display.Quit(); });
         ASSERT_TRUE(app.CreateThread());
-        ASSERT_TRUE(PumpQtUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }));
+        ASSERT_TRUE(PumpQtUntil([&] { return app.AreAllThreadsReady(); }));
         plat::HWND main = plat::GetMainWindow();
         PostStatusText(kStatusPaneInstrModel, L"FMCOMMS3");
         QWidget* frame = nullptr;
         ASSERT_TRUE(PumpQtUntil([&] { return (frame = display.WidgetOf(main)) && frame->isVisible(); }));
         EXPECT_EQ(frame->windowTitle(), QString("Ambrel Vexo"));
-        auto* mainWindow = qobject_cast<QMainWindow*>(frame);
-        if (mainWindow) {
-            QStringList menus;
-            for (QAction* a : mainWindow->menuBar()->actions())
-                menus << a->text().remove('&');
-            EXPECT_EQ(menus, QStringList({"File", "Processing", "Instrument", "Windows", "Help"}));
+        // The frame is no QMainWindow: its menu bar is one of its children.
+        auto* menuBar = frame->findChild<QMenuBar*>();
+        ASSERT_NE(menuBar, nullptr);
+        QStringList menus;
+        for (QAction* a : menuBar->actions())
+            menus << a->text().remove('&');
+        EXPECT_EQ(menus, QStringList({"File", "Processing", "Instrument", "Windows", "Help"}));
+        // Every item as "id text", a separator as "-", read from the widgets.
+        auto items = [](const QList<QAction*>& actions) {
+            QStringList out;
+            for (QAction* a : actions)
+                out << (a->isSeparator() ? QString("-") : a->objectName() + " " + a->text().remove('&'));
+            return out;
+        };
+        const QList<QStringList> expectedMenus = {
+            {"32760 Transmitter File...", "-", "32711 Save Settings...", "32712 Save Startup Settings", "-",
+             "32713 Recall Settings...", "32714 Recall Startup Settings", "-", "32705 Exit"},
+            {"32780 LFM...", "-", "32729 Repeat..."},
+            {"32757 Connection...", "-", "32753 AD936x Control...", "32781 ADRV9009 Control...",
+             "32782 ADRV9026 Control...", "32783 AD9081/2 Control..."},
+            {"32749 Active Windows...", "32750 Arrange Windows", "-", "32752 Copy Window Image",
+             "32763 Save Window Image To File"},
+            {"32706 About Ambrel Vexo..."},
+        };
+        ASSERT_EQ(menuBar->actions().size(), expectedMenus.size());
+        for (int m = 0; m < expectedMenus.size(); ++m) {
+            ASSERT_NE(menuBar->actions()[m]->menu(), nullptr);
+            EXPECT_EQ(items(menuBar->actions()[m]->menu()->actions()), expectedMenus[m]);
         }
+        // The run toolbar's buttons with their tool tips.
+        auto* toolbar = frame->findChild<QToolBar*>();
+        ASSERT_NE(toolbar, nullptr);
+        QStringList tips;
+        for (QAction* a : toolbar->actions())
+            tips << (a->isSeparator() ? QString("-") : a->objectName() + " " + a->toolTip());
+        EXPECT_EQ(tips, QStringList({"32700 Start", "32702 Pause", "32701 Stop", "-", "32741 Arrange Windows",
+                                     "-", "32756 Spectrum Analyzer Mode", "32779 LFM Mode"}));
         PumpQtUntil([] { return false; }, 200);  // let the status text and layout arrive
 
         auto png = root / "Ambrel Vexo.png";

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/CKAppType.h"
@@ -37,7 +39,8 @@ struct AppFixture : ::testing::Test {
         root = std::filesystem::temp_directory_path() / ("vexo_app_" + std::to_string(::getpid()));
         std::filesystem::remove_all(root);
         CWAppDirectories::SetRoamingRootForTesting(root);
-        app.SetPauses({1, 1, 1, 1, 10000});
+        // Long pauses after the quits: each is only the bound of the wait for that thread's end.
+        app.SetPauses({1, 1, 10000, 10000, 10000});
     }
     void TearDown() override {
         app.Join();
@@ -82,7 +85,7 @@ TEST(CWAppDirectories, UserDirectoryBeforeInitializeIsAProgrammingError) {
 
 TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
     ASSERT_TRUE(app.CreateThread());
-    ASSERT_TRUE(WaitUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }));
+    ASSERT_TRUE(WaitUntil([&] { return app.AreAllThreadsReady(); }));
 
     Record frame = MainFrame();
     ASSERT_NE(frame.hwnd, 0u);
@@ -108,12 +111,20 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
     EXPECT_EQ(Filter(app.GetSequenceLog(), "start "), order);
     EXPECT_EQ(app.GetSequenceLog().front(), "main window");
 
-    // Readiness handed out the settings prefixes and the baseband directory.
+    // Readiness handed out the settings prefixes: the spectrum window's is its parameter 6 (its 3 is the
+    // span). The current directory holds no "Baseband" folder, so none was sent.
     const wchar_t* text = nullptr;
-    g_pRcvrSpectrumThread->GetParam(&text, kPlotParamSettingsPrefix);
+    g_pRcvrSpectrumThread->GetParam(&text, kSpectrumParamSettingsPrefix);
     EXPECT_STREQ(text, L"PlotRcvrSpectrum:");
+    try {
+        g_pRcvrSpectrumThread->GetParam(&text, kSpectrumParamSpan);
+        ADD_FAILURE() << "the span was set";
+    } catch (CKError* e) {
+        delete e;
+    }
+    ASSERT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "Baseband"));
     g_pInstrMgrThread->GetParam(&text, kInstrParamBasebandDir);
-    EXPECT_EQ(std::filesystem::path(text).filename(), "Baseband");
+    EXPECT_STREQ(text, L" ");  // the driver's own initial value
 
     // Status texts from another thread: a pane beyond the bar changes nothing; clear sets one blank.
     PostStatusText(kStatusPaneInputFile, L"chirp.iqbin");
@@ -139,6 +150,16 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
                                           "Scrolling Radar Range",
                                           "Results"};
     EXPECT_EQ(Filter(app.GetSequenceLog(), "quit "), quitOrder);
+    // Each thread ended before the next was told to quit.
+    std::vector<std::string> quitsAndEnds, expectedQuitsAndEnds;
+    for (const std::string& step : app.GetSequenceLog())
+        if (step.rfind("quit ", 0) == 0 || step.rfind("ended ", 0) == 0)
+            quitsAndEnds.push_back(step);
+    for (const std::string& name : quitOrder) {
+        expectedQuitsAndEnds.push_back("quit " + name);
+        expectedQuitsAndEnds.push_back("ended " + name);
+    }
+    EXPECT_EQ(quitsAndEnds, expectedQuitsAndEnds);
     std::vector<std::string> deleteOrder(quitOrder.begin() + 1, quitOrder.end());
     deleteOrder.push_back("UI manager");
     EXPECT_EQ(Filter(app.GetSequenceLog(), "delete "), deleteOrder);
@@ -149,6 +170,38 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
     // Nothing is saved at exit.
     EXPECT_FALSE(
         std::filesystem::exists(root / "Ambrel Systems" / "Ambrel Vexo" / "Ambrel Vexo Settings.config"));
+}
+
+// A save through the whole chain with the threads that exist: the header, then the keys by prefix in the
+// chain's order (the stand-ins write none).
+TEST_F(AppFixture, SaveWritesTheKeysInTheOrderOfTheChain) {
+    ASSERT_TRUE(app.CreateThread());
+    ASSERT_TRUE(WaitUntil([&] { return app.AreAllThreadsReady(); }));
+    const auto file = root / "saved.config";
+    plat::PostMessage(MainFrame().hwnd, kWmBeginSaveSettings, 0, 0, file.wstring());
+    auto hasEnded = [] {
+        auto log = g_pMainWndw->GetEventLog();
+        return std::find(log.begin(), log.end(), "save end") != log.end();
+    };
+    ASSERT_TRUE(WaitUntil(hasEnded));
+    std::ifstream in(file);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "Settings File v1");
+    const std::vector<std::string> known = {
+        "MainWindow:", "LFMRcvr:", "Engine:", "DataManager:", "Instr:MultiXcvr:"};
+    std::vector<std::string> order;
+    while (std::getline(in, line)) {
+        auto it = std::find_if(known.begin(), known.end(),
+                               [&](const std::string& p) { return line.rfind(p, 0) == 0; });
+        ASSERT_NE(it, known.end()) << line;
+        if (order.empty() || order.back() != *it)
+            order.push_back(*it);
+    }
+    EXPECT_EQ(order, known);
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+    display.PostToOwner(MainFrame().hwnd, plat::WM_CLOSE);
+    ASSERT_TRUE(app.Join(20000));
 }
 
 TEST_F(AppFixture, UnreadableVersionEndsStartUpWithTheErrorDialog) {

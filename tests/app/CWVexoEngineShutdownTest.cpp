@@ -57,7 +57,7 @@ TEST(CWVexoEngineShutdown, ClosingTheApplicationWithARunGoingEndsTheRunFirst) {
         CWVexoApp app;
         app.SetPauses({1, 1, 1, 1, 10000});
         ASSERT_TRUE(app.CreateThread());
-        ASSERT_TRUE(test::PumpUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }, 10000));
+        ASSERT_TRUE(test::PumpUntil([&] { return app.AreAllThreadsReady(); }, 10000));
 
         g_pDataMgrThread->SetParam(file.c_str(), kDataMgrParamFileName);
         CKInstrIIOMultiXcvrSettings s(4, 4);

@@ -1,0 +1,264 @@
+// The main window's side of thread readiness and of the save and recall chain of settings.
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/CWAppSettings.h"
+#include "app/CWVexoApp.h"
+#include "app/CWVexoGlobals.h"
+#include "app/CWVexoMainWndw.h"
+#include "app/CWVexoMessageIds.h"
+#include "core/CKError.h"
+#include "core/CWThreadMessages.h"
+#include "core/CWUIThread.h"
+#include "platform/Display.h"
+#include "transceiver/CWInstrMessageIds.h"
+
+namespace {
+
+std::string Narrow(const std::wstring& text) {
+    return std::filesystem::path(text).string();
+}
+
+bool CanOpenForReading(const std::wstring& path) {
+    FILE* file = std::fopen(Narrow(path).c_str(), "rt");
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+bool Intersect(const RECT& a, const RECT& b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
+}  // namespace
+
+void CWVexoMainWndw::Log(const std::string& step) {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    m_eventLog.push_back(step);
+}
+
+std::vector<std::string> CWVexoMainWndw::GetEventLog() const {
+    std::lock_guard<std::mutex> lock(m_logMutex);
+    return m_eventLog;
+}
+
+void CWVexoMainWndw::OnMsgThreadReady(CWUIThread* thread) {
+    struct Prefix {
+        CWUIThread* thread;
+        int param;
+        const wchar_t* prefix;
+    };
+    const Prefix prefixes[] = {
+        {g_pXmtrWaveformThread, kPlotParamSettingsPrefix, L"PlotXmtr:"},
+        {g_pRcvrWaveformThread, kPlotParamSettingsPrefix, L"PlotRcvr:"},
+        {g_pRcvrSpectrumThread, kSpectrumParamSettingsPrefix, L"PlotRcvrSpectrum:"},
+        {g_pRcvrSpgmThread, kPlotParamSettingsPrefix, L"PlotSpgm:"},
+        {g_pXmtrCorrThread, kPlotParamSettingsPrefix, L"PlotXmtrCorr:"},
+        {g_pRcvrCorrThread, kPlotParamSettingsPrefix, L"PlotRcvrCorr:"},
+        {g_pRadarRangeThread, kPlotParamSettingsPrefix, L"PlotRange:"},
+    };
+    CWUIThread* const known[kThreadCount] = {
+        g_pUIMgrThread,          g_pXmtrWaveformThread, g_pRcvrWaveformThread, g_pRcvrSpectrumThread,
+        g_pRcvrSpgmThread,       g_pXmtrCorrThread,     g_pRcvrCorrThread,     g_pRadarRangeThread,
+        g_pScrlRadarRangeThread, g_pResultsThread,      g_pDataMgrThread,      g_pInstrMgrThread,
+        g_pEngineThread};
+    if (!thread || std::find(std::begin(known), std::end(known), thread) == std::end(known))
+        return;
+    if (!m_readyThreads.insert(thread).second)
+        return;  // each thread reports once; a repeated report changes nothing
+    Log("ready");
+    try {
+        for (const Prefix& p : prefixes)
+            if (p.thread == thread)
+                thread->SetParam(p.prefix, p.param);
+        if (thread == g_pInstrMgrThread) {
+            std::error_code error;
+            if (std::filesystem::is_directory(m_basebandDirectory, error))
+                thread->SetParam(m_basebandDirectory.c_str(), kInstrParamBasebandDir);
+        }
+    } catch (CKError* e) {
+        e->AddToCallStack("CWVexoMainWndw::OnMsgThreadReady");
+        CKError::ShowError(e);
+    }
+    if (m_allThreadsReady || static_cast<int>(m_readyThreads.size()) < kThreadCount)
+        return;
+    m_allThreadsReady = true;
+    Log("all ready");
+    if (m_app)
+        m_app->OnAllThreadsReady();
+    DoMenuFileRecallStartupSettings();
+}
+
+void CWVexoMainWndw::DoMenuFileSaveStartupSettings() {
+    try {
+        RequestChain(kChainSave, CWAppSettings::GetStartupSettingsFileName());
+    } catch (CKError* e) {
+        e->AddToCallStack("CWVexoMainWndw::DoMenuFileSaveStartupSettings");
+        CKError::ShowError(e);
+    }
+}
+
+// A first start has no startup file: nothing is recalled and nothing is shown.
+void CWVexoMainWndw::DoMenuFileRecallStartupSettings() {
+    try {
+        const std::wstring path = CWAppSettings::GetStartupSettingsFileName();
+        if (CanOpenForReading(path))
+            RequestChain(kChainRecall, path);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWVexoMainWndw::DoMenuFileRecallStartupSettings");
+        CKError::ShowError(e);
+    }
+}
+
+// One chain at a time: the settings object has one file name and is handed from thread to thread. A
+// request that comes while a chain runs waits, with its own file name, and touches nothing until its turn.
+void CWVexoMainWndw::RequestChain(ChainKind kind, const std::wstring& path) {
+    if (path.empty())
+        return;
+    m_pendingChains.push_back({kind, path});
+    RunNextChain();
+}
+
+void CWVexoMainWndw::RunNextChain() {
+    while (m_chain == kChainNone && !m_pendingChains.empty()) {
+        const ChainRequest request = m_pendingChains.front();
+        m_pendingChains.pop_front();
+        const bool begun = request.kind == kChainSave ? BeginSave(request.path) : BeginRecall(request.path);
+        if (begun)
+            AdvanceChain(0);
+    }
+}
+
+bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
+    try {
+        CWAppSettings::SetFileName(path.c_str());
+        CWAppSettings::ResetContents();
+        CKAppSettings& settings = CWAppSettings::Get();
+        RECT frame;
+        {
+            std::lock_guard<std::mutex> lock(m_geometryMutex);
+            frame = m_frameRect;
+        }
+        settings.SetValue(L"MainWindow:Rect", frame);
+        settings.SetValue(L"MainWindow:Rcvr type", m_rcvrType);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWVexoMainWndw::OnMsgBeginSaveSettings");
+        CKError::ShowError(e);
+        return false;
+    }
+    m_chain = kChainSave;
+    m_chainPosition = -1;
+    Log("save begin " + Narrow(path));
+    return true;
+}
+
+bool CWVexoMainWndw::BeginRecall(const std::wstring& path) {
+    m_startImmediate = false;
+    if (!CanOpenForReading(path))
+        return false;  // nothing happens and nothing is shown
+    try {
+        CWAppSettings::SetFileName(path.c_str());
+        CKAppSettings& settings = CWAppSettings::Get();
+        settings.ExtractSection(L"MainWindow:");
+        settings.SetUseSection(true);
+        RECT rect{0, 0, 0, 0};
+        int rcvrType = 0;
+        bool startImmediate = false;
+        const bool hasRect = settings.GetValue(L"MainWindow:Rect", &rect);
+        const bool hasRcvrType = settings.GetValue(L"MainWindow:Rcvr type", &rcvrType);
+        const bool hasStart = settings.GetValue(L"MainWindow:Start immediate", &startImmediate);
+        settings.SetUseSection(false);
+        if (hasRect) {
+            bool onScreen = false;
+            {
+                std::lock_guard<std::mutex> lock(m_geometryMutex);
+                for (const RECT& screen : m_screens)
+                    onScreen = onScreen || Intersect(screen, rect);
+                if (onScreen)
+                    m_frameRect = rect;
+            }
+            plat::Display* display = plat::Display::Get();
+            if (onScreen && display && GetHwnd() != 0)
+                display->MoveWindow(GetHwnd(), rect);
+        }
+        if (hasRcvrType && (rcvrType == kRcvrTypeSpectrumAnalyzer || rcvrType == kRcvrTypeLFM))
+            m_rcvrType = rcvrType;
+        if (hasStart)
+            m_startImmediate = startImmediate;
+        UpdateToolbar();
+    } catch (CKError* e) {
+        CWAppSettings::Get().SetUseSection(false);
+        e->AddToCallStack("CWVexoMainWndw::OnMsgBeginRecallSettings");
+        CKError::ShowError(e);
+        return false;
+    }
+    m_chain = kChainRecall;
+    m_chainPosition = -1;
+    Log("recall begin " + Narrow(path));
+    return true;
+}
+
+std::array<CWUIThread*, CWVexoMainWndw::kChainLength> CWVexoMainWndw::ChainThreads() {
+    return {g_pEngineThread,         g_pXmtrWaveformThread, g_pRcvrWaveformThread, g_pRcvrSpectrumThread,
+            g_pRcvrSpgmThread,       g_pXmtrCorrThread,     g_pRcvrCorrThread,     g_pRadarRangeThread,
+            g_pScrlRadarRangeThread, g_pResultsThread,      g_pDataMgrThread,      g_pInstrMgrThread};
+}
+
+void CWVexoMainWndw::OnChainDone(ChainKind kind, CWUIThread* thread) {
+    // Only the thread that holds the settings object moves the chain on.
+    if (kind != m_chain || m_chainPosition < 0 || ChainThreads()[m_chainPosition] != thread)
+        return;
+    AdvanceChain(m_chainPosition + 1);
+}
+
+// Hands the settings object to the next thread from first on that runs. A thread that has ended would
+// never answer: it is passed over, and its error is shown once for the life of the window. The errors are
+// shown only when the chain's state is settled, since the error dialog serves this window's messages.
+void CWVexoMainWndw::AdvanceChain(int first) {
+    const auto threads = ChainThreads();
+    const int message = m_chain == kChainSave ? kMsgSaveSettings : kMsgRecallSettings;
+    const char* method = m_chain == kChainSave ? "CWVexoMainWndw::OnMsgSaveSettingsDone"
+                                               : "CWVexoMainWndw::OnMsgRecallSettingsDone";
+    std::vector<CKError*> errors;
+    int next = first;
+    for (; next < kChainLength; ++next) {
+        CWUIThread* thread = threads[next];
+        if (!thread)
+            continue;
+        if (!thread->IsDead()) {
+            try {
+                thread->PutMessage(message, reinterpret_cast<uint64_t>(&CWAppSettings::Get()));
+                Log(std::string(m_chain == kChainSave ? "save to " : "recall to ") + std::to_string(next));
+                break;
+            } catch (CKError* e) {
+                delete e;  // it ended just now: passed over as below
+            }
+        }
+        if (m_reportedDead.insert(thread).second)
+            errors.push_back(new CKError("Thread is not running.", method));
+    }
+    m_chainPosition = next;
+    if (next == kChainLength) {
+        const bool recall = m_chain == kChainRecall;
+        m_chain = kChainNone;
+        m_chainPosition = -1;
+        Log(recall ? "recall end" : "save end");
+        if (recall && m_startImmediate) {
+            Log("start");
+            try {
+                StartRun();
+            } catch (CKError* e) {
+                e->AddToCallStack(method);
+                errors.push_back(e);
+            }
+        }
+    }
+    for (CKError* e : errors)
+        CKError::ShowError(e);
+    RunNextChain();
+}
