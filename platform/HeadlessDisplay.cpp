@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -72,6 +73,11 @@ std::vector<std::string> HeadlessDisplay::Log() const {
 std::vector<std::string> HeadlessDisplay::Errors() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_errors;
+}
+
+std::vector<std::string> HeadlessDisplay::TakeErrors() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::exchange(m_errors, {});
 }
 
 HeadlessDisplay::WindowRecord* HeadlessDisplay::Find(HWND hwnd) {

@@ -134,6 +134,7 @@ public:
     std::vector<OpenRequest> OpenRequests() const;
     std::vector<std::string> Log() const;
     std::vector<std::string> Errors() const;
+    std::vector<std::string> TakeErrors();  // returns the errors and forgets them
 
     // Screens (the primary first), posted as kWmScreens to the owner of the main frame.
     void SetScreens(const std::vector<RECT>& screens);
