@@ -1,5 +1,6 @@
 #include "app/CWVexoModelessDlg.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 #include "core/CKError.h"
@@ -43,10 +44,19 @@ std::string CWVexoModelessDlg::ItemTextUtf8(int id, size_t maxChars) const {
     return plat::ToUtf8(text);
 }
 
-bool CWVexoModelessDlg::ReadInt(int id, int* value) const {
-    return std::sscanf(ItemTextUtf8(id, 128).c_str(), "%d", value) == 1;
+bool CWVexoModelessDlg::ReadInt(int id, int* value, size_t maxChars) const {
+    return std::sscanf(ItemTextUtf8(id, maxChars).c_str(), "%d", value) == 1;
 }
 
-bool CWVexoModelessDlg::ReadDouble(int id, double* value) const {
-    return std::sscanf(ItemTextUtf8(id, 128).c_str(), "%lf", value) == 1;
+bool CWVexoModelessDlg::ReadDouble(int id, double* value, size_t maxChars) const {
+    return std::sscanf(ItemTextUtf8(id, maxChars).c_str(), "%lf", value) == 1;
+}
+
+std::wstring CWVexoModelessDlg::Format(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return plat::ToWide(buffer);
 }

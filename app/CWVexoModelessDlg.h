@@ -23,10 +23,12 @@ public:
     virtual void RefreshSettings() {}
 
     // The text of a control as a number read as scanf reads it; false when it does not start with one.
-    bool ReadInt(int id, int* value) const;
-    bool ReadDouble(int id, double* value) const;
+    bool ReadInt(int id, int* value, size_t maxChars = 128) const;
+    bool ReadDouble(int id, double* value, size_t maxChars = 128) const;
     // The text of a control as UTF-8, at most maxChars characters.
     std::string ItemTextUtf8(int id, size_t maxChars) const;
+    // printf into a wide text (numbers in the C locale's form).
+    static std::wstring Format(const char* format, ...);
 
 protected:
     void OnCommand(int id, int notifyCode) override;

@@ -1,7 +1,10 @@
 #include "app/CWVexoUIMgr.h"
 
+#include "app/CWVexoActivePlotsDlg.h"
+#include "app/CWVexoLFMRcvrDlg.h"
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoModelessDlg.h"
+#include "app/CWVexoRepeatDlg.h"
 #include "core/CKError.h"
 #include "core/CWThreadMessages.h"
 #include "platform/Window.h"
@@ -34,7 +37,14 @@ CWVexoUIMgr::~CWVexoUIMgr() {
 }
 
 void CWVexoUIMgr::CreateDialogs() {
-    // Dialog classes join here, in their slot order, as they are built.
+    const plat::HWND parent = plat::GetMainWindow();
+    auto create = [&](Slot slot, std::unique_ptr<CWVexoModelessDlg> dialog) {
+        dialog->Create(parent);
+        m_dialogs[slot] = std::move(dialog);
+    };
+    create(kSlotActiveWindows, std::make_unique<CWVexoActivePlotsDlg>());
+    create(kSlotRepeat, std::make_unique<CWVexoRepeatDlg>());
+    create(kSlotLFMControl, std::make_unique<CWVexoLFMRcvrDlg>());
 }
 
 void CWVexoUIMgr::DestroyDialogs() {

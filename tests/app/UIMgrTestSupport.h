@@ -111,7 +111,13 @@ struct UIMgrFixture : ::testing::Test {
         uiMgr = std::make_unique<CWVexoUIMgrThread>(4, 4);
         g_pUIMgrThread = uiMgr.get();
         ASSERT_TRUE(uiMgr->Start());
-        ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmThreadReady) > 0; }));
+        const auto ready = [&] {
+            for (const plat::Msg& m : mainWindow.messages)
+                if (m.message == kWmThreadReady && m.wParam == reinterpret_cast<plat::WPARAM>(uiMgr.get()))
+                    return true;
+            return false;
+        };
+        ASSERT_TRUE(test::PumpUntil(ready));
     }
     void StopUIMgr() {
         if (!uiMgr)
