@@ -1,6 +1,7 @@
 #include "app/CWVexoUIMgr.h"
 
 #include "app/CWVexoActivePlotsDlg.h"
+#include "app/CWVexoInputDlg.h"
 #include "app/CWVexoLFMRcvrDlg.h"
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoModelessDlg.h"
@@ -43,6 +44,7 @@ void CWVexoUIMgr::CreateDialogs() {
         m_dialogs[slot] = std::move(dialog);
     };
     create(kSlotActiveWindows, std::make_unique<CWVexoActivePlotsDlg>());
+    create(kSlotInputFile, std::make_unique<CWVexoInputDlg>());
     create(kSlotRepeat, std::make_unique<CWVexoRepeatDlg>());
     create(kSlotLFMControl, std::make_unique<CWVexoLFMRcvrDlg>());
 }
