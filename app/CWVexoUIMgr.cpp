@@ -1,6 +1,8 @@
 #include "app/CWVexoUIMgr.h"
 
+#include "app/CWUIInstrMultiConnDlg.h"
 #include "app/CWVexoActivePlotsDlg.h"
+#include "app/CWVexoGlobals.h"
 #include "app/CWVexoInputDlg.h"
 #include "app/CWVexoLFMRcvrDlg.h"
 #include "app/CWVexoMessageIds.h"
@@ -47,6 +49,12 @@ void CWVexoUIMgr::CreateDialogs() {
     create(kSlotInputFile, std::make_unique<CWVexoInputDlg>());
     create(kSlotRepeat, std::make_unique<CWVexoRepeatDlg>());
     create(kSlotLFMControl, std::make_unique<CWVexoLFMRcvrDlg>());
+    CKInstrModelList models;
+    for (CKInstrModel model : {12, 2, 16, 5, 21, 9})
+        models.AddItem(model);
+    auto connection = std::make_unique<CWUIInstrMultiConnDlg>(m_maxXmtrs, m_maxRcvrs, &models);
+    m_connection = connection.get();
+    create(kSlotConnection, std::move(connection));
 }
 
 void CWVexoUIMgr::DestroyDialogs() {
@@ -55,6 +63,7 @@ void CWVexoUIMgr::DestroyDialogs() {
             dialog->DestroyWindow();
         dialog.reset();
     }
+    m_connection = nullptr;
 }
 
 int CWVexoUIMgr::SlotOfType(int type) {
@@ -100,6 +109,8 @@ void CWVexoUIMgr::ShowDialog(int type) {
     }
     if (SlotOfType(type) < 0)
         throw new CKError("Unknown dialog type.", "CWVexoUIMgr::ShowDialog");
+    if (type == kDlgInstrConnection && m_connection)
+        m_connection->SetInstrMgrThread(g_pInstrMgrThread);
     if (CWVexoModelessDlg* dialog = GetDialog(type))
         dialog->Show();
 }

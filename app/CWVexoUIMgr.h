@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class CWUIInstrMultiConnDlg;
 class CWVexoModelessDlg;
 
 class CWVexoUIMgr {
@@ -55,4 +56,5 @@ private:
     int m_maxXmtrs;
     int m_maxRcvrs;
     std::unique_ptr<CWVexoModelessDlg> m_dialogs[kSlotCount];
+    CWUIInstrMultiConnDlg* m_connection = nullptr;  // in its slot
 };
