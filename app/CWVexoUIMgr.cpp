@@ -4,6 +4,7 @@
 #include "app/CWVexoActivePlotsDlg.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoInputDlg.h"
+#include "app/CWVexoInstrRadarDlgs.h"
 #include "app/CWVexoLFMRcvrDlg.h"
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoModelessDlg.h"
@@ -49,6 +50,10 @@ void CWVexoUIMgr::CreateDialogs() {
     create(kSlotInputFile, std::make_unique<CWVexoInputDlg>());
     create(kSlotRepeat, std::make_unique<CWVexoRepeatDlg>());
     create(kSlotLFMControl, std::make_unique<CWVexoLFMRcvrDlg>());
+    create(kSlotAD936X, std::make_unique<CWVexoInstrRadarAD936XDlg>(m_maxXmtrs, m_maxRcvrs));
+    create(kSlotADRV9009, std::make_unique<CWVexoInstrRadarADRV9009Dlg>(m_maxXmtrs, m_maxRcvrs));
+    create(kSlotADRV9026, std::make_unique<CWVexoInstrRadarADRV9026Dlg>(m_maxXmtrs, m_maxRcvrs));
+    create(kSlotAD9081, std::make_unique<CWVexoInstrRadarAD9081Dlg>(m_maxXmtrs, m_maxRcvrs));
     CKInstrModelList models;
     for (CKInstrModel model : {12, 2, 16, 5, 21, 9})
         models.AddItem(model);

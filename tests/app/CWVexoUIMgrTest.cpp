@@ -62,14 +62,51 @@ TEST_F(UIMgrFixture, UnknownTypesAndMessagesGoToTheErrorDialog) {
               errors[2].end());
 }
 
-TEST_F(UIMgrFixture, EveryKnownTypeIsServedWithoutAnError) {
+TEST_F(UIMgrFixture, TheNineDialogsAreCreatedHiddenInOrderAndEachTypeShowsItsOwn) {
     StartUIMgr();
-    for (int type = 1; type <= 11; ++type)
-        if (type != kDlgSaveSettings && type != kDlgRecallSettings)
-            Send(kMsgShowDialog, type);
+    std::vector<std::string> created;
+    for (const plat::HeadlessDisplay::WindowRecord& w : display.Windows()) {
+        created.push_back(w.templateName);
+        EXPECT_FALSE(w.visible) << w.templateName;
+        EXPECT_EQ(w.parent, mainWindow.GetHwnd()) << w.templateName;
+    }
+    const std::vector<std::string> order = {"105",
+                                            "104",
+                                            "116",
+                                            "130",
+                                            "AD936X_XCVR_DIALOG",
+                                            "ADRV9009_XCVR_DIALOG",
+                                            "ADRV9026_XCVR_DIALOG",
+                                            "AD9081_XCVR_DIALOG",
+                                            "INSTR_MULTI_CONN_DIALOG"};
+    EXPECT_EQ(created, order);
+    const std::pair<int, const char*> types[] = {
+        {kDlgActiveWindows, "105"},
+        {kDlgLFMControl, "130"},
+        {kDlgInputFile, "104"},
+        {kDlgRepeat, "116"},
+        {kDlgAD936X, "AD936X_XCVR_DIALOG"},
+        {kDlgADRV9009, "ADRV9009_XCVR_DIALOG"},
+        {kDlgADRV9026, "ADRV9026_XCVR_DIALOG"},
+        {kDlgAD9081, "AD9081_XCVR_DIALOG"},
+        {kDlgInstrConnection, "INSTR_MULTI_CONN_DIALOG"},
+    };
+    ExpectErrors(1);
+    for (const auto& [type, name] : types) {
+        Send(kMsgShowDialog, type);
+        EXPECT_TRUE(State(name).visible) << name;
+    }
     for (int type = kDlgAD936X; type <= kDlgAD9081; ++type)
         Send(kMsgRefreshDialog, type);
-    EXPECT_TRUE(ErrorLines().empty());
+    // Without threads behind them the dialogs read nothing; only the connection dialog insists on its own.
+    const auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(MessageAndFirstCall(errors[0]),
+              std::make_pair(std::wstring(L"Programming error: instrument thread pointer is Null."),
+                             std::wstring(L"CWUIInstrMultiConnDlg::OnShowWindow")));
+    // The quit leaves the dialogs to the end of the thread, which removes them.
+    StopUIMgr();
+    EXPECT_EQ(display.LiveWindowCount(), 0u);
 }
 
 TEST_F(UIMgrFixture, SaveAndRecallArePassedOverWithoutADoneMessage) {
