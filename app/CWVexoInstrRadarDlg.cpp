@@ -59,8 +59,13 @@ void CWVexoInstrRadarDlg::OnInitDialog() {
         SetListItems(ids.configuration, texts);
         SetCurSel(ids.configuration, 0);
     }
+    if (m_family.gains)
+        SetItemText(ids.attenuation, L"0");
     m_freqButton.Attach(this, ids.centerFreqUnits);
     m_timeButton.Attach(this, ids.acqTimeUnits);
+    // The rate and bandwidth of the entry shown, so the fields are never blank.
+    if (!m_family.configurations.empty())
+        OnFilterConfigChange();
 }
 
 int CWVexoInstrRadarDlg::ConfigIndex(CKInstrRateConfig stored) const {

@@ -53,7 +53,7 @@ plat::DialogTemplate XcvrTemplate(const char* name, const wchar_t* caption, cons
     if (ids.configuration) {
         add(ItemKind::GroupBox, label--, L"Sample Rate and Filter", 7, y, 199, 64);
         labelled(L"Configuration", y + 12);
-        add(ItemKind::DropList, ids.configuration, L"", 90, y + 12, 110, 120, plat::kItemVScroll);
+        add(ItemKind::DropList, ids.configuration, L"", 100, y + 12, 100, 120, plat::kItemVScroll);
         labelled(L"Sample rate", y + 30);
         add(ItemKind::Edit, ids.sampleRate, L"", 100, y + 28, 60, 13, kReadOnlyField);
         add(ItemKind::Static, ids.sampleRateUnit, L"", 164, y + 30, 36, 10);
