@@ -8,6 +8,7 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
+#include "app/CWVexoUIMgrThread.h"
 #include "core/CKError.h"
 #include "iqfiles/CKDataMgr.h"
 #include "iqfiles/CWDataMgrThread.h"
