@@ -605,7 +605,11 @@ bool HeadlessDisplay::UserMouse(HWND frame, uint32_t message, int x, int y, WPAR
         if (w->dragging && Contains(w->drag.area, x, y))
             w->dragShown = DragFeedbackRect(w->drag, POINT{x, y});
     }
-    return PostInput(frame, Msg{frame, message, keys, PackPoint(x, y)});
+    if (!PostInput(frame, Msg{frame, message, keys, PackPoint(x, y)}))
+        return false;
+    if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN)
+        ++w->raises;  // a click raises the window among its siblings
+    return true;
 }
 
 bool HeadlessDisplay::UserKey(HWND hwnd, uint32_t virtualKey) {
@@ -661,6 +665,10 @@ bool HeadlessDisplay::PostDialogInput(HWND dialog, int id, Msg msg) {
 
 bool HeadlessDisplay::UserType(HWND dialog, int id, const std::wstring& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (WindowRecord* w = Find(dialog))
+        for (const DialogItem& item : w->items)
+            if (item.id == id && (item.style & kItemReadOnly))
+                return false;  // the user cannot type into it
     if (!PostDialogInput(dialog, id, Msg{dialog, kWmControlText, static_cast<WPARAM>(id), 0, text}))
         return false;
     Find(dialog)->controls[id].text = text;

@@ -87,9 +87,13 @@ void QtChildFrame::SetTitle(const std::wstring& title) {
 }
 
 void QtChildFrame::ShowNoActivate() {
+    // The MDI area activates (and raises) a child as it shows: the active one is given back at once.
+    QPointer<QMdiSubWindow> active = mdiArea() ? mdiArea()->activeSubWindow() : nullptr;
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (active && active != this && mdiArea())
+        mdiArea()->setActiveSubWindow(active);
 }
 
 void QtChildFrame::KeepWithinLimit() {

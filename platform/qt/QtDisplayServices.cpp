@@ -136,7 +136,7 @@ void QtDisplay::ShowPrintDialog(uint64_t token, uint64_t requestId, const Messag
     auto* dialog = new QPrintDialog(printer.get(), TopOf(parent));
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     // The printer lives as long as the dialog that refers to it, and on when it is chosen.
-    connect(dialog, &QObject::destroyed, this, [printer] {});
+    connect(dialog, &QObject::destroyed, dialog, [printer] {});
     connect(dialog, &QDialog::finished, this, [this, token, requestId, printer](int result) {
         Msg reply = ModalReply(requestId, IDCANCEL);
         if (result == QDialog::Accepted) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -174,6 +175,54 @@ TEST_F(QtDialogTest, EveryControlKindReachesTheOwnersMirror) {
     for (const Msg& m : dialog.received)
         edits += m.message == kWmControlText && m.wParam == static_cast<WPARAM>(kAllEdit);
     EXPECT_EQ(edits, 2);
+}
+
+TEST_F(QtDialogTest, UnitsPopupOpensAtTheButtonsLowerLeftCorner) {
+    guitest::Inbox owner;
+    display->CreateDialog(500, owner.queue, AllKindsTemplate(), 0, false);
+    display->ShowWindow(500, true);
+    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(500) && display->WidgetOf(500)->isVisible(); }));
+    QWidget* button = static_cast<QtDialog*>(display->WidgetOf(500))->Item(kAllUnits);
+    display->TrackItemPopupMenu(9, owner.queue, 500, kAllUnits,
+                                {{36206, L"Hz", {}}, {36207, L"kHz", {}, true}, {36208, L"MHz", {}}});
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
+    EXPECT_TRUE(menu->actions().at(1)->isChecked());
+    menu->actions().at(1)->trigger();
+    menu->hide();
+    const plat::Msg* reply = owner.WaitFor(kWmModalReply, 9);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->lParam, 36207);
+    // A control the dialog lacks has no popup: answered "none" at once.
+    display->TrackItemPopupMenu(10, owner.queue, 500, 4242, {{1, L"X", {}}});
+    reply = owner.WaitFor(kWmModalReply, 10);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->lParam, 0);
+}
+
+TEST_F(QtDialogTest, ModelessDialogIsOwnedByItsWindowAndCentredOverIt) {
+    guitest::Inbox owner;
+    FrameDesc main;
+    main.title = L"Main";
+    main.rect = RECT{100, 50, 900, 650};
+    display->CreateFrame(600, owner.queue, main);
+    display->CreateDialog(601, owner.queue, AllKindsTemplate(), 600, false);
+    display->CenterWindow(601, 600);
+    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(601) != nullptr; }));
+    QWidget* dialog = display->WidgetOf(601);
+    QWidget* frame = display->WidgetOf(600);
+    EXPECT_EQ(dialog->parentWidget(), frame);
+    EXPECT_TRUE(dialog->isWindow());
+    EXPECT_FALSE(dialog->isVisible());
+    display->ShowWindow(601, true);
+    display->RaiseWindow(601);
+    display->SetForegroundWindow(601);
+    ASSERT_TRUE(PumpUntil([&] { return dialog->isVisible(); }));
+    QPoint centre = dialog->frameGeometry().center();
+    EXPECT_LE(std::abs(centre.x() - frame->frameGeometry().center().x()), 2);  // rounded twice
+    EXPECT_LE(std::abs(centre.y() - frame->frameGeometry().center().y()), 2);
+    EXPECT_NE(owner.WaitFor(WM_SHOWWINDOW, 1), nullptr);
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -186,11 +190,51 @@ TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
+    file.close();
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+        QProcess pdfinfo;
+        pdfinfo.start("pdfinfo", {pdf});
+        ASSERT_TRUE(pdfinfo.waitForFinished(20000));
+        QString out = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QRegularExpression("Title:\\s+Morvo Plot\\n"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+1\\n"))) << out.toStdString();
+    }
     // The printer is spent: a second page on it is refused.
     display->PrintPage(8, owner.queue, info.printer, L"Again", std::make_shared<QPicture>());
     const Msg* again = owner.WaitFor(kWmModalReply, 8);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->lParam, IDCANCEL);
+}
+
+TEST_F(QtServicesTest, ShutdownAnswersOpenPopupsAndFileAndPrintDialogsWithCancel) {
+    Inbox owner;
+    FrameDesc desc;
+    desc.title = L"Main";
+    desc.rect = RECT{0, 0, 300, 200};
+    display->CreateFrame(3100, owner.queue, desc);
+    display->FileDialog(12, owner.queue, FileDialogRequest{});
+    display->PrintDialog(13, owner.queue, 3100);
+    ASSERT_TRUE(PumpUntil([&] { return OpenWindow<QtFileDialog>() && OpenWindow<QPrintDialog>(); }));
+    display->TrackPopupMenu(11, owner.queue, 3100, POINT{5, 5}, {{401, L"Zoom", {}}});
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QPointer<QWidget> popup = QApplication::activePopupWidget();
+    QPointer<QWidget> file = OpenWindow<QtFileDialog>();
+    QPointer<QWidget> print = OpenWindow<QPrintDialog>();
+
+    display->BeginShutdown();
+    struct Case {
+        uint64_t request;
+        LPARAM answer;
+    };
+    for (const Case& c : {Case{11, 0}, Case{12, IDCANCEL}, Case{13, IDCANCEL}}) {
+        SCOPED_TRACE(c.request);
+        const Msg* reply = owner.Find(kWmModalReply, c.request);  // at once, by the calling thread
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->lParam, c.answer);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !popup && !file && !print; }));
+    for (uint64_t request : {11, 12, 13})
+        EXPECT_EQ(owner.Count(kWmModalReply, request), 1);
 }
 
 TEST_F(QtServicesTest, ClipboardTakesAnImageAsPngAndUnicodeText) {
