@@ -40,6 +40,8 @@ protected:
     void OnQueueMessage(const CWQueueMessage& message) override;
     void ServeGetParam(CWGetSetData* request) override;
     void ServeSetParam(CWGetSetData* request) override;
+    // Sets without waiting are only recorded (in OnQueueMessage).
+    void ServeSetParamNoWait(CWGetSetData*) override {}
     void OnMsgSaveSettings(CKAppSettings* settings) override;
     void OnMsgRecallSettings(CKAppSettings* settings) override;
     // A parameter that reads false until it is set (a window's visibility); 0: none.
@@ -111,9 +113,10 @@ private:
     std::vector<LogEntry> m_log;
 };
 
-class CWVexoUIMgrThread : public CWStandInThread {
+// The UI manager for tests that need its place filled without its dialogs.
+class CWStandInUIMgrThread : public CWStandInThread {
 public:
-    CWVexoUIMgrThread(int maxXmtrs, int maxRcvrs)
+    CWStandInUIMgrThread(int maxXmtrs, int maxRcvrs)
         : CWStandInThread("CWVexoUIMgrThread"), maxXmtrs(maxXmtrs), maxRcvrs(maxRcvrs) {}
     const int maxXmtrs;
     const int maxRcvrs;

@@ -9,6 +9,7 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
+#include "app/CWVexoUIMgrThread.h"
 #include "core/CKError.h"
 #include "core/CKFFT.h"
 #include "iqfiles/CKDataMgr.h"

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/CKWindowTiling.h"
+#include "app/CWVexoAboutDlg.h"
 #include "app/CWVexoApp.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
@@ -182,6 +183,9 @@ void CWVexoMainWndw::OnCommand(int id) {
             break;
         case res::kCmdLFMMode:
             m_rcvrType = kRcvrTypeLFM;
+            break;
+        case res::kCmdAbout:
+            CWVexoAboutDlg().DoModal(GetHwnd());
             break;
         default:
             break;

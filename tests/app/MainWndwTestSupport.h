@@ -97,7 +97,7 @@ struct MainWndwFixture : ::testing::Test {
         CWAppDirectories::SetRoamingRootForTesting(root);
         CWAppDirectories::Initialize();
         CWAppSettings::Initialize();
-        g_pUIMgrThread = new CWVexoUIMgrThread(4, 4);
+        g_pUIMgrThread = new CWStandInUIMgrThread(4, 4);
         g_pXmtrWaveformThread = new CWUIPlotIQThread(L"Transmitter Waveform");
         g_pRcvrWaveformThread = new CWUIPlotIQThread(L"Receiver Waveform");
         g_pRcvrSpectrumThread = new CWUIPlotSpectrumThread(L"Receiver Spectrum");

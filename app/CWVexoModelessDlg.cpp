@@ -1,0 +1,62 @@
+#include "app/CWVexoModelessDlg.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "core/CKError.h"
+#include "platform/Display.h"
+#include "platform/Text.h"
+
+CWVexoModelessDlg::CWVexoModelessDlg(plat::DialogTemplate tmpl, int closeId)
+    : plat::Dialog(std::move(tmpl)), m_closeId(closeId) {}
+
+void CWVexoModelessDlg::Show() {
+    if (!IsOpen())
+        return;
+    if (!IsWindowVisible())
+        ShowWindow(true);
+    if (plat::Display* display = plat::Display::Get())
+        display->RaiseWindow(GetHwnd());
+}
+
+void CWVexoModelessDlg::CloseDialog() {
+    if (plat::Display* display = plat::Display::Get(); display && plat::GetMainWindow())
+        display->SetForegroundWindow(plat::GetMainWindow());
+    ShowWindow(false);
+}
+
+void CWVexoModelessDlg::OnCommand(int id, int notifyCode) {
+    if (id == m_closeId && notifyCode == plat::BN_CLICKED)
+        CloseDialog();
+    else
+        OnButton(id, notifyCode);
+}
+
+void CWVexoModelessDlg::Report(CKError* error, const char* handler) {
+    error->AddToCallStack(handler);
+    CKError::ShowError(error);
+}
+
+std::string CWVexoModelessDlg::ItemTextUtf8(int id, size_t maxChars) const {
+    std::wstring text = GetItemText(id);
+    if (text.size() > maxChars)
+        text.resize(maxChars);
+    return plat::ToUtf8(text);
+}
+
+bool CWVexoModelessDlg::ReadInt(int id, int* value, size_t maxChars) const {
+    return std::sscanf(ItemTextUtf8(id, maxChars).c_str(), "%d", value) == 1;
+}
+
+bool CWVexoModelessDlg::ReadDouble(int id, double* value, size_t maxChars) const {
+    return std::sscanf(ItemTextUtf8(id, maxChars).c_str(), "%lf", value) == 1;
+}
+
+std::wstring CWVexoModelessDlg::Format(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return plat::ToWide(buffer);
+}

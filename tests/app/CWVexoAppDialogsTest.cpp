@@ -1,0 +1,225 @@
+// Active Windows, Repeat, LFM Control and About, headless, with the user's input given on the controls.
+#include <gtest/gtest.h>
+
+#include "app/CKAppType.h"
+#include "app/CWVexoAboutDlg.h"
+#include "resources/AppDialogs.h"
+#include "tests/app/AppDialogsTestSupport.h"
+
+using namespace uimgrtest;
+
+namespace {
+const int kActiveChecks[] = {res::kActiveXmtrWaveform, res::kActiveRcvrWaveform,   res::kActiveRcvrSpectrum,
+                             res::kActiveRcvrSpgm,     res::kActiveXmtrCorr,       res::kActiveRcvrCorr,
+                             res::kActiveRadarRange,   res::kActiveScrlRadarRange, res::kActiveResults};
+}  // namespace
+
+TEST_F(AppDialogsFixture, DialogsAreCreatedHiddenOnceOwnedByTheMainWindow) {
+    StartUIMgr();
+    for (const char* name : {"105", "116", "130"}) {
+        const auto all = display.WindowsWithTemplate(name);
+        ASSERT_EQ(all.size(), 1u) << name;
+        EXPECT_FALSE(all[0].visible) << name;
+        EXPECT_EQ(all[0].parent, mainWindow.GetHwnd()) << name;
+        EXPECT_FALSE(all[0].modal) << name;
+    }
+    EXPECT_EQ(State("105").title, L"Active Windows");
+    EXPECT_EQ(State("116").controls[res::kRepeatType].lines,
+              (std::vector<std::wstring>{L"Single", L"Fixed Number", L"Timed Fixed Number", L"Continuous",
+                                         L"Continuous Paced"}));
+    EXPECT_EQ(State("130").controls[res::kLFMMaxRange].text, L"100");
+    // The quit leaves the dialogs to the end of the thread.
+    StopUIMgr();
+    EXPECT_EQ(display.LiveWindowCount(), 0u);
+}
+
+TEST_F(AppDialogsFixture, ActiveWindowsReadsOnShowAndApplyWithEveryBoxClearedHidesAllNine) {
+    windows[2]->visible = true;
+    windows[8]->visible = true;
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgActiveWindows);
+    const plat::HWND dlg = DialogHwnd("105");
+    auto state = display.WindowState(dlg);
+    EXPECT_TRUE(state.visible);
+    for (size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(state.controls[kActiveChecks[i]].check, (i == 2 || i == 8) ? 1 : 0) << i;
+    for (auto& w : windows)
+        EXPECT_EQ(w->server->Record(), (std::vector<std::string>{"get " + std::to_string(w->visibleParam)}));
+
+    for (int id : kActiveChecks)
+        display.UserCheck(dlg, id, false);
+    display.UserClick(dlg, res::kActiveApply);
+    Settle();
+    for (auto& w : windows) {
+        EXPECT_EQ(w->setsOfFalse, 1);
+        EXPECT_EQ(w->setsOfTrue, 0);
+        EXPECT_EQ(w->server->Record().size(), 2u);  // the get and the set: no show message, no move
+    }
+    EXPECT_FALSE(display.WindowState(dlg).visible);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(AppDialogsFixture, ActiveWindowsApplyShowsTheTickedWindows) {
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgActiveWindows);
+    const plat::HWND dlg = DialogHwnd("105");
+    display.UserCheck(dlg, res::kActiveRcvrSpectrum, true);
+    display.UserCheck(dlg, res::kActiveResults, true);
+    display.UserClick(dlg, res::kActiveApply);
+    Settle();
+    EXPECT_EQ(windows[2]->server->Record(),
+              (std::vector<std::string>{"get 4", "set 4", "msg " + std::to_string(kMsgPlotShow) + " 1"}));
+    EXPECT_EQ(windows[8]->server->Record(),
+              (std::vector<std::string>{"get 2", "set 2", "msg " + std::to_string(kMsgResultsShow) + " 1"}));
+    EXPECT_TRUE(windows[2]->visible);
+    EXPECT_FALSE(windows[0]->visible);
+}
+
+TEST_F(AppDialogsFixture, AVisibleDialogShownAgainIsOnlyRaised) {
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgActiveWindows);
+    const int raised = display.WindowState(DialogHwnd("105")).raises;
+    Send(kMsgShowDialog, kDlgActiveWindows);
+    EXPECT_EQ(windows[0]->server->Count("get 2"), 1u);
+    EXPECT_EQ(display.WindowState(DialogHwnd("105")).raises, raised + 1);
+    // Closed and shown again, it reads again.
+    display.UserClick(DialogHwnd("105"), res::kActiveClose);
+    Settle();
+    EXPECT_FALSE(display.WindowState(DialogHwnd("105")).visible);
+    Send(kMsgShowDialog, kDlgActiveWindows);
+    EXPECT_EQ(windows[0]->server->Count("get 2"), 2u);
+}
+
+TEST_F(AppDialogsFixture, RepeatShowsTheEngineRecordAndSendsOnlyWhatTheTypeReads) {
+    engineSettings.repeatValid = true;
+    engineSettings.repeatType = kRepeatTypeTimedFixedNumber;
+    engineSettings.repeatNumber = 17;
+    engineSettings.repeatPace = 2.5f;
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgRepeat);
+    const plat::HWND dlg = DialogHwnd("116");
+    auto state = display.WindowState(dlg);
+    EXPECT_EQ(state.controls[res::kRepeatType].selection, 2);
+    EXPECT_EQ(state.controls[res::kRepeatNumber].text, L"17");
+    EXPECT_EQ(state.controls[res::kRepeatPace].text, L"2.500");
+
+    const struct {
+        int entry;
+        const wchar_t* number;
+        const wchar_t* pace;
+        int type;
+        int sentNumber;
+        float sentPace;
+    } cases[] = {
+        {4, L"55", L"0.25", kRepeatTypeContinuousPaced, 1, 0.25f},
+        {1, L"55", L"0.25", kRepeatTypeFixedNumber, 55, 1.0f},
+        {2, L"9", L"7", kRepeatTypeTimedFixedNumber, 9, 1.0f},
+        {3, L"9", L"7", kRepeatTypeContinuous, 1, 1.0f},
+        {0, L"9", L"7", kRepeatTypeSingle, 1, 1.0f},
+        {1, L"many", L"7", kRepeatTypeFixedNumber, 1, 1.0f},       // no number: the record's 1
+        {4, L"9", L"often", kRepeatTypeContinuousPaced, 1, 1.0f},  // no number: the record's 1.0 s
+    };
+    for (const auto& c : cases) {
+        Send(kMsgShowDialog, kDlgRepeat);
+        display.UserSelect(dlg, res::kRepeatType, c.entry);
+        display.UserType(dlg, res::kRepeatNumber, c.number);
+        display.UserType(dlg, res::kRepeatPace, c.pace);
+        display.UserClick(dlg, res::kRepeatApply);
+        Settle();
+        ASSERT_FALSE(sentSettings.empty());
+        const CWVexoEngineSettings& sent = sentSettings.back();
+        EXPECT_TRUE(sent.repeatValid);
+        EXPECT_FALSE(sent.indicesValid);
+        EXPECT_EQ(sent.repeatType, c.type) << c.entry;
+        EXPECT_EQ(sent.repeatNumber, c.sentNumber) << c.entry;
+        EXPECT_FLOAT_EQ(sent.repeatPace, c.sentPace) << c.entry;
+        EXPECT_FALSE(display.WindowState(dlg).visible);
+    }
+    EXPECT_EQ(sentSettings.size(), std::size(cases));
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(AppDialogsFixture, LFMControlShowsTheRecordWithTheFlagSetLast) {
+    lfmSettings.oversampleRate = 8;
+    lfmSettings.rangeMax = 350.25f;
+    lfmSettings.equipmentType = kLFMEquipmentSplitter;
+    lfmSettings.rangeCal = 1.5f;
+    lfmSettings.useRangeCal = false;
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgLFMControl);
+    auto state = State("130");
+    EXPECT_EQ(state.controls[res::kLFMOversample].selection, 4);
+    EXPECT_EQ(state.controls[res::kLFMMaxRange].text, L"350.25");
+    EXPECT_EQ(state.controls[res::kLFMEquipment].selection, 1);
+    EXPECT_EQ(state.controls[res::kLFMRangeCal].text, L"1.50");
+    EXPECT_EQ(state.controls[res::kLFMUseRangeCal].check, 0);
+}
+
+TEST_F(AppDialogsFixture, LFMControlApplyRefusesBadNumbersAndSwitchesToLFMMode) {
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgLFMControl);
+    const plat::HWND dlg = DialogHwnd("130");
+    ExpectErrors(2);
+
+    display.UserType(dlg, res::kLFMMaxRange, L"far");
+    display.UserClick(dlg, res::kLFMApply);
+    Settle();
+    EXPECT_TRUE(sentLFM.empty());
+    EXPECT_TRUE(display.WindowState(dlg).visible);  // open with the user's entries
+    EXPECT_EQ(display.WindowState(dlg).controls[res::kLFMMaxRange].text, L"far");
+
+    display.UserType(dlg, res::kLFMMaxRange, L"500");
+    display.UserType(dlg, res::kLFMRangeCal, L"x");  // typing ticks the box
+    Settle();
+    EXPECT_EQ(display.WindowState(dlg).controls[res::kLFMUseRangeCal].check, 1);
+    display.UserClick(dlg, res::kLFMApply);
+    Settle();
+    EXPECT_TRUE(sentLFM.empty());
+    const auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0][0], L"Invalid maximum range value.");
+    EXPECT_EQ(errors[1][0], L"Invalid range cal factor.");
+    EXPECT_NE(std::find(errors[1].begin(), errors[1].end(), L"CWVexoLFMRcvrDlg::OnApplyButton"),
+              errors[1].end());
+    EXPECT_TRUE(MainMessages(kWmSetRcvrType).empty());
+
+    display.UserType(dlg, res::kLFMRangeCal, L"2.5");
+    display.UserSelect(dlg, res::kLFMOversample, 5);
+    display.UserClick(dlg, res::kLFMApply);
+    Settle();
+    ASSERT_EQ(sentLFM.size(), 1u);
+    EXPECT_EQ(sentLFM[0].oversampleRate, 10);
+    EXPECT_FLOAT_EQ(sentLFM[0].rangeMax, 500.0f);
+    EXPECT_FLOAT_EQ(sentLFM[0].rangeMin, 0.0f);
+    EXPECT_TRUE(sentLFM[0].useRangeCal);
+    EXPECT_FLOAT_EQ(sentLFM[0].rangeCal, 2.5f);
+    EXPECT_EQ(sentLFM[0].equipmentType, kLFMEquipmentAntennas);
+    EXPECT_FALSE(display.WindowState(dlg).visible);
+
+    // Unticked: no calibration is sent, whatever the field holds.
+    Send(kMsgShowDialog, kDlgLFMControl);
+    display.UserType(dlg, res::kLFMRangeCal, L"9");
+    display.UserCheck(dlg, res::kLFMUseRangeCal, false);
+    display.UserClick(dlg, res::kLFMApply);
+    Settle();
+    ASSERT_EQ(sentLFM.size(), 2u);
+    EXPECT_FALSE(sentLFM[1].useRangeCal);
+    EXPECT_FLOAT_EQ(sentLFM[1].rangeCal, 0.0f);
+    const auto modes = MainMessages(kWmSetRcvrType);
+    ASSERT_EQ(modes.size(), 2u);
+    for (const plat::Msg& m : modes)
+        EXPECT_EQ(m.wParam, static_cast<plat::WPARAM>(kRcvrTypeLFM));
+}
+
+TEST_F(AppDialogsFixture, AboutShowsNameAndVersion) {
+    CKAppType::Initialize();
+    using Step = plat::HeadlessDisplay::DialogStep;
+    display.ScriptDialog("100", {Step(Step::Accept)});
+    CWVexoAboutDlg about;
+    EXPECT_EQ(about.DoModal(mainWindow.GetHwnd()), plat::IDOK);
+    const auto shown = display.WindowsWithTemplate("100");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].modal);
+    EXPECT_EQ(shown[0].title, L"About Ambrel Vexo");
+    EXPECT_EQ(about.GetItemText(res::kAboutText), L"Ambrel Vexo\nVersion 6.8.0");
+}

@@ -1,0 +1,235 @@
+// The four transceiver control dialogs, headless, against fakes of the engine and the instrument manager.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "app/CWVexoInstrRadarDlgs.h"
+#include "core/CKUnits.h"
+#include "resources/InstrDialogs.h"
+#include "tests/app/AppDialogsTestSupport.h"
+#include "transceiver/CKInstrIIOMultiXcvrSettings.h"
+#include "transceiver/CWInstrMessageIds.h"
+
+using namespace uimgrtest;
+
+namespace {
+
+struct XcvrFixture : AppDialogsFixture {
+    void SetUp() override {
+        AppDialogsFixture::SetUp();
+        instr = std::make_unique<FakeServer>("FakeInstrMgr");
+        instr->gets[kInstrParamSettings] = [this](CWGetSetData* r) {
+            snapshot = stored;
+            r->dataType = kDataTypeVoidPtr;
+            r->pointerValue = &snapshot;
+        };
+        instr->sets[kInstrParamSettings] = [this](CWGetSetData* r) {
+            sent.push_back(*static_cast<const CKInstrIIOMultiXcvrSettings*>(r->pointerValue));
+        };
+        ASSERT_TRUE(instr->Start());
+        g_pInstrMgrThread = instr.get();
+        engineSettings.indicesValid = true;
+        stored.rateConfig = 6;  // 20 Msps
+        stored.numSamples = 200000;
+        stored.rcvrCenterFreq = 2.4e9;
+    }
+    void TearDown() override {
+        StopUIMgr();
+        g_pInstrMgrThread = nullptr;
+        AppDialogsFixture::TearDown();
+    }
+    const char* TemplateOf(int type) {
+        switch (type) {
+            case kDlgAD936X:
+                return "AD936X_XCVR_DIALOG";
+            case kDlgADRV9009:
+                return "ADRV9009_XCVR_DIALOG";
+            case kDlgADRV9026:
+                return "ADRV9026_XCVR_DIALOG";
+            default:
+                return "AD9081_XCVR_DIALOG";
+        }
+    }
+    CKInstrIIOMultiXcvrSettings stored{4, 4};
+    CKInstrIIOMultiXcvrSettings snapshot{4, 4};
+    std::vector<CKInstrIIOMultiXcvrSettings> sent;
+    std::unique_ptr<FakeServer> instr;
+};
+
+const res::XcvrDialogIds& Ids(int type) {
+    switch (type) {
+        case kDlgAD936X:
+            return res::kAD936XIds;
+        case kDlgADRV9009:
+            return res::kADRV9009Ids;
+        case kDlgADRV9026:
+            return res::kADRV9026Ids;
+        default:
+            return res::kAD9081Ids;
+    }
+}
+
+}  // namespace
+
+TEST_F(XcvrFixture, SamplesFromTimeAndRatePerFamily) {
+    const struct {
+        int type;
+        int configEntry;  // -1: none
+        const wchar_t* time;
+        int unitCommand;  // 0: as shown
+        int samples;
+        int config;
+    } cases[] = {
+        {kDlgAD936X, 5, L"10", 0, 200000, 6},
+        {kDlgAD936X, 12, L"0.1", 0, 163, 13},
+        {kDlgADRV9009, 0, L"1", 0, 246, 200},  // shown in usec: 200000 samples are 814 usec
+        {kDlgADRV9026, 0, L"1", 0, 246, 1000},
+        {kDlgAD9081, -1, L"10", GetUnitCommand(kUnitUsec), 2500, 1100},
+        {kDlgAD936X, 5, L"1e30", 0, INT_MAX, 6},  // clamped before it becomes a count
+    };
+    StartUIMgr();
+    for (const auto& c : cases) {
+        Send(kMsgShowDialog, c.type);
+        const plat::HWND dlg = DialogHwnd(TemplateOf(c.type));
+        const res::XcvrDialogIds& ids = Ids(c.type);
+        if (c.configEntry >= 0)
+            display.UserSelect(dlg, ids.configuration, c.configEntry);
+        if (c.unitCommand) {
+            display.ScriptPopup(c.unitCommand);
+            display.UserClick(dlg, ids.acqTimeUnits);
+        }
+        display.UserType(dlg, ids.acqTime, c.time);
+        display.UserClick(dlg, ids.apply);
+        Settle();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().numSamples, c.samples) << c.type << " " << c.configEntry;
+        EXPECT_EQ(sent.back().rateConfig, c.config) << c.type;
+        EXPECT_TRUE(display.WindowState(dlg).visible);  // "Apply" stays open
+        display.UserClick(dlg, ids.close);
+        Settle();
+    }
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(XcvrFixture, RecordsSentByFamily) {
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgADRV9026);
+    plat::HWND dlg = DialogHwnd("ADRV9026_XCVR_DIALOG");
+    const res::XcvrDialogIds& ids = res::kADRV9026Ids;
+    display.UserType(dlg, ids.centerFreq, L"5.8");
+    display.UserSelect(dlg, ids.xmtrChannel, 3);
+    display.UserSelect(dlg, ids.monitorChannel, 2);
+    display.UserSelect(dlg, ids.returnChannel, 2);  // the same receiver: one on, with the monitor's gain
+    display.UserType(dlg, ids.monitorGain, L"12");
+    display.UserType(dlg, ids.returnGain, L"40");
+    display.UserType(dlg, ids.attenuation, L"3.5");
+    display.UserClick(dlg, ids.applyAndClose);
+    Settle();
+    ASSERT_EQ(sent.size(), 1u);
+    const CKInstrIIOMultiXcvrSettings& s = sent[0];
+    EXPECT_DOUBLE_EQ(s.rcvrCenterFreq, 5.8e9);
+    EXPECT_DOUBLE_EQ(s.xmtrCenterFreq, 5.8e9);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(s.xmtr[i].on, i == 3);
+        EXPECT_EQ(s.rcvr[i].on, i == 2);
+    }
+    EXPECT_FLOAT_EQ(s.xmtr[3].attendB, 3.5f);
+    EXPECT_EQ(s.rcvr[2].gaindB, 12);
+    EXPECT_TRUE(s.xmtrChanged && s.rcvrChanged && s.rateChanged);
+    EXPECT_FALSE(s.modelChanged || s.connChanged || s.trgrChanged);
+    ASSERT_FALSE(sentSettings.empty());
+    EXPECT_TRUE(sentSettings.back().indicesValid);
+    EXPECT_FALSE(sentSettings.back().repeatValid);
+    EXPECT_EQ(sentSettings.back().xmtrIndex, 3);
+    EXPECT_EQ(sentSettings.back().rcvr1Index, 2);
+    EXPECT_EQ(sentSettings.back().rcvr2Index, 2);
+    EXPECT_FALSE(display.WindowState(dlg).visible);  // "Apply and Close" hides
+
+    // ADRV9009: the receive LO only; AD9081: the NCOs carry the frequency, no gains.
+    Send(kMsgShowDialog, kDlgADRV9009);
+    display.UserClick(DialogHwnd("ADRV9009_XCVR_DIALOG"), res::kADRV9009Ids.apply);
+    Send(kMsgShowDialog, kDlgAD9081);
+    display.UserSelect(DialogHwnd("AD9081_XCVR_DIALOG"), res::kAD9081Ids.returnChannel, 3);
+    display.UserClick(DialogHwnd("AD9081_XCVR_DIALOG"), res::kAD9081Ids.apply);
+    Settle();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_DOUBLE_EQ(sent[1].rcvrCenterFreq, 2.4e9);
+    EXPECT_DOUBLE_EQ(sent[1].xmtrCenterFreq, 0.0);
+    EXPECT_DOUBLE_EQ(sent[2].rcvr[3].centerFreq, 2.4e9);
+    EXPECT_EQ(sent[2].rcvr[3].gaindB, 0);
+    EXPECT_TRUE(sent[2].rcvr[0].on);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(XcvrFixture, RefreshShowsStoredValuesAndMendsOutOfRangeOnes) {
+    engineSettings.xmtrIndex = 5;
+    engineSettings.rcvr1Index = -1;
+    engineSettings.rcvr2Index = 1;
+    stored.rcvr[0].gaindB = 7;
+    stored.rcvr[1].gaindB = 21;
+    stored.xmtr[0].attendB = 2.25f;
+    stored.rateConfig = 0;  // first start: no configuration yet
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgAD936X);
+    auto state = State("AD936X_XCVR_DIALOG");
+    const res::XcvrDialogIds& ids = res::kAD936XIds;
+    EXPECT_EQ(state.controls[ids.xmtrChannel].selection, 0);
+    EXPECT_EQ(state.controls[ids.monitorChannel].selection, 0);
+    EXPECT_EQ(state.controls[ids.returnChannel].selection, 1);
+    EXPECT_EQ(state.controls[ids.monitorGain].text, L"7");
+    EXPECT_EQ(state.controls[ids.returnGain].text, L"21");
+    EXPECT_EQ(state.controls[ids.attenuation].text, L"2.25");
+    EXPECT_EQ(state.controls[ids.configuration].selection, 0);
+    EXPECT_EQ(state.controls[ids.centerFreq].text, L"2.400000");
+    EXPECT_EQ(state.controls[ids.centerFreqUnits].text, L"GHz");
+    EXPECT_EQ(state.controls[ids.acqTime].text, L"100.000");  // 200000 samples at 2 Msps
+    EXPECT_EQ(state.controls[ids.sampleRate].text, L"2");
+    EXPECT_EQ(state.controls[ids.sampleRateUnit].text, L"Msps");
+    EXPECT_EQ(state.centredOver, static_cast<int>(mainWindow.GetHwnd()));
+
+    stored.rateConfig = 201;
+    Send(kMsgShowDialog, kDlgADRV9009);
+    EXPECT_EQ(State("ADRV9009_XCVR_DIALOG").controls[res::kADRV9009Ids.configuration].selection, 1);
+    EXPECT_EQ(State("ADRV9009_XCVR_DIALOG").controls[res::kADRV9009Ids.attenuation].text, L"2.2");
+    EXPECT_TRUE(ErrorLines().empty());
+
+    // A refresh reads again only while the dialog is visible.
+    const size_t gets = instr->Count("get 28");
+    Send(kMsgRefreshDialog, kDlgADRV9009);
+    Send(kMsgRefreshDialog, kDlgADRV9026);
+    EXPECT_EQ(instr->Count("get 28"), gets + 1);
+}
+
+TEST_F(XcvrFixture, RefusedApplySendsNothing) {
+    stored.model = kInstrModelPluto2Rx2Tx;
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgAD936X);
+    const plat::HWND dlg = DialogHwnd("AD936X_XCVR_DIALOG");
+    const res::XcvrDialogIds& ids = res::kAD936XIds;
+    ExpectErrors(4);
+    display.UserSelect(dlg, ids.configuration, 16);  // "User Defined"
+    display.UserClick(dlg, ids.apply);
+    display.UserSelect(dlg, ids.configuration, 9);  // 40 Msps on a Pluto
+    display.UserClick(dlg, ids.applyAndClose);
+    Settle();
+    display.UserSelect(dlg, ids.configuration, 11);  // LTE 20: 30.72 Msps
+    display.UserType(dlg, ids.monitorGain, L"loud");
+    display.UserClick(dlg, ids.apply);
+    Settle();
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(sentSettings.empty());
+    const auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0][0], L"Invalid filter / sample rate configuration.");
+    EXPECT_EQ(errors[1][0], L"Invalid filter / sample rate configuration.");
+    EXPECT_EQ(errors[2][0], L"The maximum sample rate for Pluto 2Rx 2Tx, is 30.72 Msps.");
+    EXPECT_EQ(errors[2][1], L"Please choose a lower sample rate configuration.");
+    EXPECT_EQ(errors[3][0], L"Invalid gain value.");
+    EXPECT_TRUE(display.WindowState(dlg).visible);
+
+    display.UserType(dlg, ids.monitorGain, L"10");
+    display.UserClick(dlg, ids.apply);
+    Settle();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rateConfig, 12);
+}
