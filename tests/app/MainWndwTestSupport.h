@@ -98,15 +98,16 @@ struct MainWndwFixture : ::testing::Test {
         CWAppDirectories::Initialize();
         CWAppSettings::Initialize();
         g_pUIMgrThread = new CWStandInUIMgrThread(4, 4);
-        g_pXmtrWaveformThread = new CWUIPlotIQThread(L"Transmitter Waveform");
-        g_pRcvrWaveformThread = new CWUIPlotIQThread(L"Receiver Waveform");
-        g_pRcvrSpectrumThread = new CWUIPlotSpectrumThread(L"Receiver Spectrum");
-        g_pRcvrSpgmThread = new CWUIPlotSpgmThread(L"Receiver Spectrogram");
-        g_pXmtrCorrThread = new CWUIPlotCorrThread(L"Transmitter Correlation");
-        g_pRcvrCorrThread = new CWUIPlotCorrThread(L"Receiver Correlation");
-        g_pRadarRangeThread = new CWUIPlotRadarRangeThread(L"Radar Range");
-        g_pScrlRadarRangeThread = new CWUIPlotScrlRadarRangeThread(L"Scrolling Radar Range");
-        g_pResultsThread = new CWVexoResultsThread(L"Results");
+        g_pXmtrWaveformThread = new CWStandInWindowThread("CWUIPlotIQThread", L"Transmitter Waveform");
+        g_pRcvrWaveformThread = new CWStandInWindowThread("CWUIPlotIQThread", L"Receiver Waveform");
+        g_pRcvrSpectrumThread = new CWStandInWindowThread("CWUIPlotSpectrumThread", L"Receiver Spectrum");
+        g_pRcvrSpgmThread = new CWStandInWindowThread("CWUIPlotSpgmThread", L"Receiver Spectrogram");
+        g_pXmtrCorrThread = new CWStandInWindowThread("CWUIPlotCorrThread", L"Transmitter Correlation");
+        g_pRcvrCorrThread = new CWStandInWindowThread("CWUIPlotCorrThread", L"Receiver Correlation");
+        g_pRadarRangeThread = new CWStandInWindowThread("CWUIPlotRadarRangeThread", L"Radar Range");
+        g_pScrlRadarRangeThread =
+            new CWStandInWindowThread("CWUIPlotScrlRadarRangeThread", L"Scrolling Radar Range");
+        g_pResultsThread = new CWStandInWindowThread("CWVexoResultsThread", L"Results");
         g_pDataMgrThread = new CWStandInThread("CWDataMgrThread");
         g_pInstrMgrThread = new CWStandInThread("CWInstrIIOMultiXcvrMgrThread");
         g_pEngineThread = new CWStandInThread("CWVexoEngineThread");
