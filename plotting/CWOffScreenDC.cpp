@@ -5,19 +5,67 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace {
 
-// A cleared image of the size; code 1 when its pixels cannot be had.
-QImage* MakeSurface(int width, int height) {
-    QImage* image = new (std::nothrow) QImage(width, height, QImage::Format_RGB32);
-    if (image == nullptr || image->isNull()) {
-        delete image;
+// A buffer of the size; code 1 when its pixels cannot be had.
+std::shared_ptr<plat::PixelBuffer> MakeBuffer(int width, int height) {
+    try {
+        return std::make_shared<plat::PixelBuffer>(width, height);
+    } catch (const std::bad_alloc&) {
         throw new CKError(kErrorAllocation);
     }
-    return image;
 }
+
+// The state a painter loses when it ends.
+struct PainterState {
+    explicit PainterState(const QPainter& dc)
+        : pen(dc.pen()),
+          brush(dc.brush()),
+          background(dc.background()),
+          font(dc.font()),
+          transform(dc.worldTransform()),
+          clip(dc.clipRegion()),
+          clipping(dc.hasClipping()),
+          backgroundMode(dc.backgroundMode()),
+          composition(dc.compositionMode()),
+          hints(dc.renderHints()),
+          brushOrigin(dc.brushOrigin()),
+          opacity(dc.opacity()) {}
+
+    void ApplyTo(QPainter& dc) const {
+        dc.setPen(pen);
+        dc.setBrush(brush);
+        dc.setBackground(background);
+        dc.setFont(font);
+        dc.setBackgroundMode(backgroundMode);
+        dc.setCompositionMode(composition);
+        dc.setRenderHints(hints);
+        dc.setBrushOrigin(brushOrigin);
+        dc.setOpacity(opacity);
+        // The clip region is in device coordinates: set it before the transform.
+        if (clipping) {
+            dc.setClipRegion(clip);
+        }
+        dc.setWorldTransform(transform);
+    }
+
+    QPen pen;
+    QBrush brush;
+    QBrush background;
+    QFont font;
+    QTransform transform;
+    QRegion clip;
+    bool clipping;
+    Qt::BGMode backgroundMode;
+    QPainter::CompositionMode composition;
+    QPainter::RenderHints hints;
+    QPointF brushOrigin;
+    qreal opacity;
+};
 
 }  // namespace
 
@@ -33,8 +81,34 @@ QColor CWOffScreenDC::GetWindowColor() {
     return QColor(255, 255, 255);
 }
 
+void CWOffScreenDC::Attach(std::shared_ptr<plat::PixelBuffer> next, bool keepState) {
+    QImage* image = new (std::nothrow) QImage(reinterpret_cast<uchar*>(next->Bits()), next->Width(),
+                                              next->Height(), next->Stride(), QImage::Format_RGB32);
+    if (image == nullptr || image->isNull()) {
+        delete image;
+        throw new CKError(kErrorAllocation);
+    }
+    std::unique_ptr<PainterState> state;
+    if (keepState && dc->isActive()) {
+        state = std::make_unique<PainterState>(*dc);
+    }
+    if (dc->isActive()) {
+        dc->end();
+    }
+    delete bitmap;
+    bitmap = image;
+    buffer = std::move(next);
+    dc->begin(bitmap);
+    if (state) {
+        state->ApplyTo(*dc);
+    } else {
+        // Plots are drawn as on a plain device: no blending, so an image has only the colours painted.
+        dc->setRenderHint(QPainter::Antialiasing, false);
+        dc->setRenderHint(QPainter::TextAntialiasing, false);
+    }
+}
+
 void CWOffScreenDC::Initialize(int width, int height) {
-    QImage* image = nullptr;
     try {
         if (width <= 0) {
             throw new CKError("Invalid width.");
@@ -42,31 +116,25 @@ void CWOffScreenDC::Initialize(int width, int height) {
         if (height <= 0) {
             throw new CKError("Invalid number of rows.");
         }
-        image = MakeSurface(width, height);
+        std::shared_ptr<plat::PixelBuffer> next = MakeBuffer(width, height);
         if (dc == nullptr) {
             dc = new (std::nothrow) QPainter();
             if (dc == nullptr) {
                 throw new CKError(kErrorAllocation);
             }
-        } else {
-            dc->end();
         }
-        delete bitmap;
-        bitmap = image;
-        image = nullptr;
-        dc->begin(bitmap);
+        Attach(std::move(next), false);
+        handedOut.clear();
         this->width = width;
         this->height = height;
         ClearToWindowColor();
     } catch (CKError* e) {
-        delete image;
         e->AddToCallStack("CWOffScreenDC::Initialize");
         throw;
     }
 }
 
 void CWOffScreenDC::SetSize(int width, int height) {
-    QImage* image = nullptr;
     try {
         if (width <= 0) {
             throw new CKError("Invalid width.");
@@ -82,21 +150,48 @@ void CWOffScreenDC::SetSize(int width, int height) {
             Initialize(width, height);
             return;
         }
-        image = MakeSurface(width, height);
-        dc->end();
-        QImage* old = bitmap;
-        bitmap = image;
-        image = nullptr;
-        dc->begin(bitmap);
+        // A buffer handed out stays with the display; the surface takes a new one.
+        Attach(MakeBuffer(width, height), false);
+        handedOut.clear();
         this->width = width;
         this->height = height;
         ClearToWindowColor();
-        delete old;
     } catch (CKError* e) {
-        delete image;
         e->AddToCallStack("CWOffScreenDC::SetSize");
         throw;
     }
+}
+
+plat::SharedImage CWOffScreenDC::ShareImage() {
+    if (buffer == nullptr || dc == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<plat::PixelBuffer> next;
+    auto released =
+        std::find_if(handedOut.begin(), handedOut.end(),
+                     [](const std::shared_ptr<plat::PixelBuffer>& b) { return b.use_count() == 1; });
+    if (released != handedOut.end()) {
+        // The display thread's last reads of those pixels happen before its release of the buffer.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        next = std::move(*released);
+        handedOut.erase(released);
+    } else {
+        try {
+            next = MakeBuffer(width, height);
+        } catch (CKError* e) {
+            e->AddToCallStack("CWOffScreenDC::ShareImage");
+            throw;
+        }
+    }
+    const uint32_t* from = buffer->Bits();
+    std::copy(from, from + static_cast<size_t>(width) * height, next->Bits());
+    std::shared_ptr<plat::PixelBuffer> shared = buffer;
+    Attach(std::move(next), true);
+    handedOut.push_back(shared);
+    if (handedOut.size() > 2) {
+        handedOut.erase(handedOut.begin());
+    }
+    return shared;
 }
 
 void CWOffScreenDC::ClearToWindowColor() {

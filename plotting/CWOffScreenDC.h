@@ -1,9 +1,13 @@
 // An off-screen 32-bit drawing surface: a window draws into it with QPainter in its own thread, and the
 // finished image is handed to the display (or blitted into another painter), so a repaint never waits
-// for a redraw.
+// for a redraw. The pixels live in a plat::PixelBuffer, so the display gets them without a copy.
 #pragma once
 
 #include <QImage>
+#include <memory>
+#include <vector>
+
+#include "platform/PixelBuffer.h"
 
 class QPainter;
 
@@ -29,16 +33,27 @@ public:
 
     // The painter that draws on the surface; null before Initialize.
     QPainter* GetDC() { return dc; }
-    // A copy of the surface as it is now, to hand to the display or to save.
+    // A copy of the surface as it is now, to save or to put on the clipboard.
     QImage GetImage() const;
+    // The surface as it is now, for Display::PostImage, without a copy. The handed-out pixels are never
+    // written again: the painter goes on, with its state, on a buffer of its own holding the same
+    // pixels. Call it between drawings, not inside a save()/restore() pair. Null before Initialize.
+    plat::SharedImage ShareImage();
     int GetWidth() const { return width; }
     int GetHeight() const { return height; }
 
     static QColor GetWindowColor();
 
 private:
+    // Points the painter at a new buffer; keeps the painter's state when asked to.
+    void Attach(std::shared_ptr<plat::PixelBuffer> next, bool keepState);
+
     int width = 0;
     int height = 0;
-    QImage* bitmap = nullptr;  // owned
+    std::shared_ptr<plat::PixelBuffer> buffer;  // the pixels the painter draws on
+    // The last two handed out: the display lets go of the older one when it gets the newer, so one
+    // is usually free for the next hand-out.
+    std::vector<std::shared_ptr<plat::PixelBuffer>> handedOut;
+    QImage* bitmap = nullptr;  // owned, over buffer's pixels
     QPainter* dc = nullptr;    // owned, active on bitmap
 };

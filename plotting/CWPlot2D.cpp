@@ -5,6 +5,7 @@
 
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
+#include "platform/qtgui/QtFonts.h"
 #include "plotting/CWBackgroundBlockList.h"
 #include "plotting/CWColors.h"
 
@@ -43,11 +44,9 @@ void ReleaseValues(CWPlot2DMemory& m) {
     Release(m.yDouble);
 }
 
+// A 14-pixel cell, as the label layout's offsets assume.
 QFont MakeLabelFont() {
-    QFont font(QStringLiteral("MS Shell Dlg"));
-    font.setPixelSize(14);
-    font.setWeight(QFont::Normal);
-    return font;
+    return plat::FontByPixelHeight(L"MS Shell Dlg", 14);
 }
 
 template <typename X, typename Y>

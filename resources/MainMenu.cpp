@@ -1,5 +1,7 @@
 #include "resources/MainMenu.h"
 
+#include "resources/Icons.h"
+
 namespace res {
 
 namespace {
@@ -39,14 +41,14 @@ const std::vector<plat::MenuItem>& MainMenu() {
 
 const std::vector<plat::ToolbarButton>& MainToolbar() {
     static const std::vector<plat::ToolbarButton> kToolbar{
-        {kCmdStart, L"Start", L"Start", false},
-        {kCmdPause, L"Pause", L"Pause", true},
-        {kCmdStop, L"Stop", L"Stop", false},
+        {kCmdStart, L"Start", L"Start", false, kIconStart},
+        {kCmdPause, L"Pause", L"Pause", true, kIconPause},
+        {kCmdStop, L"Stop", L"Stop", false, kIconStop},
         {},
-        {kCmdArrangeToolbar, L"Arrange", L"Arrange Windows", false},
+        {kCmdArrangeToolbar, L"Arrange", L"Arrange Windows", false, kIconArrangeWindows},
         {},
-        {kCmdSpectrumAnalyzerMode, L"SA", L"Spectrum Analyzer Mode", true},
-        {kCmdLFMMode, L"LFM", L"LFM Mode", true},
+        {kCmdSpectrumAnalyzerMode, L"SA", L"Spectrum Analyzer Mode", true, kIconSpectrumAnalyzerMode},
+        {kCmdLFMMode, L"LFM", L"LFM Mode", true, kIconLFMMode},
     };
     return kToolbar;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <set>
 
 #include "plotting/CWColors.h"
 #include "plotting/CWOffScreenDC.h"
@@ -102,4 +103,71 @@ TEST(CWOffScreenDC, BlitCopiesTheWholeSurfaceOrAPart) {
     CWOffScreenDC empty;
     QPainter painter(&target);
     empty.Blit(&painter, 0, 0, 0, 0);
+}
+
+TEST(CWOffScreenDC, ASharedImageIsNeverWrittenAgain) {
+    CWOffScreenDC surface;
+    EXPECT_EQ(surface.ShareImage(), nullptr);
+    surface.Initialize(6, 4);
+    QPainter* dc = surface.GetDC();
+    dc->setPen(QColor(255, 0, 0));
+    dc->translate(2, 1);
+    dc->drawPoint(0, 0);  // (2, 1)
+    plat::SharedImage shared = surface.ShareImage();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->Width(), 6);
+    EXPECT_EQ(shared->Height(), 4);
+    EXPECT_EQ(shared->Pixel(2, 1), 0xFFFF0000u);
+
+    // The same painter goes on with its pen and transform, on the same pixels, elsewhere in memory.
+    EXPECT_EQ(surface.GetDC(), dc);
+    dc->drawPoint(1, 1);  // (3, 2)
+    QImage after = surface.GetImage();
+    EXPECT_EQ(after.pixel(2, 1), kRed);
+    EXPECT_EQ(after.pixel(3, 2), kRed);
+    EXPECT_EQ(shared->Pixel(3, 2), 0xFFFFFFFFu);
+    surface.Clear(kColorRed);
+    surface.SetSize(3, 3);
+    surface.GetDC()->fillRect(0, 0, 3, 3, QColor(0, 0, 255));
+    for (int y = 0; y < 4; y++) {
+        for (int x = 0; x < 6; x++) {
+            EXPECT_EQ(shared->Pixel(x, y), x == 2 && y == 1 ? 0xFFFF0000u : 0xFFFFFFFFu) << x << "," << y;
+        }
+    }
+}
+
+TEST(CWOffScreenDC, AReleasedImageIsReused) {
+    CWOffScreenDC surface;
+    surface.Initialize(5, 5);
+    plat::SharedImage first = surface.ShareImage();
+    const plat::PixelBuffer* memory = first.get();
+    plat::SharedImage second = surface.ShareImage();
+    EXPECT_NE(second.get(), memory);
+    first.reset();  // the display has shown a newer one
+    surface.GetDC()->fillRect(1, 1, 1, 1, QColor(255, 0, 0));
+    plat::SharedImage third = surface.ShareImage();
+    plat::SharedImage fourth = surface.ShareImage();
+    // The released buffer became the painter's after the third hand-out, and was handed out fourth.
+    EXPECT_EQ(fourth.get(), memory);
+    EXPECT_NE(third.get(), memory);
+    EXPECT_EQ(third->Pixel(1, 1), 0xFFFF0000u);
+    EXPECT_EQ(second->Pixel(1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(fourth->Pixel(1, 1), 0xFFFF0000u);
+}
+
+TEST(CWOffScreenDC, DrawsWithoutAntialiasing) {
+    CWOffScreenDC surface;
+    surface.Initialize(40, 40);
+    QPainter* dc = surface.GetDC();
+    dc->setPen(QPen(QColor(0, 0, 0), 1));
+    dc->drawLine(3, 5, 37, 29);
+    dc->drawEllipse(5, 5, 25, 17);
+    std::set<QRgb> colours;
+    QImage image = surface.GetImage();
+    for (int y = 0; y < image.height(); y++) {
+        for (int x = 0; x < image.width(); x++) {
+            colours.insert(image.pixel(x, y));
+        }
+    }
+    EXPECT_EQ(colours, (std::set<QRgb>{kWhite, qRgb(0, 0, 0)}));
 }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -382,13 +383,24 @@ TEST(CWPlot2DPicture, ATypicalSpectrumPlot) {
     EXPECT_EQ(image.pixel(px - 5, py), Rgb(kColorRed));
     EXPECT_EQ(image.pixel(px, py), Rgb(kColorYellow));  // the peak of the trace
     EXPECT_EQ(image.pixel(plot.plotLeft, (plot.plotTop + plot.plotBottom) / 2), Rgb(kColorGray));
-    // Tick labels and the axis title below the plot area, in the label colour (text is smoothed, so only
-    // some pixels have the exact colour).
+    // Tick labels and the axis title below the plot area, in the label colour: text is not smoothed, so
+    // every pixel there is either the background or the label colour.
     int labelPixels = 0;
     for (int yy = plot.plotBottom + 4; yy < 400; ++yy)
-        for (int xx = 0; xx < 640; ++xx)
-            labelPixels += image.pixel(xx, yy) != Rgb(kColorBlack);
+        for (int xx = 0; xx < 640; ++xx) {
+            const QRgb pixel = image.pixel(xx, yy);
+            labelPixels += pixel != Rgb(kColorBlack);
+            if (pixel != Rgb(kColorBlack)) {
+                ASSERT_EQ(pixel, Rgb(plot.axesLabelColor)) << xx << "," << yy;
+            }
+        }
     EXPECT_GT(labelPixels, 100);
+    // Only the colours painted: the picture fits a GIF's palette exactly.
+    std::set<QRgb> colours;
+    for (int yy = 0; yy < 400; ++yy)
+        for (int xx = 0; xx < 640; ++xx)
+            colours.insert(image.pixel(xx, yy));
+    EXPECT_LE(colours.size(), 16u);
 
     const std::filesystem::path folder = ProgramFolder();
     if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0) {

@@ -1,6 +1,7 @@
 // The plot engine's data model: data sets, memories, colours, notations and labels.
 #include <gtest/gtest.h>
 
+#include "platform/qtgui/QtFonts.h"
 #include "plotting/CWBackgroundBlockList.h"
 #include "plotting/CWPlot2D.h"
 #include "tests/core/CKArrayTestSupport.h"
@@ -31,7 +32,11 @@ TEST(CWPlot2D, NewEngineHasTheDefaults) {
     EXPECT_EQ(plot.yAxisType, 8);
     EXPECT_EQ(plot.leftMargin, -1);
     EXPECT_EQ(plot.bottomMargin, -1);
-    EXPECT_EQ(plot.labelFont.pixelSize(), 14);
+    // A 14-pixel cell from the font factory, drawn without antialiasing.
+    EXPECT_EQ(plot.labelFont, plat::FontByPixelHeight(L"MS Shell Dlg", 14));
+    EXPECT_EQ(plot.labelFont.family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_LT(plot.labelFont.pixelSize(), 14);
+    EXPECT_EQ(plot.labelFont.styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
     ASSERT_NE(plot.backgroundBlocks, nullptr);
     EXPECT_EQ(plot.backgroundBlocks->count, 0);
 }
