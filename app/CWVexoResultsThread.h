@@ -8,13 +8,15 @@
 
 #include "app/CWVexoResults.h"
 #include "core/CWUIThread.h"
+#include "resources/Icons.h"
 
 class CWVexoResultsThread : public CWUIThread {
 public:
     static constexpr int kTitleLength = 128;
 
-    // The title is cut to kTitleLength - 1 characters; the icon is the window's big icon (none when null).
-    explicit CWVexoResultsThread(const wchar_t* title, plat::Xpm icon = nullptr);
+    // The title is cut to kTitleLength - 1 characters; the icon is the window's big icon (none when null),
+    // the application's (102) unless told otherwise.
+    explicit CWVexoResultsThread(const wchar_t* title, plat::Xpm icon = res::kIconApplication);
     ~CWVexoResultsThread() override;
 
     const std::wstring& GetWindowTitle() const { return m_title; }

@@ -13,6 +13,8 @@
 #include "core/CKError.h"
 #include "platform/FrameMetrics.h"
 #include "platform/MessageQueue.h"
+#include "platform/qtgui/QtFonts.h"
+#include "plotting/CWImageFile.h"
 
 namespace {
 
@@ -30,25 +32,39 @@ int WidestLabel(const QFont& font) {
     return widest;
 }
 
-// A font whose cell (ascent + descent) is at most the given height, as a font asked for by its cell
-// height is: the lines, drawn one cell height apart, then never overlap. The installed face is wider
+// The font of a cell height (ascent + descent): the lines, drawn one cell height apart, never overlap. The
+// installed face is wider
 // than the one the table was laid out for, so at the larger sizes it is narrowed until every label ends
 // short of the first tab stop: the values then stand in one column at every size.
 QFont MakeFont(int cellHeight) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleStrategy(QFont::NoAntialias);
-    font.setWeight(QFont::Normal);
-    for (int pixels = cellHeight; pixels > 1; --pixels) {
-        font.setPixelSize(pixels);
-        if (QFontMetrics(font).height() <= cellHeight)
-            break;
-    }
+    QFont font = plat::FontByPixelHeight(L"MS Shell Dlg", cellHeight);
     constexpr int kGap = 6;
     const int room =
         CWVexoResultsWndw::kTabOrigin + CWVexoResultsWndw::kTabStops[0] - kGap - CWVexoResultsWndw::kTextLeft;
     for (int stretch = 100; stretch > 50 && WidestLabel(font) > room; stretch -= 2)
         font.setStretch(stretch - 2);
     return font;
+}
+
+// The modal wait for a reply that carries more than its answer (a file dialog's path and filter): the
+// calling thread's window messages are handled meanwhile; a quit ends the wait (answered IDCANCEL) and
+// is posted again for the loop.
+int WaitForReply(uint64_t requestId, plat::Msg* reply) {
+    std::shared_ptr<plat::MessageQueue> queue = plat::MessageQueue::ForCurrentThread();
+    for (;;) {
+        plat::Msg msg;
+        if (!queue->WaitAndTake(msg, plat::kInfinite))
+            return plat::IDCANCEL;
+        if (msg.message == plat::WM_QUIT) {
+            queue->Post(msg);
+            return plat::IDCANCEL;
+        }
+        if (msg.message == plat::kWmModalReply && msg.wParam == requestId) {
+            *reply = msg;
+            return static_cast<int>(msg.lParam);
+        }
+        plat::DispatchMessage(msg);
+    }
 }
 
 int FontIndex(int size) {
@@ -193,7 +209,7 @@ void CWVexoResultsWndw::Paint() {
         return;
     m_surface->ClearToWindowColor();
     DrawResults(m_surface->GetDC(), nullptr, 0);
-    plat::SharedImage image = ToSharedImage(m_surface->GetImage());
+    plat::SharedImage image = m_surface->ShareImage();
     {
         std::lock_guard<std::mutex> lock(m_imageMutex);
         m_postedImage = image;
@@ -297,17 +313,21 @@ void CWVexoResultsWndw::OnCommand(int id) {
     }
 }
 
-void CWVexoResultsWndw::OnCopyImage() {
-    plat::Display* display = plat::Display::Get();
-    if (!display || !m_surface)
-        return;
-    QImage image(m_surface->GetWidth(), m_surface->GetHeight(), QImage::Format_RGB32);
+QImage CWVexoResultsWndw::DrawImage(int width, int height) {
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     image.fill(CWOffScreenDC::GetWindowColor());
     {
         QPainter painter(&image);
         DrawResults(&painter, nullptr, 0);
     }
-    display->SetClipboardImage(ToSharedImage(image));
+    return image;
+}
+
+void CWVexoResultsWndw::OnCopyImage() {
+    plat::Display* display = plat::Display::Get();
+    if (!display || !m_surface)
+        return;
+    display->SetClipboardImage(ToSharedImage(DrawImage(m_surface->GetWidth(), m_surface->GetHeight())));
 }
 
 void CWVexoResultsWndw::OnCopyText() {
@@ -319,7 +339,37 @@ void CWVexoResultsWndw::OnCopyText() {
     display->SetClipboardText(text);
 }
 
-void CWVexoResultsWndw::OnSaveImage() {}
+void CWVexoResultsWndw::OnSaveImage() {
+    plat::Display* display = plat::Display::Get();
+    if (!display)
+        return;
+    plat::FileDialogRequest request;
+    request.save = true;
+    request.owner = 0;
+    request.fileName = L"Meas results.png";
+    request.filters = ImageFileFilters();
+    request.filterIndex = 4;
+    request.overwritePrompt = true;
+    request.pathMustExist = true;
+    request.capacity = 260;
+    const uint64_t id = plat::NewRequestId();
+    display->FileDialog(id, plat::MessageQueue::ForCurrentThread(), request);
+    plat::Msg reply;
+    if (WaitForReply(id, &reply) != plat::IDOK || reply.text.empty())
+        return;
+    try {
+        SaveImageFile(AppendImageExtension(reply.text, static_cast<int>(reply.aux)));
+    } catch (CKError* e) {
+        e->AddToCallStack("CWVexoResultsWndw::OnSaveImage");
+        throw;
+    }
+}
+
+void CWVexoResultsWndw::SaveImageFile(const std::wstring& path) {
+    // The window's outer size, frame and caption included.
+    if (!SaveImage(DrawImage(RectWidth(m_windowRect), RectHeight(m_windowRect)), path))
+        throw new CKError("Error saving image file.", "CWVexoResultsWndw::SaveImageFile");
+}
 
 plat::LRESULT CWVexoResultsWndw::WindowProc(const plat::Msg& msg) {
     try {

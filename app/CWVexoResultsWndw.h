@@ -60,6 +60,10 @@ public:
     // The context menu as it stands, with the check mark on the current size.
     const std::vector<plat::MenuItem>& GetMenu() const { return m_menu; }
 
+    // Writes an image of the window's outer size (frame and caption included), white, with the table at
+    // its top left, in the format the path's extension names; "Error saving image file." when it fails.
+    void SaveImageFile(const std::wstring& path);
+
     // The image last posted to the display server (null before the first); any thread may ask.
     plat::SharedImage GetPostedImage() const;
 
@@ -90,6 +94,8 @@ private:
     void OnCopyText();
     void BuildMenu();
     void Paint();
+    // The table drawn at the top left of a white image of the size.
+    QImage DrawImage(int width, int height);
     static plat::SharedImage ToSharedImage(const QImage& image);
 
     RECT m_limitRect{0, 0, 0, 0};

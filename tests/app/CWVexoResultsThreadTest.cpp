@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <QImage>
+#include <QString>
 
 #include <filesystem>
 #include <fstream>
@@ -477,4 +479,79 @@ TEST_F(ResultsFixture, AFailedSaveOrRecallPostsItsDoneMessageFirstThenShowsTheEr
         display.PressButton(dialogs.back().hwnd, 1002);
         Sync();
     }
+}
+
+TEST_F(ResultsFixture, SaveImageWritesTheWindowsOuterSizeWhiteWithTheTableAtTheTopLeft) {
+    SetRecord(SampleRecord());
+    const RECT rect{20, 30, 470, 330};
+    thread->SetParamNoWait(&rect, kResultsParamMoveWindow);
+    plat::SharedImage drawn = Image();
+    struct Case {
+        std::wstring chosen;
+        int filter;
+        std::filesystem::path written;
+    };
+    const Case cases[] = {
+        {(dir / "table").wstring(), 4, dir / "table.png"},
+        {(dir / "table.gif").wstring(), 3, dir / "table.gif"},
+        {(dir / "scan.PNG").wstring(), 4, dir / "scan.PNG.png"},
+        {(dir / "plain.bmp").wstring(), 0, dir / "plain.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written.string());
+        display.ScriptFileDialog(c.chosen, c.filter);
+        Command(kCmdResultsSaveImage);
+        ASSERT_TRUE(std::filesystem::exists(c.written));
+        QImage image(QString::fromStdString(c.written.string()));
+        ASSERT_FALSE(image.isNull());
+        image = image.convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(image.width(), 450);
+        ASSERT_EQ(image.height(), 300);
+        // The client-sized drawing at the top left, white beyond it.
+        int different = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const uint32_t want =
+                    x < drawn->Width() && y < drawn->Height() ? drawn->Pixel(x, y) : 0xFFFFFFFFu;
+                different += (image.pixel(x, y) | 0xFF000000u) != want;
+            }
+        EXPECT_EQ(different, 0);
+    }
+    const std::vector<plat::FileDialogRequest> dialogs = display.FileDialogs();
+    ASSERT_EQ(dialogs.size(), 4u);
+    const plat::FileDialogRequest& d = dialogs[0];
+    EXPECT_TRUE(d.save);
+    EXPECT_EQ(d.owner, 0u);
+    EXPECT_EQ(d.fileName, L"Meas results.png");
+    const std::vector<std::pair<std::wstring, std::wstring>> filters = {{L"Bitmap Files (*.bmp)", L"*.bmp"},
+                                                                        {L"JPEG Files (*.jpg)", L"*.jpg"},
+                                                                        {L"GIF Files (*.gif)", L"*.gif"},
+                                                                        {L"PNG Files (*.png)", L"*.png"}};
+    EXPECT_EQ(d.filters, filters);
+    EXPECT_EQ(d.filterIndex, 4);
+    EXPECT_TRUE(d.overwritePrompt);
+    EXPECT_TRUE(d.pathMustExist);
+    EXPECT_EQ(d.capacity, 260);
+}
+
+TEST_F(ResultsFixture, ACancelledSaveWritesNothingAndAFailedOneIsReported) {
+    display.ScriptFileDialog(L"", 0);
+    Command(kCmdResultsSaveImage);
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_EQ(Errors(), 0u);
+
+    struct Case {
+        std::wstring path;
+        int filter;
+    };
+    const Case cases[] = {{(dir / "no such folder" / "table").wstring(), 4},
+                          {(dir / "table.txt").wstring(), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(plat::ToUtf8(c.path));
+        const size_t before = Errors();
+        display.ScriptFileDialog(c.path, c.filter);
+        Command(kCmdResultsSaveImage);
+        EXPECT_EQ(WaitForErrors(before), std::vector<std::wstring>{L"Error saving image file."});
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
 }

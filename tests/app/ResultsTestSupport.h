@@ -42,6 +42,16 @@ public:
         std::lock_guard<std::mutex> lock(m_recordMutex);
         m_popupAnswers.assign(answers.begin(), answers.end());
     }
+    // The next file dialog answers IDOK with the path and filter number, or IDCANCEL for an empty path.
+    void ScriptFileDialog(const std::wstring& path, int filter) {
+        std::lock_guard<std::mutex> lock(m_recordMutex);
+        m_filePath = path;
+        m_fileFilter = filter;
+    }
+    std::vector<plat::FileDialogRequest> FileDialogs() const {
+        std::lock_guard<std::mutex> lock(m_recordMutex);
+        return m_fileDialogs;
+    }
     plat::FrameDesc LastFrameDesc() const {
         std::lock_guard<std::mutex> lock(m_recordMutex);
         return m_frameDesc;
@@ -122,6 +132,22 @@ public:
             owner->Post(plat::Msg{0, plat::kWmModalReply, requestId, answer, {}});
     }
 
+    void FileDialog(uint64_t requestId, std::shared_ptr<plat::MessageQueue> owner,
+                    const plat::FileDialogRequest& request) override {
+        plat::Msg reply{0, plat::kWmModalReply, requestId, plat::IDCANCEL, {}};
+        {
+            std::lock_guard<std::mutex> lock(m_recordMutex);
+            m_fileDialogs.push_back(request);
+            if (!m_filePath.empty()) {
+                reply.lParam = plat::IDOK;
+                reply.text = m_filePath;
+                reply.aux = m_fileFilter;
+            }
+        }
+        if (owner)
+            owner->Post(reply);
+    }
+
 private:
     static std::string Text(const RECT& r) {
         return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
@@ -141,6 +167,9 @@ private:
     std::vector<Popup> m_popups;
     std::deque<int> m_popupAnswers;
     std::vector<std::string> m_services;
+    std::vector<plat::FileDialogRequest> m_fileDialogs;
+    std::wstring m_filePath;
+    int m_fileFilter = 0;
 };
 
 // Pixels darker than mid-grey (text) in the rectangle, clipped to the image.
