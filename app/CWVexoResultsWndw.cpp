@@ -1,6 +1,7 @@
 #include "app/CWVexoResultsWndw.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -32,16 +33,16 @@ int WidestLabel(const QFont& font) {
     return widest;
 }
 
-// The font of a cell height (ascent + descent): the lines, drawn one cell height apart, never overlap. The
-// installed face is wider
-// than the one the table was laid out for, so at the larger sizes it is narrowed until every label ends
-// short of the first tab stop: the values then stand in one column at every size.
+// The font of a cell height (ascent + descent): the lines, drawn one cell height apart, never overlap.
+// The installed face is wider than the one the table was laid out for, so at the larger sizes it is
+// narrowed until every label ends short of the first tab stop: the values then stand in one column at
+// every size.
 QFont MakeFont(int cellHeight) {
     QFont font = plat::FontByPixelHeight(L"MS Shell Dlg", cellHeight);
     constexpr int kGap = 6;
     const int room =
         CWVexoResultsWndw::kTabOrigin + CWVexoResultsWndw::kTabStops[0] - kGap - CWVexoResultsWndw::kTextLeft;
-    for (int stretch = 100; stretch > 50 && WidestLabel(font) > room; stretch -= 2)
+    for (int stretch = 100; qGuiApp && stretch > 50 && WidestLabel(font) > room; stretch -= 2)
         font.setStretch(stretch - 2);
     return font;
 }
@@ -155,6 +156,9 @@ void CWVexoResultsWndw::SetFontSize(int size) {
 }
 
 void CWVexoResultsWndw::DrawResults(QPainter* dc, std::wstring* text, int length) {
+    // Text needs the font database, which only a GUI application has (a test program may have none).
+    if (!qGuiApp)
+        dc = nullptr;
     if (!dc && !(text && length > 0))
         return;
     const QFont& font = m_fonts[FontIndex(m_fontSize)];
