@@ -7,6 +7,7 @@
 #include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
+#include "app/CWVexoResultsThread.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
 #include "iqfiles/CKDataMgr.h"

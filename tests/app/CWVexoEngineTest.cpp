@@ -33,6 +33,7 @@
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "tests/app/EngineTestSupport.h"
+#include "tests/app/ResultsRecorderThread.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -137,7 +138,7 @@ void EngineFixture::SetUp() {
         {&g_pRcvrCorrThread, new CWUIPlotCorrThread(L"Receiver Correlation")},
         {&g_pRadarRangeThread, new CWUIPlotRadarRangeThread(L"Radar Range")},
         {&g_pScrlRadarRangeThread, new CWUIPlotScrlRadarRangeThread(L"Scrolling Radar Range")},
-        {&g_pResultsThread, new CWVexoResultsThread(L"Results")},
+        {&g_pResultsThread, new ResultsRecorderThread(L"Results")},
     };
     for (const Slot& slot : windows) {
         *slot.pointer = slot.thread;
