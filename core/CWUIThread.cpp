@@ -16,7 +16,10 @@ std::string Name(const char* thread, const char* method) {
 
 }  // namespace
 
-CWUIThread::CWUIThread() = default;
+CWUIThread::CWUIThread() {
+    // A queue message wakes the sleeping loop as a window message does.
+    GetEvent().SetWaker([queue = GetMessageQueue()] { queue->Wake(); });
+}
 
 CWUIThread::~CWUIThread() {
     // The loop must have ended before the queue part goes: end it here if the owner did not.
@@ -51,10 +54,12 @@ bool CWUIThread::OnIdle(long) {
             m_announced = true;
             plat::PostMessage(plat::GetMainWindow(), kWmThreadReady, reinterpret_cast<plat::WPARAM>(this), 0);
         }
+        // One queue message per pass, so that window messages are served between them; with none, the
+        // loop sleeps until a window message or a queue message wakes it.
         CWQueueMessage message;
-        if (!GetEvent().Wait(1) || !RetrieveMessage(&message)) {
+        if (!GetEvent().IsSet() || !RetrieveMessage(&message)) {
             OnIdleWithoutMessage();
-            return true;
+            return false;
         }
         OnQueueMessage(message);
     } catch (CKError* e) {
@@ -106,10 +111,32 @@ void CWUIThread::ServeSetParam(CWGetSetData*) {
     throw new CKError("Unknown parameter type.");
 }
 
+void CWUIThread::ServeSetParamNoWait(CWGetSetData*) {
+    throw new CKError("Unknown parameter type.");
+}
+
+void CWUIThread::RunAfterSignal(std::function<void()> step) {
+    m_afterSignal = std::move(step);
+}
+
+void CWUIThread::RunStepAfterSignal(const char* handler) {
+    std::function<void()> step = std::move(m_afterSignal);
+    m_afterSignal = nullptr;
+    if (!step)
+        return;
+    try {
+        step();
+    } catch (CKError* e) {
+        e->AddToCallStack(Name(GetThreadName(), handler).c_str());
+        CKError::ShowError(e);
+    }
+}
+
 void CWUIThread::OnMsgGetParam(CWGetSetData* request) {
     std::string name = Name(GetThreadName(), "OnMsgGetParam");
     if (!request)
         throw new CKError("Null pointer to GetSet object.", name.c_str());
+    m_afterSignal = nullptr;
     try {
         ServeGetParam(request);
     } catch (CKError* e) {
@@ -117,12 +144,14 @@ void CWUIThread::OnMsgGetParam(CWGetSetData* request) {
         request->SetError(e);
     }
     request->SignalDone();
+    RunStepAfterSignal("OnMsgGetParam");
 }
 
 void CWUIThread::OnMsgSetParam(CWGetSetData* request) {
     std::string name = Name(GetThreadName(), "OnMsgSetParam");
     if (!request)
         throw new CKError("Null pointer to GetSet object.", name.c_str());
+    m_afterSignal = nullptr;
     try {
         ServeSetParam(request);
     } catch (CKError* e) {
@@ -130,6 +159,7 @@ void CWUIThread::OnMsgSetParam(CWGetSetData* request) {
         request->SetError(e);
     }
     request->SignalDone();
+    RunStepAfterSignal("OnMsgSetParam");
 }
 
 void CWUIThread::OnMsgSetParamNoWait(CWGetSetData* request) {
@@ -137,12 +167,15 @@ void CWUIThread::OnMsgSetParamNoWait(CWGetSetData* request) {
     if (!request)
         throw new CKError("Null pointer to GetSet object.", name.c_str());
     RequestPtr owned(request);
+    m_afterSignal = nullptr;
     try {
-        ServeSetParam(request);
+        ServeSetParamNoWait(request);
     } catch (CKError* e) {
         e->AddToCallStack(name.c_str());
         throw;
     }
+    owned.reset();
+    RunStepAfterSignal("OnMsgSetParamNoWait");
 }
 
 void CWUIThread::OnMsgSaveSettings(CKAppSettings*) {
@@ -243,6 +276,18 @@ void CWUIThread::GetValue(CWGetSetData* request, int expectedType) {
 void CWUIThread::SetParam(bool value, int paramId) {
     RequestPtr request = NewRequest(kDataTypeBool, paramId);
     request->boolValue = value;
+    Request(request.get(), kMsgSetParam, "CWUIThread::SetParam");
+}
+
+void CWUIThread::SetParam(float value, int paramId) {
+    RequestPtr request = NewRequest(kDataTypeFloat, paramId);
+    request->floatValue = value;
+    Request(request.get(), kMsgSetParam, "CWUIThread::SetParam");
+}
+
+void CWUIThread::SetParam(double value, int paramId) {
+    RequestPtr request = NewRequest(kDataTypeDouble, paramId);
+    request->doubleValue = value;
     Request(request.get(), kMsgSetParam, "CWUIThread::SetParam");
 }
 

@@ -2,6 +2,7 @@
 // it only through its queue; it takes one queue message per idle pass, between its window messages.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ public:
 
     // Waiting sets: the value first, then the parameter id, then the index.
     void SetParam(bool value, int paramId);
+    void SetParam(float value, int paramId);
+    void SetParam(double value, int paramId);
     void SetParam(const wchar_t* value, int paramId);
     void SetParam(void* value, int paramId);
     void SetParam(void* value, int paramId, int index);
@@ -61,6 +64,13 @@ protected:
     // Look the parameter up and fill or apply it; raise "Unknown parameter type." for unknown ids.
     virtual void ServeGetParam(CWGetSetData* request);
     virtual void ServeSetParam(CWGetSetData* request);
+    // Applies a set sent without waiting; a thread serves here only the ids that it accepts so, and the
+    // base refuses every id with "Unknown parameter type." (reported in the thread's error dialog).
+    virtual void ServeSetParamNoWait(CWGetSetData* request);
+    // Called by a serve: runs the step once the requester has been released (the request is signalled
+    // and must no longer be touched), for slow work such as drawing that the answer does not need. An
+    // error there is shown in this thread's error dialog.
+    void RunAfterSignal(std::function<void()> step);
     // The common handlers: they wrap ServeGetParam and ServeSetParam with the rules every server follows.
     void OnMsgGetParam(CWGetSetData* request);
     void OnMsgSetParam(CWGetSetData* request);
@@ -75,7 +85,9 @@ private:
     void Request(CWGetSetData* request, int message, const char* operation);
     void GetValue(CWGetSetData* request, int expectedType);
     void PostNoWait(std::unique_ptr<CWGetSetData> request);
+    void RunStepAfterSignal(const char* handler);
     void ReleaseLeftMessages();
 
     bool m_announced = false;
+    std::function<void()> m_afterSignal;
 };

@@ -1,5 +1,6 @@
 #include "platform/Display.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace plat {
@@ -74,5 +75,33 @@ void Display::PrintPage(uint64_t requestId, std::shared_ptr<MessageQueue> owner,
 void Display::CancelPrint(uint64_t) {}
 void Display::SetClipboardImage(SharedImage) {}
 void Display::SetClipboardText(const std::wstring&) {}
+
+}  // namespace plat
+
+namespace plat {
+
+RECT DragFeedbackRect(const DragFeedback& feedback, POINT mouse) {
+    const RECT& area = feedback.area;
+    int x = std::clamp(mouse.x, area.left, std::max(area.left, area.right - 1));
+    int y = std::clamp(mouse.y, area.top, std::max(area.top, area.bottom - 1));
+    const POINT& a = feedback.anchor;
+    RECT r{0, 0, 0, 0};
+    switch (feedback.kind) {
+        case DragKind::Rectangle:
+            r = RECT{std::min(a.x, x), std::min(a.y, y), std::max(a.x, x) + 1, std::max(a.y, y) + 1};
+            break;
+        case DragKind::HorzBand:
+            r = RECT{std::min(a.x, x), a.y - 1, std::max(a.x, x) + 1, a.y + 2};
+            break;
+        case DragKind::VertBand:
+            r = RECT{a.x - 1, std::min(a.y, y), a.x + 2, std::max(a.y, y) + 1};
+            break;
+    }
+    r.left = std::max(r.left, area.left);
+    r.top = std::max(r.top, area.top);
+    r.right = std::max(std::min(r.right, area.right), r.left);
+    r.bottom = std::max(std::min(r.bottom, area.bottom), r.top);
+    return r;
+}
 
 }  // namespace plat

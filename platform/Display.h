@@ -85,6 +85,10 @@ struct DragFeedback {
     int thickness = 1;
 };
 
+// The feedback as drawn for a mouse at `mouse` (clamped into the area): its bounding rectangle, clipped
+// to the area. The display server draws it so; the owner computes the same from the same moves.
+RECT DragFeedbackRect(const DragFeedback& feedback, POINT mouse);
+
 struct FileDialogRequest {
     bool save = true;
     HWND owner = 0;                                              // 0: no owner window

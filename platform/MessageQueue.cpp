@@ -16,6 +16,9 @@ bool MessageQueue::Post(Msg msg) {
         bool mergeable = msg.message == WM_MOUSEMOVE || msg.message == WM_SIZE;
         if (mergeable && !m_messages.empty() && m_messages.back().message == msg.message &&
             m_messages.back().hwnd == msg.hwnd) {
+            // A merged size still reports a change that the one it replaces reported.
+            if (msg.message == WM_SIZE)
+                msg.wParam |= m_messages.back().wParam & kSizeChanged;
             m_messages.back() = std::move(msg);
         } else {
             m_messages.push_back(std::move(msg));
@@ -46,6 +49,21 @@ bool MessageQueue::WaitAndTake(Msg& msg, uint32_t milliseconds) {
     msg = std::move(m_messages.front());
     m_messages.pop_front();
     return true;
+}
+
+void MessageQueue::Wake() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_woken = true;
+    }
+    m_cv.notify_all();
+}
+
+bool MessageQueue::WaitForWork() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cv.wait(lock, [this] { return !m_messages.empty() || m_woken || m_closed; });
+    m_woken = false;
+    return !m_messages.empty() || !m_closed;
 }
 
 void MessageQueue::Close() {

@@ -19,6 +19,11 @@ public:
     bool Take(Msg& msg);
     // Waits up to the given time for a message; false on time-out or when the queue is closed and empty.
     bool WaitAndTake(Msg& msg, uint32_t milliseconds);
+    // Ends one WaitForWork without a message (the thread's other source of work has something); a wake
+    // with no one waiting is kept for the next wait.
+    void Wake();
+    // Waits until a message is pending or a wake arrives; false when the queue is closed and empty.
+    bool WaitForWork();
     void Close();
     bool IsClosed() const;
 
@@ -32,6 +37,7 @@ private:
     std::condition_variable m_cv;
     std::deque<Msg> m_messages;
     bool m_closed = false;
+    bool m_woken = false;
 };
 
 }  // namespace plat

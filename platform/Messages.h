@@ -46,12 +46,15 @@ constexpr uint32_t WM_APP = 0x8000;
 // grab's PixelBuffer).
 constexpr uint32_t kWmModalReply = WM_APP + 0x100;
 // Posted by the display server: the user changed an edit's or editable combo box's text (wParam =
-// control id, text = the whole new text).
+// control id, text = the whole new text). The owner raises EN_CHANGE or CBN_EDITCHANGE from it.
 constexpr uint32_t kWmControlText = WM_APP + 0x101;
 // Posted by the display server: the user changed a control's value (wParam = control id): a check
 // box's or radio button's check (lParam 0 or 1), a list's or combo box's selection (lParam = index, -1
 // none), an IP-address control's fields (lParam = the four fields as a.b.c.d in bits 31..0, aux = the
-// mask of fields that are not blank, bit 3 for the first).
+// mask of fields that are not blank, bit 3 for the first). Every member of a radio group whose check
+// changed reports it. The owner raises the notification (BN_CLICKED for a check box, and for a radio
+// button that became checked; LBN_SELCHANGE, CBN_SELCHANGE, IPN_FIELDCHANGED), so the display server
+// posts no WM_COMMAND for these changes; push buttons (units buttons included) post WM_COMMAND.
 constexpr uint32_t kWmControlValue = WM_APP + 0x102;
 // Posted to the owner of an open file dialog when the user picks another filter (wParam = request id,
 // lParam = the filter's number from 1); the owner may answer with Display::SetFileDialogName.
@@ -59,6 +62,10 @@ constexpr uint32_t kWmFileDialogFilter = WM_APP + 0x103;
 // Posted to the owner of the main frame at its creation and whenever the screens change: payload =
 // std::vector<RECT>, each screen's rectangle in screen coordinates, the primary first.
 constexpr uint32_t kWmScreens = WM_APP + 0x104;
+// Runs a step in the owner thread when its turn comes in the FIFO (payload = std::function<void()>,
+// hwnd 0), also inside a modal wait: the test display's barrier and its scripted answers that depend on
+// what the owner did before.
+constexpr uint32_t kWmRunInOwner = WM_APP + 0x105;
 
 // Answers of message boxes and dialogs.
 constexpr int IDOK = 1;

@@ -9,6 +9,13 @@ void Event::Set() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_signalled = true;
     m_cv.notify_all();
+    if (m_waker)
+        m_waker();
+}
+
+void Event::SetWaker(std::function<void()> waker) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waker = std::move(waker);
 }
 
 void Event::Reset() {

@@ -3,6 +3,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 namespace plat {
@@ -21,8 +22,12 @@ public:
     bool IsSet() const;
     // Returns true when the event was (or became) signalled within the time, false on time-out.
     bool Wait(uint32_t milliseconds = kInfinite) const;
+    // Called on every Set (under the event's lock: it must not use the event), so that a thread
+    // sleeping on another object learns of the event too.
+    void SetWaker(std::function<void()> waker);
 
 private:
+    std::function<void()> m_waker;
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cv;
     bool m_signalled;

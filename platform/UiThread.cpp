@@ -48,9 +48,9 @@ int UiThread::Run() {
                 if (OnIdle(idleCount++))
                     continue;
                 idleCount = 0;
-                have = m_queue->WaitAndTake(msg, kInfinite);
-                if (!have)
+                if (!m_queue->WaitForWork())
                     break;  // closed
+                continue;   // a message or a wake: the idle handler looks again if no message came
             }
             if (msg.message == WM_QUIT) {
                 quit = true;

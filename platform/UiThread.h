@@ -42,8 +42,8 @@ protected:
     // Runs first in the new thread; false ends the thread at once.
     virtual bool InitInstance() { return true; }
     virtual int ExitInstance() { return 0; }
-    // Called while no window message is pending; returns true to be called again at once, false to wait
-    // for the next window message.
+    // Called while no window message is pending; returns true to be called again at once, false to sleep
+    // until the next window message or a MessageQueue::Wake.
     virtual bool OnIdle(long count) { return false; }
     // Runs in the thread after its loop has ended (and after ExitInstance).
     virtual void OnLoopEnded() {}

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/Display.h"
 #include "platform/Messages.h"
 
 namespace plat {
@@ -50,5 +53,29 @@ void RunModalLoop(const std::function<bool()>& done);
 
 // Runs the modal wait until the display server answers the request, and returns the answer.
 int WaitForModalReply(uint64_t requestId);
+// The same, keeping the whole reply (text, aux and payload); false when the wait ended without one
+// (the thread's queue closed, or a quit), in which case the reply is left alone.
+bool WaitForModalReply(uint64_t requestId, Msg* reply);
+
+// Requests that post to the display server and wait, in the modal wait, for its answer. Each answers
+// "Cancel" (0 or false) when no display server is installed.
+
+// A popup menu at a point of the window's client area: the chosen command id, or 0 for none.
+int TrackPopupMenu(HWND hwnd, POINT at, const std::vector<MenuItem>& items);
+// The same at the lower left corner of a dialog's control.
+int TrackItemPopupMenu(HWND dialog, int item, const std::vector<MenuItem>& items);
+// A file dialog: true with the full path and the chosen filter's number (from 1) when accepted. While
+// it is open every change of filter is handed to onFilterChange, which may answer with
+// SetFileDialogName.
+bool RunFileDialog(const FileDialogRequest& request, std::wstring* path, int* filter,
+                   const std::function<void(int filter)>& onFilterChange = {});
+// Renames the file in the file dialog open on the calling thread (from its filter-change handler).
+void SetFileDialogName(const std::wstring& name);
+// The print dialog: true with the printer's data when accepted.
+bool RunPrintDialog(HWND parent, PrintInfo* info);
+// Prints one recorded page on a printer that RunPrintDialog answered; true when it was printed.
+bool PrintPage(uint64_t printer, const std::wstring& document, std::any page);
+// The frame's free client area as the application draws it; null when it cannot be had.
+SharedImage GrabClientArea(HWND frame);
 
 }  // namespace plat

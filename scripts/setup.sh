@@ -46,6 +46,7 @@ test)
     runtime=$(mktemp -d)
     export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen
     status=0
+    scripts/check_gui_never_waits.sh || status=1
     configure_and_build build -DVEXO_TESTS=ON -DVEXO_BENCH=ON
     (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
 

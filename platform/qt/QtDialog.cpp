@@ -14,6 +14,9 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "platform/qt/QtAddressEdit.h"
+#include "platform/qtgui/QtFonts.h"
+
 namespace plat {
 
 namespace {
@@ -67,22 +70,24 @@ QtDialog::QtDialog(const DialogTemplate& tmpl, InputSink sink) : m_sink(std::mov
     setWindowFlags(flags);
     setWindowTitle(ToQString(tmpl.caption));
     if (tmpl.pointSize > 0)
-        setFont(QFont(ToQString(tmpl.fontName), tmpl.pointSize));
+        setFont(FontByPointSize(tmpl.fontName, tmpl.pointSize));
     QSize base = BaseUnits(font());
     setFixedSize(MulDiv(tmpl.cx, base.width(), 4), MulDiv(tmpl.cy, base.height(), 8));
 
-    QButtonGroup* radios = nullptr;  // consecutive radio buttons form one group
+    // A group of radio buttons starts at a radio button marked as a group's first (or at the first
+    // radio button) and runs up to the next item so marked.
+    QButtonGroup* radios = nullptr;
     std::vector<QWidget*> groupBoxes;
     for (const DialogItem& item : tmpl.items) {
         QWidget* widget = BuildItem(item, base);
+        if (item.style & kItemGroup)
+            radios = nullptr;
         if (item.kind == ItemKind::RadioButton) {
             if (!radios) {
                 radios = new QButtonGroup(this);
                 radios->setExclusive(true);
             }
             radios->addButton(static_cast<QRadioButton*>(widget));
-        } else {
-            radios = nullptr;
         }
         if (item.kind == ItemKind::GroupBox)
             groupBoxes.push_back(widget);
@@ -106,7 +111,8 @@ QWidget* QtDialog::BuildItem(const DialogItem& item, const QSize& base) {
         case ItemKind::Static: {
             auto* label = new QLabel(text, this);
             label->setWordWrap(true);
-            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setAlignment(((item.style & kItemCenter) ? Qt::AlignHCenter : Qt::AlignLeft) |
+                                Qt::AlignTop);
             if (item.style & kItemBorder)
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             widget = label;
@@ -115,36 +121,40 @@ QWidget* QtDialog::BuildItem(const DialogItem& item, const QSize& base) {
         case ItemKind::Edit: {
             auto* edit = new QLineEdit(text, this);
             edit->setReadOnly(item.style & kItemReadOnly);
-            connect(edit, &QLineEdit::textEdited, this,
-                    [this, id](const QString& now) { m_sink(kWmControlText, id, 0, ToWString(now)); });
+            connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& now) {
+                m_sink(Msg{0, kWmControlText, static_cast<WPARAM>(id), 0, ToWString(now)});
+            });
             widget = edit;
             break;
         }
         case ItemKind::Button:
-        case ItemKind::DefaultButton: {
+        case ItemKind::DefaultButton:
+        case ItemKind::UnitsButton: {
+            // A units button is an ordinary push button in the placeholder's place; its owner sets the
+            // caption and adds the popup after the click.
             auto* button = new QPushButton(text, this);
             button->setDefault(item.kind == ItemKind::DefaultButton);
-            connect(button, &QPushButton::clicked, this,
-                    [this, id] { m_sink(WM_COMMAND, MakeWParam(id, 0), 0, {}); });
+            button->setAutoDefault(false);
+            connect(button, &QPushButton::clicked, this, [this, id] {
+                m_sink(Msg{0, WM_COMMAND, MakeWParam(id, BN_CLICKED)});
+            });
             widget = button;
             break;
         }
         case ItemKind::CheckBox: {
             auto* box = new QCheckBox(text, this);
             connect(box, &QCheckBox::clicked, this, [this, id](bool checked) {
-                m_sink(kWmControlValue, id, checked ? 1 : 0, {});
-                m_sink(WM_COMMAND, MakeWParam(id, 0), 0, {});
+                m_sink(Msg{0, kWmControlValue, static_cast<WPARAM>(id), checked ? 1 : 0});
             });
             widget = box;
             break;
         }
         case ItemKind::RadioButton: {
             auto* radio = new QRadioButton(text, this);
-            // Every member of the group reports its new state, then the clicked one its command.
-            connect(radio, &QRadioButton::toggled, this,
-                    [this, id](bool checked) { m_sink(kWmControlValue, id, checked ? 1 : 0, {}); });
-            connect(radio, &QRadioButton::clicked, this,
-                    [this, id] { m_sink(WM_COMMAND, MakeWParam(id, 0), 0, {}); });
+            // Every member of the group reports its new state; the owner raises the click from it.
+            connect(radio, &QRadioButton::toggled, this, [this, id](bool checked) {
+                m_sink(Msg{0, kWmControlValue, static_cast<WPARAM>(id), checked ? 1 : 0});
+            });
             widget = radio;
             break;
         }
@@ -161,23 +171,50 @@ QWidget* QtDialog::BuildItem(const DialogItem& item, const QSize& base) {
             list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
             if (!(item.style & kItemBorder))
                 list->setFrameStyle(QFrame::NoFrame);
-            connect(list, &QListWidget::currentRowChanged, this,
-                    [this, id](int row) { m_sink(kWmControlValue, id, row, {}); });
+            connect(list, &QListWidget::currentRowChanged, this, [this, id](int row) {
+                m_sink(Msg{0, kWmControlValue, static_cast<WPARAM>(id), row});
+            });
             widget = list;
             break;
         }
-        case ItemKind::ComboBox: {
+        case ItemKind::ComboBox:
+        case ItemKind::DropList: {
             auto* combo = new QComboBox(this);
+            combo->setEditable(item.kind == ItemKind::ComboBox);
+            combo->setInsertPolicy(QComboBox::NoInsert);
             // The template's height includes the dropped-down list; the control itself is one line.
             rect.setHeight(combo->sizeHint().height());
-            connect(combo, &QComboBox::activated, this,
-                    [this, id](int index) { m_sink(kWmControlValue, id, index, {}); });
+            connect(combo, &QComboBox::activated, this, [this, id](int index) {
+                m_sink(Msg{0, kWmControlValue, static_cast<WPARAM>(id), index});
+            });
+            if (QLineEdit* edit = combo->lineEdit())
+                connect(edit, &QLineEdit::textEdited, this, [this, id](const QString& now) {
+                    m_sink(Msg{0, kWmControlText, static_cast<WPARAM>(id), 0, ToWString(now)});
+                });
             widget = combo;
             break;
         }
         case ItemKind::GroupBox:
             widget = new QGroupBox(text, this);
             break;
+        case ItemKind::IPAddress: {
+            auto* address = new QtAddressEdit(this);
+            address->onEdited = [this, id, address] {
+                Msg msg{0, kWmControlValue, static_cast<WPARAM>(id), static_cast<LPARAM>(address->Address())};
+                msg.aux = address->Mask();
+                m_sink(msg);
+            };
+            widget = address;
+            break;
+        }
+        case ItemKind::Icon: {
+            auto* picture = new QLabel(this);
+            picture->setPixmap(PixmapOf(item.icon));
+            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            rect.setSize(rect.size().expandedTo(picture->pixmap().size()));  // an icon keeps its own size
+            widget = picture;
+            break;
+        }
     }
     widget->setGeometry(rect);
     return widget;
@@ -201,8 +238,55 @@ void QtDialog::SetItemText(int id, const std::wstring& text) {
         group->setTitle(value);
     else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         QSignalBlocker quiet(combo);
-        combo->setCurrentIndex(combo->findText(value));
+        if (combo->isEditable())
+            combo->setEditText(value);
+        else
+            combo->setCurrentIndex(combo->findText(value));
     }
+}
+
+void QtDialog::SetItemCheck(int id, int check) {
+    auto* button = qobject_cast<QAbstractButton*>(Item(id));
+    if (!button)
+        return;
+    QSignalBlocker quiet(button);
+    QButtonGroup* group = button->group();
+    bool exclusive = group && group->exclusive();
+    if (exclusive)
+        group->setExclusive(false);  // else the checked radio button of a group cannot be cleared
+    if (check && group) {
+        for (QAbstractButton* other : group->buttons()) {
+            QSignalBlocker quietOther(other);
+            other->setChecked(other == button);
+        }
+    } else {
+        button->setChecked(check != 0);
+    }
+    if (exclusive)
+        group->setExclusive(true);
+}
+
+void QtDialog::SetItemSelection(int id, int index) {
+    QWidget* widget = Item(id);
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        QSignalBlocker quiet(list);
+        list->setCurrentRow(index);
+        if (index < 0)
+            list->clearSelection();
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        QSignalBlocker quiet(combo);
+        combo->setCurrentIndex(index);
+    }
+}
+
+void QtDialog::SetItemAddress(int id, uint32_t address, int mask) {
+    if (auto* edit = dynamic_cast<QtAddressEdit*>(Item(id)))
+        edit->SetAddress(address, mask);
+}
+
+void QtDialog::ShowItem(int id, bool show) {
+    if (QWidget* widget = Item(id))
+        widget->setVisible(show);
 }
 
 void QtDialog::SetListItems(int id, const std::vector<std::wstring>& lines) {
@@ -218,6 +302,7 @@ void QtDialog::SetListItems(int id, const std::vector<std::wstring>& lines) {
         QSignalBlocker quiet(combo);
         combo->clear();
         combo->addItems(texts);
+        combo->setCurrentIndex(-1);  // new lines leave no selection and no text
     }
 }
 
@@ -233,12 +318,12 @@ void QtDialog::EnableItem(int id, bool enable) {
 
 void QtDialog::reject() {
     // Escape asks the owner, as a Cancel command does.
-    m_sink(WM_COMMAND, MakeWParam(IDCANCEL, 0), 0, {});
+    m_sink(Msg{0, WM_COMMAND, MakeWParam(IDCANCEL, BN_CLICKED)});
 }
 
 void QtDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
-    m_sink(WM_CLOSE, 0, 0, {});
+    m_sink(Msg{0, WM_CLOSE});
 }
 
 }  // namespace plat

@@ -22,6 +22,11 @@ public:
     void SetListItems(int id, const std::vector<std::wstring>& lines);
     void SetListHorizontalExtent(int id, int pixels);
     void EnableItem(int id, bool enable);
+    void ShowItem(int id, bool show);
+    // The owner's changes: applied without a notification, since the owner knows them.
+    void SetItemCheck(int id, int check);
+    void SetItemSelection(int id, int index);
+    void SetItemAddress(int id, uint32_t address, int mask);
 
     // The dialog base units of a font: the average width of the Latin letters and the line height,
     // the way the system derives the size of a dialog unit (4 units across, 8 down).

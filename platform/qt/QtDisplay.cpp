@@ -5,7 +5,10 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPrinter>
 
+#include "platform/qt/QtChildFrame.h"
+#include "platform/qt/QtClientArea.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtFrame.h"
 
@@ -17,13 +20,12 @@ constexpr uint32_t kMbTypeMask = 0xF;
 constexpr uint32_t kMbIconMask = 0xF0;
 constexpr uint32_t kMbIconQuestion = 0x20;
 
-Msg ModalReply(uint64_t requestId, int answer) {
-    return Msg{0, kWmModalReply, requestId, answer, {}};
-}
-
-void PostTo(const std::shared_ptr<MessageQueue>& owner, const Msg& msg) {
-    if (owner)
-        owner->Post(msg);
+// True when `owner` is a Qt ancestor of the window, across window boundaries.
+bool IsOwnedBy(const QWidget* window, const QWidget* owner) {
+    for (const QWidget* w = window->parentWidget(); w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
 }
 
 bool IsInput(QEvent::Type type) {
@@ -173,11 +175,21 @@ void QtDisplay::BeginShutdown() {
 void QtDisplay::CreateFrame(HWND hwnd, std::shared_ptr<MessageQueue> owner, const FrameDesc& desc) {
     OnGui([this, hwnd, owner, desc] {
         RemoveWindow(hwnd);
-        QtFrame* parent = Find<QtFrame>(desc.parent);
-        auto* frame = new QtFrame(desc, parent ? parent->Client() : nullptr, SinkFor(hwnd));
-        Register(hwnd, frame, owner, parent ? desc.parent : 0, 0);
-        if (parent)
-            parent->Client()->RaiseBars();
+        if (desc.parent) {
+            QtFrame* parent = Find<QtFrame>(desc.parent);
+            if (!parent)
+                return;  // its main window is gone: so is the child
+            // Registered first: the frame tells its owner its size while it is being made.
+            Register(hwnd, nullptr, owner, desc.parent, 0);
+            Register(hwnd, new QtChildFrame(desc, parent->Client()->MdiArea(), SinkFor(hwnd)), owner,
+                     desc.parent, 0);
+            return;
+        }
+        Register(hwnd, nullptr, owner, 0, 0);
+        auto* frame = new QtFrame(desc, SinkFor(hwnd));
+        Register(hwnd, frame, owner, 0, 0);
+        PostScreens(owner);
+        WatchScreens();
         if (desc.visible)
             frame->show();
     });
@@ -196,13 +208,16 @@ void QtDisplay::CreateDialog(HWND hwnd, std::shared_ptr<MessageQueue> owner, con
         if (modal && !IsModalOpen(token))
             return;
         auto* dialog = new QtDialog(tmpl, SinkFor(hwnd));
+        // Owned by its parent's window, so it stays above it; not window-modal, since that would block
+        // the whole main window with the other threads' windows in it: the input filter blocks the
+        // owner's windows and nobody else's.
+        if (QWidget* top = TopOf(parent))
+            dialog->setParent(top, dialog->windowFlags());
         Register(hwnd, dialog, owner, parent, token);
         CenterOver(dialog, WidgetOf(parent));
         if (modal) {
             PushModal(owner.get(), dialog);
-            // Without a Qt parent the window modality blocks no other window: the input filter blocks
-            // the owner's windows and nobody else's.
-            dialog->open();
+            dialog->show();
         }
     });
     if (!queued && token) {
@@ -218,12 +233,60 @@ void QtDisplay::ShowWindow(HWND hwnd, bool show) {
     });
 }
 
+void QtDisplay::ShowWindowNoActivate(HWND hwnd) {
+    OnGui([this, hwnd] {
+        if (QtChildFrame* child = Find<QtChildFrame>(hwnd)) {
+            child->ShowNoActivate();
+        } else if (QWidget* widget = WidgetOf(hwnd)) {
+            widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            widget->show();
+            widget->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        }
+    });
+}
+
 void QtDisplay::MoveWindow(HWND hwnd, const RECT& rect) {
     OnGui([this, hwnd, rect] {
         if (QtFrame* frame = Find<QtFrame>(hwnd))
             frame->Place(rect);
+        else if (QtChildFrame* child = Find<QtChildFrame>(hwnd))
+            child->Place(rect);
         else if (QWidget* widget = WidgetOf(hwnd))
             PlaceWindow(widget, rect);
+    });
+}
+
+void QtDisplay::RaiseWindow(HWND hwnd) {
+    OnGui([this, hwnd] {
+        if (QWidget* widget = WidgetOf(hwnd))
+            widget->raise();
+    });
+}
+
+void QtDisplay::SetForegroundWindow(HWND hwnd) {
+    OnGui([this, hwnd] {
+        if (QWidget* top = TopOf(hwnd)) {
+            if (top->isMinimized())
+                top->showNormal();
+            top->raise();
+            top->activateWindow();
+        }
+    });
+}
+
+void QtDisplay::CenterWindow(HWND hwnd, HWND over) {
+    OnGui([this, hwnd, over] {
+        if (QWidget* widget = WidgetOf(hwnd); widget && widget->isWindow())
+            CenterOver(widget, over ? WidgetOf(over) : nullptr);
+    });
+}
+
+void QtDisplay::SetWindowLimit(HWND hwnd, const RECT& limit) {
+    OnGui([this, hwnd, limit] {
+        if (QtFrame* frame = Find<QtFrame>(hwnd))
+            frame->SetLimit(limit);
+        else if (QtChildFrame* child = Find<QtChildFrame>(hwnd))
+            child->SetLimit(limit);
     });
 }
 
@@ -233,24 +296,72 @@ void QtDisplay::DestroyWindow(HWND hwnd) {
 
 void QtDisplay::SetWindowText(HWND hwnd, const std::wstring& text) {
     OnGui([this, hwnd, text] {
-        if (QtFrame* frame = Find<QtFrame>(hwnd))
-            frame->SetTitle(text);
-        else if (QWidget* widget = WidgetOf(hwnd))
+        if (QWidget* widget = WidgetOf(hwnd))
             widget->setWindowTitle(ToQString(text));
     });
 }
 
 void QtDisplay::SetStatusText(HWND frame, int pane, const std::wstring& text) {
     OnGui([this, frame, pane, text] {
-        if (QtFrame* f = Find<QtFrame>(frame))
-            f->SetStatusText(pane, text);
+        if (QtClientArea* client = ClientOf(frame))
+            client->SetStatusText(pane, text);
     });
 }
 
 void QtDisplay::CheckToolbarButton(HWND frame, int id, bool checked) {
     OnGui([this, frame, id, checked] {
-        if (QtFrame* f = Find<QtFrame>(frame))
-            f->CheckToolbarButton(id, checked);
+        if (QtClientArea* client = ClientOf(frame))
+            client->CheckToolbarButton(id, checked);
+    });
+}
+
+void QtDisplay::ShowToolbar(HWND frame, bool show) {
+    OnGui([this, frame, show] {
+        if (QtClientArea* client = ClientOf(frame))
+            client->ShowToolbar(show);
+    });
+}
+
+void QtDisplay::PostImage(HWND frame, SharedImage image, POINT origin) {
+    OnGui([this, frame, image = std::move(image), origin]() mutable {
+        if (QtClientArea* client = ClientOf(frame))
+            client->SetImage(std::move(image), origin);
+    });
+}
+
+void QtDisplay::SetCursorAreas(HWND frame, const std::vector<CursorArea>& areas, int otherCursor) {
+    OnGui([this, frame, areas, otherCursor] {
+        if (QtClientArea* client = ClientOf(frame))
+            client->SetCursorAreas(areas, otherCursor);
+    });
+}
+
+void QtDisplay::ShowValueWindow(HWND frame, POINT topLeft, const std::wstring& line1,
+                                const std::wstring& line2) {
+    OnGui([this, frame, topLeft, line1, line2] {
+        if (QtClientArea* client = ClientOf(frame))
+            client->ShowValueWindow(topLeft, line1, line2);
+    });
+}
+
+void QtDisplay::HideValueWindow(HWND frame) {
+    OnGui([this, frame] {
+        if (QtClientArea* client = ClientOf(frame))
+            client->HideValueWindow();
+    });
+}
+
+void QtDisplay::BeginDragFeedback(HWND frame, const DragFeedback& feedback) {
+    OnGui([this, frame, feedback] {
+        if (QtClientArea* client = ClientOf(frame))
+            client->BeginDrag(feedback);
+    });
+}
+
+void QtDisplay::EndDragFeedback(HWND frame) {
+    OnGui([this, frame] {
+        if (QtClientArea* client = ClientOf(frame))
+            client->EndDrag();
     });
 }
 
@@ -279,6 +390,34 @@ void QtDisplay::EnableItem(HWND dialog, int item, bool enable) {
     OnGui([this, dialog, item, enable] {
         if (QtDialog* d = Find<QtDialog>(dialog))
             d->EnableItem(item, enable);
+    });
+}
+
+void QtDisplay::ShowItem(HWND dialog, int item, bool show) {
+    OnGui([this, dialog, item, show] {
+        if (QtDialog* d = Find<QtDialog>(dialog))
+            d->ShowItem(item, show);
+    });
+}
+
+void QtDisplay::SetItemCheck(HWND dialog, int item, int check) {
+    OnGui([this, dialog, item, check] {
+        if (QtDialog* d = Find<QtDialog>(dialog))
+            d->SetItemCheck(item, check);
+    });
+}
+
+void QtDisplay::SetItemSelection(HWND dialog, int item, int index) {
+    OnGui([this, dialog, item, index] {
+        if (QtDialog* d = Find<QtDialog>(dialog))
+            d->SetItemSelection(item, index);
+    });
+}
+
+void QtDisplay::SetItemAddress(HWND dialog, int item, uint32_t address, int mask) {
+    OnGui([this, dialog, item, address, mask] {
+        if (QtDialog* d = Find<QtDialog>(dialog))
+            d->SetItemAddress(item, address, mask);
     });
 }
 
@@ -338,26 +477,35 @@ QWidget* QtDisplay::WidgetOf(HWND hwnd) const {
     return it == m_windows.end() ? nullptr : it->second.widget.data();
 }
 
-template <class T>
-T* QtDisplay::Find(HWND hwnd) const {
-    return dynamic_cast<T*>(WidgetOf(hwnd));
+QtClientArea* QtDisplay::ClientOf(HWND frame) const {
+    QWidget* widget = WidgetOf(frame);
+    if (auto* top = dynamic_cast<QtFrame*>(widget))
+        return top->Client();
+    if (auto* child = dynamic_cast<QtChildFrame*>(widget))
+        return child->Client();
+    return nullptr;
+}
+
+QWidget* QtDisplay::TopOf(HWND hwnd) const {
+    QWidget* widget = WidgetOf(hwnd);
+    return widget ? widget->window() : nullptr;
 }
 
 InputSink QtDisplay::SinkFor(HWND hwnd) {
-    return [this, hwnd](uint32_t message, WPARAM wParam, LPARAM lParam, const std::wstring& text) {
-        Deliver(hwnd, message, wParam, lParam, text);
-    };
+    return [this, hwnd](const Msg& msg) { Deliver(hwnd, msg); };
 }
 
-void QtDisplay::Deliver(HWND hwnd, uint32_t message, WPARAM wParam, LPARAM lParam, const std::wstring& text) {
+void QtDisplay::Deliver(HWND hwnd, Msg msg) {
     auto it = m_windows.find(hwnd);
-    if (it == m_windows.end() || !it->second.widget)
+    if (it == m_windows.end())
         return;
     const WindowEntry& entry = it->second;
-    bool isInput = message != WM_SIZE && message != WM_MOVE;
-    if (isInput && IsBlocked(entry.widget, entry.ownerKey))
+    // What the window tells about itself always reaches the owner; what the user does may not.
+    bool isInput = msg.message != WM_SIZE && msg.message != WM_MOVE && msg.message != WM_SHOWWINDOW;
+    if (isInput && (!entry.widget || IsBlocked(entry.widget, entry.ownerKey)))
         return;
-    PostTo(entry.owner.lock(), Msg{hwnd, message, wParam, lParam, text});
+    msg.hwnd = hwnd;
+    PostTo(entry.owner.lock(), msg);
 }
 
 void QtDisplay::Register(HWND hwnd, QWidget* widget, const std::shared_ptr<MessageQueue>& owner, HWND parent,
@@ -369,7 +517,8 @@ void QtDisplay::Register(HWND hwnd, QWidget* widget, const std::shared_ptr<Messa
     entry.parent = parent;
     entry.modalToken = modalToken;
     m_windows[hwnd] = std::move(entry);
-    AddRoot(widget, owner.get());
+    if (widget)
+        AddRoot(widget, owner.get());
 }
 
 void QtDisplay::AddRoot(QWidget* widget, const MessageQueue* owner) {
@@ -393,8 +542,15 @@ void QtDisplay::RemoveWindow(HWND hwnd) {
             children.push_back(child);
     for (HWND child : children)
         RemoveWindow(child);
-    if (entry.widget)
-        Dispose(entry.widget);
+    if (!entry.widget)
+        return;
+    // Dialogs owned by the window outlive it until their owners, told to close them, destroy them.
+    for (auto& [other, e] : m_windows)
+        if (e.widget && e.widget->isWindow() && IsOwnedBy(e.widget, entry.widget)) {
+            e.widget->setParent(nullptr, e.widget->windowFlags());
+            PostTo(e.owner.lock(), Msg{other, WM_CLOSE});
+        }
+    Dispose(entry.widget);
 }
 
 void QtDisplay::Dispose(QWidget* widget) {
@@ -448,22 +604,49 @@ void QtDisplay::ShowMessageBox(uint64_t token, uint64_t requestId, const Message
     }
     if (type & MB_TOPMOST)
         box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    m_boxes[token] = BoxEntry{box, owner, requestId};
-    AddRoot(box, owner);
-    PushModal(owner, box);
-    connect(box, &QDialog::finished, this,
-            [this, token, box, type] { FinishBox(token, AnswerOf(box, type)); });
+    if (QWidget* top = TopOf(parent))
+        box->setParent(top, box->windowFlags());  // stays above the window it names
+    AdoptBox(token, requestId, owner, box, IDCANCEL);
+    connect(box, &QDialog::finished, this, [this, token, requestId, box, type] {
+        FinishBox(token, ModalReply(requestId, AnswerOf(box, type)));
+    });
     CenterOver(box, WidgetOf(parent));
-    box->open();
+    box->show();
 }
 
-void QtDisplay::FinishBox(uint64_t token, int answer) {
+void QtDisplay::AdoptBox(uint64_t token, uint64_t requestId, const MessageQueue* owner, QWidget* box,
+                         int cancel) {
+    m_boxes[token] = BoxEntry{box, owner, requestId, ModalReply(requestId, cancel)};
+    AddRoot(box, owner);
+    PushModal(owner, box);
+    // A box that goes with the window it was shown over still answers.
+    connect(box, &QObject::destroyed, this, [this, token] {
+        auto it = m_boxes.find(token);
+        if (it != m_boxes.end())
+            FinishBox(token, it->second.gone);
+    });
+}
+
+void QtDisplay::FinishBox(uint64_t token, const Msg& reply) {
     auto it = m_boxes.find(token);
     if (it == m_boxes.end())
         return;
-    Msg reply = ModalReply(it->second.requestId, answer);
     CloseModal(token, &reply);
     DiscardBox(it);
+}
+
+void QtDisplay::RequestModal(uint64_t requestId, const std::shared_ptr<MessageQueue>& owner, int cancelAnswer,
+                             std::function<void(uint64_t token)> open) {
+    Msg cancel = ModalReply(requestId, cancelAnswer);
+    uint64_t token = OpenModal(owner, cancel);
+    if (token == 0)
+        return;
+    bool queued = OnGui([this, token, open = std::move(open)] {
+        if (IsModalOpen(token))
+            open(token);
+    });
+    if (!queued)
+        CloseModal(token, &cancel);
 }
 
 void QtDisplay::DiscardBox(std::map<uint64_t, BoxEntry>::iterator it) {

@@ -1,149 +1,70 @@
 #include "platform/qt/QtFrame.h"
 
-#include <QAction>
 #include <QCloseEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
+
+#include "platform/FrameMetrics.h"
+#include "platform/qt/QtClientArea.h"
+#include "platform/qt/QtMenus.h"
 
 namespace plat {
 
-QtClientArea::QtClientArea(QWidget* parent) : QWidget(parent) {}
-
-void QtClientArea::SetBars(QToolBar* toolbar, QStatusBar* statusBar) {
-    m_toolbar = toolbar;
-    m_statusBar = statusBar;
-    LayOutBars();
-}
-
-void QtClientArea::RaiseBars() {
-    if (m_toolbar)
-        m_toolbar->raise();
-    if (m_statusBar)
-        m_statusBar->raise();
-}
-
-void QtClientArea::LayOutBars() {
-    if (m_toolbar)
-        m_toolbar->setGeometry(0, 0, width(), m_toolbar->sizeHint().height());
-    if (m_statusBar) {
-        int h = m_statusBar->sizeHint().height();
-        m_statusBar->setGeometry(0, height() - h, width(), h);
-    }
-}
-
-void QtClientArea::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    LayOutBars();
-    if (onResize)
-        onResize(size());
-}
-
-QtFrame::QtFrame(const FrameDesc& desc, QtClientArea* parentClient, InputSink sink)
-    : QFrame(parentClient), m_sink(std::move(sink)) {
+QtFrame::QtFrame(const FrameDesc& desc, InputSink sink) : m_sink(std::move(sink)) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (parentClient) {
-        setFrameStyle(QFrame::Panel | QFrame::Raised);
-        setLineWidth(2);
-        setAutoFillBackground(true);
-        auto* titleBar = new QWidget(this);
-        titleBar->setAutoFillBackground(true);
-        titleBar->setBackgroundRole(QPalette::Highlight);
-        titleBar->setForegroundRole(QPalette::HighlightedText);
-        auto* titleLayout = new QHBoxLayout(titleBar);
-        titleLayout->setContentsMargins(4, 1, 1, 1);
-        m_caption = new QLabel(titleBar);
-        m_caption->setForegroundRole(QPalette::HighlightedText);
-        titleLayout->addWidget(m_caption, 1);
-        auto* closeButton = new QToolButton(titleBar);
-        closeButton->setText(QStringLiteral("\u00d7"));
-        closeButton->setAutoRaise(true);
-        connect(closeButton, &QToolButton::clicked, this, [this] { m_sink(WM_CLOSE, 0, 0, {}); });
-        titleLayout->addWidget(closeButton);
-        layout->addWidget(titleBar);
-    }
+    if (desc.icon)
+        setWindowIcon(QIcon(PixmapOf(desc.icon)));
     SetTitle(desc.title);
-
     if (!desc.menu.empty()) {
-        auto* bar = new QMenuBar(this);
-        for (const MenuItem& item : desc.menu) {
-            if (!item.items.empty())
-                AddMenuItems(bar->addMenu(ToQString(item.text)), item.items);
-            else if (item.id != 0)
-                bar->addAction(CommandAction(item, bar));
-        }
-        layout->setMenuBar(bar);
+        m_menuBar = new QMenuBar(this);
+        m_menuBar->setFixedHeight(FrameMetrics::kMenuBar);
+        FillMenuBar(m_menuBar, desc.menu, this, [this](int id) {
+            m_sink(Msg{0, WM_COMMAND, MakeWParam(id, 0)});
+        });
+        layout->setMenuBar(m_menuBar);
     }
-
-    m_client = new QtClientArea(this);
+    m_client = new QtClientArea(this, desc, false, m_sink);
+    m_client->sizeKind = [this] {
+        if (windowState() & Qt::WindowMinimized)
+            return kSizeMinimized;
+        return (windowState() & Qt::WindowMaximized) ? kSizeMaximized : kSizeRestored;
+    };
+    m_client->onClick = [this] {
+        raise();
+        activateWindow();
+    };
     layout->addWidget(m_client, 1);
-    if (!desc.toolbar.empty()) {
-        m_toolbar = new QToolBar(m_client);
-        m_toolbar->setMovable(false);
-        m_toolbar->setFloatable(false);
-        for (const ToolbarButton& button : desc.toolbar) {
-            if (button.id == 0) {
-                m_toolbar->addSeparator();
-                continue;
-            }
-            auto* action = CommandAction(MenuItem{button.id, button.text, {}}, m_toolbar);
-            action->setToolTip(ToQString(button.tip.empty() ? button.text : button.tip));
-            action->setCheckable(button.checkable);
-            m_toolbar->addAction(action);
-            m_buttons[button.id] = action;
-        }
-    }
-    if (desc.statusPanes > 0) {
-        m_statusBar = new QStatusBar(m_client);
-        m_statusBar->setSizeGripEnabled(!parentClient);
-        for (int i = 0; i < desc.statusPanes; ++i) {
-            auto* pane = new QLabel(m_statusBar);
-            pane->setObjectName(QStringLiteral("pane%1").arg(i));
-            if (i == 0) {
-                m_statusBar->addWidget(pane, 1);  // the message pane takes the spare width
-            } else {
-                pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-                m_statusBar->addPermanentWidget(pane);
-            }
-            m_panes.push_back(pane);
-        }
-    }
-    m_client->SetBars(m_toolbar, m_statusBar);
-    m_client->onResize = [this](const QSize& size) { PostClientSize(size); };
     Place(desc.rect);
+    FrameLayout frameLayout = m_client->Layout();
+    frameLayout.child = false;
+    frameLayout.menu = m_menuBar != nullptr;
+    m_client->resize(ToQRect(FrameMetrics::ClientRect(desc.rect, frameLayout)).size());
+    m_client->PostSize(true);
 }
 
-QAction* QtFrame::CommandAction(const MenuItem& item, QObject* parent) {
-    auto* action = new QAction(ToQString(item.text), parent);
-    action->setObjectName(QString::number(item.id));
-    action->setProperty(kItemIdProperty, item.id);
-    int id = item.id;
-    connect(action, &QAction::triggered, this, [this, id] { m_sink(WM_COMMAND, MakeWParam(id, 0), 0, {}); });
-    return action;
-}
-
-void QtFrame::AddMenuItems(QMenu* menu, const std::vector<MenuItem>& items) {
-    for (const MenuItem& item : items) {
-        if (!item.items.empty())
-            AddMenuItems(menu->addMenu(ToQString(item.text)), item.items);
-        else if (item.id == 0 && item.text.empty())
-            menu->addSeparator();
-        else
-            menu->addAction(CommandAction(item, menu));
-    }
+QToolBar* QtFrame::ToolBar() const {
+    return m_client->ToolBar();
 }
 
 void QtFrame::Place(const RECT& rect) {
-    PlaceWindow(this, rect);
-    if (isWindow() && !m_shown)
-        m_unframedRect = rect;
+    RECT limited = LimitRect(rect, m_limit);
+    PlaceWindow(this, limited);
+    if (!m_shown)
+        m_unframedRect = limited;
+}
+
+void QtFrame::SetLimit(const RECT& limit) {
+    m_limit = limit;
+    KeepWithinLimit();
+}
+
+void QtFrame::KeepWithinLimit() {
+    RECT now = ToRECT(frameGeometry());
+    RECT limited = LimitRect(now, m_limit);
+    if (limited != now)
+        PlaceWindow(this, limited);
 }
 
 void QtFrame::showEvent(QShowEvent* event) {
@@ -158,41 +79,50 @@ void QtFrame::showEvent(QShowEvent* event) {
 
 void QtFrame::SetTitle(const std::wstring& title) {
     setWindowTitle(ToQString(title));
-    if (m_caption)
-        m_caption->setText(ToQString(title));
 }
 
-void QtFrame::SetStatusText(int pane, const std::wstring& text) {
-    if (pane >= 0 && pane < static_cast<int>(m_panes.size()))
-        m_panes[pane]->setText(ToQString(text));
-}
-
-void QtFrame::CheckToolbarButton(int id, bool checked) {
-    auto it = m_buttons.find(id);
-    if (it != m_buttons.end())
-        it->second->setChecked(checked);
+bool QtFrame::event(QEvent* event) {
+    if (event->type() == QEvent::ShowToParent)
+        m_sink(Msg{0, WM_SHOWWINDOW, 1});
+    else if (event->type() == QEvent::HideToParent)
+        m_sink(Msg{0, WM_SHOWWINDOW, 0});
+    return QFrame::event(event);
 }
 
 void QtFrame::closeEvent(QCloseEvent* event) {
     // The owner decides whether the frame closes.
     event->ignore();
-    m_sink(WM_CLOSE, 0, 0, {});
+    m_sink(Msg{0, WM_CLOSE});
+}
+
+void QtFrame::PostMove() {
+    RECT now = ToRECT(frameGeometry());
+    if (now == m_lastMove)
+        return;
+    m_lastMove = now;
+    Msg msg{0, WM_MOVE, 0, PackPoint(now.left, now.top)};
+    msg.rect = now;
+    m_sink(msg);
 }
 
 void QtFrame::moveEvent(QMoveEvent* event) {
     QFrame::moveEvent(event);
-    QPoint origin =
-        isWindow() ? m_client->mapToGlobal(QPoint(0, 0)) : m_client->mapTo(parentWidget(), QPoint(0, 0));
-    m_sink(WM_MOVE, 0, PackPoint(origin.x(), origin.y()), {});
+    if (m_shown)
+        KeepWithinLimit();
+    PostMove();
 }
 
-void QtFrame::PostClientSize(const QSize& size) {
-    WPARAM kind = kSizeRestored;
-    if (isWindow() && (windowState() & Qt::WindowMinimized))
-        kind = kSizeMinimized;
-    else if (isWindow() && (windowState() & Qt::WindowMaximized))
-        kind = kSizeMaximized;
-    m_sink(WM_SIZE, kind, PackPoint(size.width(), size.height()), {});
+void QtFrame::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    if (m_shown)
+        KeepWithinLimit();
+    PostMove();
+}
+
+void QtFrame::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        m_client->PostSize(false);
 }
 
 }  // namespace plat

@@ -7,6 +7,35 @@
 
 namespace plat {
 
+RECT LimitRect(const RECT& rect, const RECT& limit) {
+    if (limit.right <= limit.left || limit.bottom <= limit.top)
+        return rect;
+    int width = std::min(RectWidth(rect), RectWidth(limit));
+    int height = std::min(RectHeight(rect), RectHeight(limit));
+    int left = std::max(rect.left, limit.left);
+    int top = std::max(rect.top, limit.top);
+    return RECT{left, top, left + width, top + height};
+}
+
+QImage ImageOf(const PixelBuffer& buffer) {
+    return QImage(reinterpret_cast<const uchar*>(buffer.Bits()), buffer.Width(), buffer.Height(),
+                  buffer.Stride(), QImage::Format_RGB32);
+}
+
+SharedImage BufferOf(const QImage& image) {
+    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    auto buffer = std::make_shared<PixelBuffer>(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height() && y < buffer->Height(); ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(rgb.constScanLine(y));
+        std::copy(row, row + buffer->Width(), buffer->Bits() + static_cast<size_t>(y) * buffer->Width());
+    }
+    return buffer;
+}
+
+QPixmap PixmapOf(Xpm xpm) {
+    return xpm ? QPixmap(xpm) : QPixmap();
+}
+
 void PlaceWindow(QWidget* widget, const RECT& rect) {
     QRect target = ToQRect(rect);
     if (widget->isWindow()) {

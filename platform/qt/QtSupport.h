@@ -1,12 +1,18 @@
 // Small pieces shared by the windows of the Qt display server.
 #pragma once
 
+#include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "platform/DialogTemplate.h"
+#include "platform/MessageQueue.h"
 #include "platform/Messages.h"
+#include "platform/PixelBuffer.h"
 #include "platform/Rect.h"
 
 class QWidget;
@@ -15,8 +21,7 @@ namespace plat {
 
 // Where a window sends what the user does to it. The display server stamps the window handle, drops
 // input while the owner has a modal window open elsewhere, and posts the rest to the owner's queue.
-using InputSink =
-    std::function<void(uint32_t message, WPARAM wParam, LPARAM lParam, const std::wstring& text)>;
+using InputSink = std::function<void(const Msg& msg)>;
 
 // The dynamic property that carries a control's or command's id, for code that looks widgets up.
 inline constexpr const char* kItemIdProperty = "itemId";
@@ -29,6 +34,28 @@ inline std::wstring ToWString(const QString& text) {
 }
 inline QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, RectWidth(r), RectHeight(r));
+}
+inline RECT ToRECT(const QRect& r) {
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// A rectangle bounded by a window's limit: left and top raised to at least the limit's, width and
+// height cut to at most the limit's. An empty limit bounds nothing.
+RECT LimitRect(const RECT& rect, const RECT& limit);
+
+// A QImage over the buffer's own pixels: valid while the buffer lives, never written.
+QImage ImageOf(const PixelBuffer& buffer);
+// A copy of an image as a buffer, 0xFFRRGGBB.
+SharedImage BufferOf(const QImage& image);
+// The picture of an XPM, or a null pixmap.
+QPixmap PixmapOf(Xpm xpm);
+
+inline Msg ModalReply(uint64_t requestId, int answer) {
+    return Msg{0, kWmModalReply, requestId, answer};
+}
+inline void PostTo(const std::shared_ptr<MessageQueue>& owner, const Msg& msg) {
+    if (owner)
+        owner->Post(msg);
 }
 
 // Places a window at a Win32-style rectangle: for a top-level window the rectangle covers the whole

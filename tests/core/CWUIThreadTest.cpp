@@ -5,6 +5,10 @@
 #include <atomic>
 #include <string>
 
+#include "platform/Dialog.h"
+#include "platform/HeadlessDisplay.h"
+#include "tests/support/AllKindsTemplate.h"
+#include "tests/support/OwnerThread.h"
 #include "tests/support/ThreadTestSupport.h"
 
 namespace {
@@ -86,6 +90,12 @@ protected:
             default:
                 throw new CKError("Unknown parameter type.");
         }
+    }
+    // Ids 2 and 6 are also accepted without waiting.
+    void ServeSetParamNoWait(CWGetSetData* r) override {
+        if (r->paramId != 2 && r->paramId != 6)
+            throw new CKError("Unknown parameter type.");
+        ServeSetParam(r);
     }
 };
 
@@ -264,4 +274,148 @@ TEST(CWUIThread, PutToAThreadNeverStartedIsACodingError) {
         EXPECT_STREQ(e->GetMessage(), L"Coding error: Initialize() must be called first.");
         delete e;
     }
+}
+
+namespace {
+
+// A window thread with a frame: sets of floats and doubles, a step after the signal, a modal dialog on
+// queue message 60.
+class StepServer : public CWUIThread {
+public:
+    test::RecordingFrame frame;
+    plat::Dialog dialog{test::AllKindsTemplate()};
+    std::atomic<float> lastFloat{0};
+    std::atomic<double> lastDouble{0};
+    plat::Event requesterBack;
+    std::atomic<bool> stepSawRequesterBack{false};
+    std::atomic<int> dialogResult{0};
+
+protected:
+    const char* GetThreadName() const override { return "StepServer"; }
+    bool InitInstance() override {
+        plat::FrameDesc desc;
+        desc.parent = 1;
+        desc.rect = {0, 0, 300, 200};
+        frame.Create(desc);
+        return CWUIThread::InitInstance();
+    }
+    void OnQueueMessage(const CWQueueMessage& m) override {
+        if (m.id == 60) {
+            dialogResult = dialog.DoModal(frame.GetHwnd());
+            return;
+        }
+        if (!DispatchCommonMessage(m))
+            throw new CKError("Unhandled message in thread queue.");
+    }
+    void ServeGetParam(CWGetSetData* r) override {
+        r->intValue = 5;
+        r->dataType = kDataTypeInt;
+    }
+    void ServeSetParam(CWGetSetData* r) override {
+        switch (r->paramId) {
+            case 10:
+                lastFloat = r->floatValue;
+                break;
+            case 11:
+                lastDouble = r->doubleValue;
+                // Slow work that the answer does not need: runs once the requester is free again.
+                RunAfterSignal([this] { stepSawRequesterBack = requesterBack.Wait(5000); });
+                break;
+            case 12:
+                RunAfterSignal([] { throw new CKError("Drawing failed."); });
+                break;
+            default:
+                throw new CKError("Unknown parameter type.");
+        }
+    }
+};
+
+struct StepFixture : ::testing::Test {
+    void SetUp() override {
+        display.HoldModals(true);
+        ASSERT_TRUE(server.Start());
+    }
+    void TearDown() override {
+        server.PutMessage(kMsgQuit);
+        server.Join();
+    }
+    // The error dialog open now with its first line, or an empty record.
+    plat::HeadlessDisplay::WindowRecord ErrorDialog() {
+        plat::HeadlessDisplay::WindowRecord found{};
+        display.WaitFor(
+            [&] {
+                for (auto w : display.WindowsWithTemplate("ErrorDialog"))
+                    if (!w.destroyed && !w.listItems[1001].empty())
+                        found = w;
+                return found.hwnd != 0;
+            },
+            5000);
+        return found;
+    }
+    plat::HeadlessDisplay display;
+    test::DisplayInstaller installer{&display};
+    StepServer server;
+};
+
+}  // namespace
+
+TEST_F(StepFixture, FloatAndDoubleSetsWait) {
+    server.SetParam(2.5f, 10);
+    EXPECT_EQ(server.lastFloat, 2.5f);
+    server.SetParam(0.125, 11);
+    EXPECT_EQ(server.lastDouble, 0.125);
+    server.requesterBack.Set();
+}
+
+TEST_F(StepFixture, TheStepAfterTheSignalRunsOnceTheRequesterIsFree) {
+    server.SetParam(1.5, 11);
+    server.requesterBack.Set();  // would time out in the step had it run before the signal
+    int i = 0;
+    server.GetParam(&i, 2);  // served after the step
+    EXPECT_TRUE(server.stepSawRequesterBack);
+}
+
+TEST_F(StepFixture, AnErrorInTheStepGoesToTheThreadsErrorDialog) {
+    server.SetParam(1.0, 12);  // the requester hears of no error
+    auto dialog = ErrorDialog();
+    ASSERT_NE(dialog.hwnd, 0u);
+    EXPECT_EQ(dialog.listItems[1001], (std::vector<std::wstring>{L"Drawing failed."}));
+    EXPECT_EQ(dialog.ownerThread == std::this_thread::get_id(), false);
+    display.PressButton(dialog.hwnd, 1002);
+}
+
+TEST_F(StepFixture, ANoWaitSetOfAWaitingIdIsRefused) {
+    server.SetParamNoWait(7, 10);
+    auto dialog = ErrorDialog();
+    ASSERT_NE(dialog.hwnd, 0u);
+    EXPECT_EQ(dialog.listItems[1001], (std::vector<std::wstring>{L"Unknown parameter type."}));
+    display.PressButton(dialog.hwnd, 1002);
+    int i = 0;
+    server.GetParam(&i, 2);
+    EXPECT_EQ(server.lastFloat, 0.0f);
+}
+
+TEST_F(StepFixture, AThreadInAModalDialogServesAWaitingGetOnlyAfterAccept) {
+    server.PutMessage(60);
+    ASSERT_TRUE(display.WaitFor([&] { return !display.OpenRequests().empty(); }, 5000));
+    std::atomic<bool> answered{false};
+    std::thread requester([&] {
+        int v = 0;
+        server.GetParam(&v, 1);
+        answered = true;
+    });
+    // The thread's windows handle their posted messages, sizes and moves; their mouse input is refused.
+    plat::HWND frame = server.frame.GetHwnd();
+    EXPECT_TRUE(display.PostToOwner(frame, plat::WM_USER + 7));
+    EXPECT_TRUE(display.UserMove(frame, {5, 5, 305, 205}));
+    EXPECT_FALSE(display.UserMouse(frame, plat::WM_LBUTTONDOWN, 40, 40));
+    ASSERT_TRUE(display.Barrier(frame));
+    EXPECT_EQ(server.frame.MessagesOf(plat::WM_USER + 7).size(), 1u);
+    EXPECT_EQ(server.frame.MessagesOf(plat::WM_MOVE).size(), 1u);
+    EXPECT_TRUE(server.frame.MessagesOf(plat::WM_LBUTTONDOWN).empty());
+    EXPECT_FALSE(answered);  // the request waits in the thread's queue while the dialog is open
+    ASSERT_TRUE(display.UserClick(server.dialog.GetHwnd(), plat::IDOK));
+    requester.join();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(server.dialogResult, plat::IDOK);
 }

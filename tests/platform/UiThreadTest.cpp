@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -97,4 +100,54 @@ TEST(Text, Utf8RoundTripAndMalformedInput) {
               L"a\uFFFDb");
     EXPECT_EQ(plat::ToWide(std::string("\xC0\xAF")), L"\uFFFD");  // overlong
     EXPECT_EQ(plat::ToWide(static_cast<const char*>(nullptr)), L"");
+}
+
+TEST(MessageQueue, AMergedSizeKeepsTheChangeFlagOfTheOneItReplaces) {
+    plat::MessageQueue q;
+    q.Post({1, plat::WM_SIZE, plat::kSizeRestored | plat::kSizeChanged, 10, {}});
+    q.Post({1, plat::WM_SIZE, plat::kSizeMaximized, 10, {}});
+    q.Post({1, plat::WM_COMMAND, 5, 0, {}});
+    q.Post({1, plat::WM_SIZE, plat::kSizeRestored, 20, {}});
+    plat::Msg m;
+    ASSERT_TRUE(q.Take(m));
+    EXPECT_EQ(m.wParam, plat::kSizeMaximized | plat::kSizeChanged);
+    ASSERT_TRUE(q.Take(m));
+    ASSERT_TRUE(q.Take(m));
+    EXPECT_EQ(m.wParam, plat::kSizeRestored);  // not merged across the command
+}
+
+TEST(MessageQueue, AWakeEndsOneWaitAndAnEventCanWakeTheQueue) {
+    auto q = std::make_shared<plat::MessageQueue>();
+    plat::Event event;
+    event.SetWaker([q] { q->Wake(); });
+    event.Set();  // before anyone waits: kept
+    EXPECT_TRUE(q->WaitForWork());
+    plat::Msg m;
+    EXPECT_FALSE(q->Take(m));  // woken, with no message
+    q->Post({1, plat::WM_USER, 0, 0, {}});
+    EXPECT_TRUE(q->WaitForWork());
+    EXPECT_TRUE(q->Take(m));
+    q->Close();
+    EXPECT_FALSE(q->WaitForWork());
+}
+
+TEST(UiThread, AnIdleLoopSleepsUntilAWindowMessageOrAWake) {
+    struct Sleeper : plat::UiThread {
+        std::atomic<int> idlePasses{0};
+        bool OnIdle(long) override {
+            ++idlePasses;
+            return false;
+        }
+    } sleeper;
+    ASSERT_TRUE(sleeper.CreateThread());
+    // Each wake gives one more idle pass.
+    for (int wakes = 1; wakes <= 3; ++wakes) {
+        int before = sleeper.idlePasses;
+        sleeper.GetMessageQueue()->Wake();
+        for (int i = 0; i < 5000 && sleeper.idlePasses == before; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(sleeper.idlePasses, before);
+    }
+    sleeper.PostQuitMessage();
+    ASSERT_TRUE(sleeper.Join(5000));
 }

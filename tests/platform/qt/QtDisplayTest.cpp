@@ -29,70 +29,19 @@
 
 #include "platform/Dialog.h"
 #include "platform/UiThread.h"
+#include "platform/qt/QtClientArea.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtFrame.h"
+#include "tests/platform/qt/QtTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
 
 using namespace plat;
 
 namespace {
 
-// Runs the GUI thread's events until done() holds; false after five seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// An owner that is only a queue: what the GUI posted to it is collected in order.
-struct Inbox {
-    std::shared_ptr<MessageQueue> queue = std::make_shared<MessageQueue>();
-    std::vector<Msg> got;
-
-    const Msg* Find(uint32_t message, WPARAM wParam) {
-        Msg msg;
-        while (queue->Take(msg))
-            got.push_back(msg);
-        for (const Msg& m : got)
-            if (m.message == message && m.wParam == wParam)
-                return &m;
-        return nullptr;
-    }
-    const Msg* Last(uint32_t message, HWND hwnd) {
-        Find(message, 0);
-        for (auto it = got.rbegin(); it != got.rend(); ++it)
-            if (it->message == message && it->hwnd == hwnd)
-                return &*it;
-        return nullptr;
-    }
-    int Count(uint32_t message, WPARAM wParam) {
-        Find(message, wParam);
-        int n = 0;
-        for (const Msg& m : got)
-            n += m.message == message && m.wParam == wParam;
-        return n;
-    }
-    const Msg* WaitFor(uint32_t message, WPARAM wParam) {
-        PumpUntil([&] { return Find(message, wParam) != nullptr; });
-        return Find(message, wParam);
-    }
-};
-
-// A user's click: press and release in the middle of the widget, through the application's filters.
-void Click(QWidget* widget) {
-    QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-    QPointF global = widget->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-}
+using guitest::Click;
+using guitest::Inbox;
+using guitest::PumpUntil;
 
 QMessageBox* OpenBox() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -133,35 +82,7 @@ const DialogTemplate kSettings{"Settings",
                                    {ItemKind::CheckBox, 13, L"Loud", 5, 75, 50, 10},
                                }};
 
-class QtDisplayTest : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "QtDisplayTest";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance())
-            app = new QApplication(argc, argv);
-    }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-    }
-    void SetUp() override {
-        display = std::make_unique<QtDisplay>();
-        plat::Display::Install(display.get());
-    }
-    void TearDown() override {
-        display.reset();
-        EXPECT_EQ(plat::Display::Get(), nullptr);
-    }
-
-    static QApplication* app;
-    std::unique_ptr<QtDisplay> display;
-};
-
-QApplication* QtDisplayTest::app = nullptr;
+using QtDisplayTest = guitest::QtDisplayFixture;
 
 TEST_F(QtDisplayTest, FrameShowsMenuToolbarStatusAndHostsChildFrames) {
     Inbox owner;
@@ -194,6 +115,7 @@ TEST_F(QtDisplayTest, FrameShowsMenuToolbarStatusAndHostsChildFrames) {
     auto* menuBar = frame->findChild<QMenuBar*>();
     ASSERT_NE(menuBar, nullptr);
     QtClientArea* client = frame->Client();
+    EXPECT_EQ(menuBar->height(), FrameMetrics::kMenuBar);
     EXPECT_EQ(client->width(), frame->width());
     EXPECT_EQ(client->height() + menuBar->height(), frame->height());
     EXPECT_TRUE(PumpUntil([&] {
@@ -203,10 +125,11 @@ TEST_F(QtDisplayTest, FrameShowsMenuToolbarStatusAndHostsChildFrames) {
 
     // A child frame sits in the parent's client area at its client coordinates.
     QWidget* plot = display->WidgetOf(1001);
-    EXPECT_EQ(plot->parentWidget(), client);
-    EXPECT_EQ(plot->geometry(), QRect(5, 40, 200, 120));
+    EXPECT_TRUE(client->isAncestorOf(plot));
+    EXPECT_EQ(QRect(plot->mapTo(client, QPoint(0, 0)), plot->size()), QRect(5, 40, 200, 120));
     display->MoveWindow(1001, RECT{0, 50, 100, 150});
     ASSERT_TRUE(PumpUntil([&] { return plot->geometry() == QRect(0, 50, 100, 100); }));
+    EXPECT_EQ(plot->mapTo(client, QPoint(0, 0)), QPoint(0, 50));
 
     // Commands from the menu and the toolbar, and a close the owner has to decide on.
     QMenu* file = menuBar->actions().at(0)->menu();
@@ -329,10 +252,9 @@ TEST_F(QtDisplayTest, ModalDialogTakesInputAndBlocksOnlyItsOwnersOtherWindows) {
     std::vector<std::pair<uint32_t, WPARAM>> seen;
     for (const Msg& m : dialog.received)
         seen.emplace_back(m.message, m.wParam);
-    std::vector<std::pair<uint32_t, WPARAM>> expected{{kWmControlText, 11},
-                                                      {kWmControlValue, 13},
-                                                      {WM_COMMAND, MakeWParam(13, 0)},
-                                                      {WM_COMMAND, MakeWParam(IDOK, 0)}};
+    // The check box tells its new state; its click is the owner's to raise from it.
+    std::vector<std::pair<uint32_t, WPARAM>> expected{
+        {kWmControlText, 11}, {kWmControlValue, 13}, {WM_COMMAND, MakeWParam(IDOK, 0)}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(dialog.received.at(1).lParam, 1);
 }

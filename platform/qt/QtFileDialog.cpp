@@ -1,0 +1,99 @@
+#include "platform/qt/QtFileDialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "platform/qt/QtSupport.h"
+
+namespace plat {
+
+QtFileDialog::QtFileDialog(QWidget* parent, const FileDialogRequest& request)
+    : QFileDialog(parent), m_request(request) {
+    // The dialog's own checks would ask their questions in nested event loops: it asks none itself.
+    setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    setFileMode(QFileDialog::AnyFile);
+    QString title = ToQString(request.title);
+    setWindowTitle(title.isEmpty() ? (request.save ? tr("Save As") : tr("Open")) : title);
+    for (const auto& [description, pattern] : request.filters) {
+        QString patterns = ToQString(pattern);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        m_filters.append(ToQString(description) + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    if (!m_filters.isEmpty()) {
+        setNameFilters(m_filters);
+        int index = request.filterIndex - 1;
+        selectNameFilter(m_filters.at(index >= 0 && index < m_filters.size() ? index : 0));
+    }
+    QString name = ToQString(request.fileName);
+    if (!name.isEmpty()) {
+        QFileInfo info(name);
+        if (name.contains(QLatin1Char('/')) && info.dir().exists())
+            setDirectory(info.absolutePath());
+        selectFile(info.fileName());
+    }
+    connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        int index = static_cast<int>(m_filters.indexOf(filter));
+        if (index >= 0 && onFilterChanged)
+            onFilterChanged(index + 1);
+    });
+}
+
+int QtFileDialog::FilterNumber() const {
+    int index = static_cast<int>(m_filters.indexOf(selectedNameFilter()));
+    return index >= 0 ? index + 1 : 1;
+}
+
+void QtFileDialog::SetName(const QString& name) {
+    selectFile(name);
+}
+
+void QtFileDialog::Refuse(const QString& why) {
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), why, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void QtFileDialog::accept() {
+    QStringList files = selectedFiles();
+    if (files.isEmpty())
+        return;
+    QString path = QDir::toNativeSeparators(files.first());
+    QFileInfo info(path);
+    if (info.isDir()) {
+        QFileDialog::accept();  // opens the folder
+        return;
+    }
+    if (path.size() + 1 > m_request.capacity) {
+        Refuse(tr("The name is too long: at most %1 characters.").arg(m_request.capacity - 1));
+        return;
+    }
+    if ((m_request.pathMustExist || m_request.fileMustExist) && !QFileInfo(info.absolutePath()).isDir()) {
+        Refuse(tr("The folder %1 does not exist.").arg(info.absolutePath()));
+        return;
+    }
+    if (m_request.fileMustExist && !info.exists()) {
+        Refuse(tr("The file %1 does not exist.").arg(info.fileName()));
+        return;
+    }
+    if (m_request.save && m_request.overwritePrompt && info.exists() && !m_overwriteConfirmed) {
+        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                    tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
+                                    QMessageBox::Yes | QMessageBox::No, this);
+        box->setDefaultButton(QMessageBox::No);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        connect(box, &QMessageBox::finished, this, [this, box](int) {
+            if (box->standardButton(box->clickedButton()) != QMessageBox::Yes)
+                return;
+            m_overwriteConfirmed = true;
+            accept();
+            m_overwriteConfirmed = false;
+        });
+        box->open();
+        return;
+    }
+    QFileDialog::accept();
+}
+
+}  // namespace plat

@@ -1,0 +1,14 @@
+#include "platform/qt/QtPlatform.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace plat {
+
+void PrepareQtPlatform() {
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    qputenv("QT_QPA_PLATFORM", QByteArray("xcb"));
+}
+
+}  // namespace plat

@@ -1,0 +1,297 @@
+// The Qt display server's services on the real widgets: the file dialog (Qt's own), the print dialog
+// and printing, the clipboard, and a GUI thread that keeps running while every owner waits.
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPicture>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+
+#include "platform/Dialog.h"
+#include "platform/qt/QtClientArea.h"
+#include "platform/qt/QtFileDialog.h"
+#include "platform/qt/QtFrame.h"
+#include "tests/platform/qt/QtTestSupport.h"
+#include "tests/support/AllKindsTemplate.h"
+
+using namespace plat;
+using guitest::Inbox;
+using guitest::PumpUntil;
+
+namespace {
+
+template <class T>
+T* OpenWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible())
+            return found;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible() && found->isWindow())
+            return found;
+    return nullptr;
+}
+
+using QtServicesTest = guitest::QtDisplayFixture;
+
+TEST_F(QtServicesTest, FileDialogTellsAFilterChangeAndTakesTheOwnersNewName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString before = QDir::currentPath();
+    Inbox owner;
+    FileDialogRequest request;
+    request.save = true;
+    request.fileName = ToWString(dir.filePath("plot.png"));
+    request.filters = {{L"PNG image", L"*.png"}, {L"Bitmap", L"*.bmp;*.dib"}};
+    request.filterIndex = 1;
+    request.overwritePrompt = true;
+    display->FileDialog(77, owner.queue, request);
+    QtFileDialog* dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_FALSE(dialog->isModal());  // the owner's windows are blocked by the server, nobody else's
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(dialog->selectedNameFilter(), "PNG image (*.png)");
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "plot.png");
+
+    // The user picks the second filter; the owner answers with a new name while the dialog is open.
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    QTest::keyClick(types, Qt::Key_Down);
+    const Msg* change = owner.WaitFor(kWmFileDialogFilter, 77);
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->lParam, 2);
+    display->SetFileDialogName(77, L"plot.bmp");
+    ASSERT_TRUE(PumpUntil([&] { return name->text() == "plot.bmp"; }));
+    EXPECT_EQ(owner.Find(kWmModalReply, 77), nullptr);
+
+    dialog->accept();
+    const Msg* reply = owner.WaitFor(kWmModalReply, 77);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->lParam, IDOK);
+    EXPECT_EQ(QString::fromStdWString(reply->text), QDir(dir.path()).absoluteFilePath("plot.bmp"));
+    EXPECT_EQ(reply->aux, 2);
+    EXPECT_EQ(QDir::currentPath(), before);
+}
+
+TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile existing(dir.filePath("old.png"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    struct Case {
+        const char* what;
+        QString name;
+        int capacity;
+        bool fileMustExist;
+        bool overwrite;
+        bool save;
+    };
+    const Case cases[] = {
+        {"name longer than the capacity", dir.filePath("a-rather-long-name.png"), 20, false, false, true},
+        {"file must exist", dir.filePath("missing.png"), 260, true, false, false},
+        {"overwrite asks first", dir.filePath("old.png"), 260, false, true, true},
+    };
+    Inbox owner;
+    uint64_t id = 90;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        FileDialogRequest request;
+        request.save = c.save;
+        request.fileName = ToWString(c.name);
+        request.capacity = c.capacity;
+        request.fileMustExist = c.fileMustExist;
+        request.overwritePrompt = c.overwrite;
+        display->FileDialog(id, owner.queue, request);
+        QtFileDialog* dialog = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+        dialog->accept();
+        QMessageBox* box = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(owner.Find(kWmModalReply, id), nullptr);
+        if (c.overwrite) {
+            box->button(QMessageBox::Yes)->click();
+            const Msg* reply = owner.WaitFor(kWmModalReply, id);
+            ASSERT_NE(reply, nullptr);
+            EXPECT_EQ(reply->lParam, IDOK);
+            continue;
+        }
+        box->close();
+        dialog->reject();
+        const Msg* reply = owner.WaitFor(kWmModalReply, id);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->lParam, IDCANCEL);
+        ASSERT_TRUE(PumpUntil([&] { return OpenWindow<QtFileDialog>() == nullptr; }));
+    }
+}
+
+TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
+    Inbox owner;
+    display->PrintDialog(5, owner.queue, 0);
+    QPrintDialog* dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+    dialog->reject();
+    const Msg* cancel = owner.WaitFor(kWmModalReply, 5);
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->lParam, IDCANCEL);
+
+    // Printing to a PDF file: the page the owner recorded, with its document name.
+    QTemporaryDir dir;
+    QString pdf = dir.filePath("page.pdf");
+    display->PrintDialog(6, owner.queue, 0);
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
+    auto* fileName = dialog->findChild<QLineEdit*>("filename");
+    if (!fileName)
+        GTEST_SKIP() << "this print dialog has no file output";
+    fileName->setText(pdf);
+    dialog->printer()->setOutputFileName(pdf);
+    dialog->accept();
+    const Msg* reply = owner.WaitFor(kWmModalReply, 6);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(reply->lParam, IDOK);
+    PrintInfo info = std::any_cast<PrintInfo>(reply->payload);
+    EXPECT_GT(info.dpiX, 0);
+    EXPECT_GT(RectWidth(info.printable), 0);
+    EXPECT_LE(info.paper.left, 0);
+
+    std::thread owner2([&] {
+        auto picture = std::make_shared<QPicture>();
+        QPainter painter(picture.get());
+        painter.fillRect(QRect(0, 0, info.dpiX, info.dpiY), Qt::red);
+        painter.end();
+        display->PrintPage(7, owner.queue, info.printer, L"Morvo Plot", picture);
+    });
+    owner2.join();
+    const Msg* printed = owner.WaitFor(kWmModalReply, 7);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->lParam, IDOK);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
+    // The printer is spent: a second page on it is refused.
+    display->PrintPage(8, owner.queue, info.printer, L"Again", std::make_shared<QPicture>());
+    const Msg* again = owner.WaitFor(kWmModalReply, 8);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->lParam, IDCANCEL);
+}
+
+TEST_F(QtServicesTest, ShutdownAnswersOpenPopupsAndFileAndPrintDialogsWithCancel) {
+    Inbox owner;
+    FrameDesc desc;
+    desc.title = L"Main";
+    desc.rect = RECT{0, 0, 300, 200};
+    display->CreateFrame(3100, owner.queue, desc);
+    display->FileDialog(12, owner.queue, FileDialogRequest{});
+    display->PrintDialog(13, owner.queue, 3100);
+    ASSERT_TRUE(PumpUntil([&] { return OpenWindow<QtFileDialog>() && OpenWindow<QPrintDialog>(); }));
+    display->TrackPopupMenu(11, owner.queue, 3100, POINT{5, 5}, {{401, L"Zoom", {}}});
+    ASSERT_TRUE(PumpUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    QPointer<QWidget> popup = QApplication::activePopupWidget();
+    QPointer<QWidget> file = OpenWindow<QtFileDialog>();
+    QPointer<QWidget> print = OpenWindow<QPrintDialog>();
+
+    display->BeginShutdown();
+    struct Case {
+        uint64_t request;
+        LPARAM answer;
+    };
+    for (const Case& c : {Case{11, 0}, Case{12, IDCANCEL}, Case{13, IDCANCEL}}) {
+        SCOPED_TRACE(c.request);
+        const Msg* reply = owner.Find(kWmModalReply, c.request);  // at once, by the calling thread
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->lParam, c.answer);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !popup && !file && !print; }));
+    for (uint64_t request : {11, 12, 13})
+        EXPECT_EQ(owner.Count(kWmModalReply, request), 1);
+}
+
+TEST_F(QtServicesTest, ClipboardTakesAnImageAsPngAndUnicodeText) {
+    auto image = std::make_shared<PixelBuffer>(4, 3, 0xFF102030u);
+    image->Bits()[5] = 0xFFFF0000u;
+    std::thread([&] { display->SetClipboardImage(image); }).join();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_TRUE(PumpUntil([&] {
+        const QMimeData* data = clipboard->mimeData();
+        return data && data->hasFormat("image/png");
+    }));
+    QImage png = QImage::fromData(clipboard->mimeData()->data("image/png"), "PNG");
+    QImage qt = clipboard->image();
+    for (const QImage& read : {png, qt}) {
+        ASSERT_EQ(read.size(), QSize(4, 3));
+        EXPECT_EQ(read.pixel(1, 1) & 0xFFFFFFu, 0xFF0000u);
+        EXPECT_EQ(read.pixel(0, 0) & 0xFFFFFFu, 0x102030u);
+    }
+    std::thread([&] { display->SetClipboardText(L"Abstand \u00e4 \u03bb = 3 cm"); }).join();
+    ASSERT_TRUE(PumpUntil(
+        [&] { return clipboard->text() == QString::fromStdWString(L"Abstand \u00e4 \u03bb = 3 cm"); }));
+}
+
+TEST_F(QtServicesTest, GuiKeepsRunningWhileEveryOwnerWaits) {
+    Inbox frameOwner;
+    FrameDesc desc;
+    desc.title = L"Main";
+    desc.rect = RECT{0, 0, 400, 300};
+    display->CreateFrame(3000, frameOwner.queue, desc);
+    // One owner in a dialog's modal wait, one waiting for a message box's answer.
+    class Waiting : public Dialog {
+    public:
+        Waiting() : Dialog(test::AllKindsTemplate()) {}
+        std::atomic<HWND> shown{0};
+
+    protected:
+        void OnInitDialog() override { shown = GetHwnd(); }
+    } dialog;
+    std::thread modal([&] { dialog.DoModal(3000); });
+    std::atomic<bool> answered{false};
+    std::thread boxOwner([&] {
+        auto queue = std::make_shared<MessageQueue>();
+        display->MessageBox(1, queue, 0, L"Waiting", L"Radar", MB_OK);
+        Msg msg;
+        while (queue->WaitAndTake(msg, 10000))
+            if (msg.message == kWmModalReply) {
+                answered = true;
+                return;
+            }
+    });
+    ASSERT_TRUE(PumpUntil([&] { return dialog.shown != 0 && OpenWindow<QMessageBox>() != nullptr; }));
+
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    EXPECT_TRUE(PumpUntil([&] { return ticks >= 20; }));
+    display->PostImage(3000, std::make_shared<PixelBuffer>(400, 300, 0xFF00FF00u), POINT{0, 0});
+    auto* frame = static_cast<QtFrame*>(display->WidgetOf(3000));
+    EXPECT_TRUE(PumpUntil(
+        [&] { return (frame->Client()->grab().toImage().pixel(10, 10) & 0xFFFFFFu) == 0x00FF00u; }));
+
+    OpenWindow<QMessageBox>()->button(QMessageBox::Ok)->click();
+    ASSERT_TRUE(PumpUntil([&] { return answered.load(); }));
+    boxOwner.join();
+    HWND hwnd = dialog.shown;
+    display->WidgetOf(hwnd)->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
+    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(hwnd) == nullptr; }));
+    modal.join();
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Helpers of the Qt display server's tests: the test's main thread is the GUI thread and pumps Qt
+// events; owners that are only queues collect what the GUI told them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/qt/QtDisplay.h"
+
+namespace guitest {
+
+// Runs the GUI thread's events until done() holds; false after five seconds.
+inline bool PumpUntil(const std::function<bool()>& done) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// An owner that is only a queue: what the GUI posted to it is collected in order.
+struct Inbox {
+    std::shared_ptr<plat::MessageQueue> queue = std::make_shared<plat::MessageQueue>();
+    std::vector<plat::Msg> got;
+
+    void Drain() {
+        plat::Msg msg;
+        while (queue->Take(msg))
+            got.push_back(msg);
+    }
+    const plat::Msg* Find(uint32_t message, plat::WPARAM wParam) {
+        Drain();
+        for (const plat::Msg& m : got)
+            if (m.message == message && m.wParam == wParam)
+                return &m;
+        return nullptr;
+    }
+    const plat::Msg* Last(uint32_t message, plat::HWND hwnd) {
+        Drain();
+        for (auto it = got.rbegin(); it != got.rend(); ++it)
+            if (it->message == message && it->hwnd == hwnd)
+                return &*it;
+        return nullptr;
+    }
+    int Count(uint32_t message, plat::WPARAM wParam) {
+        Find(message, wParam);
+        int n = 0;
+        for (const plat::Msg& m : got)
+            n += m.message == message && m.wParam == wParam;
+        return n;
+    }
+    const plat::Msg* WaitFor(uint32_t message, plat::WPARAM wParam) {
+        PumpUntil([&] { return Find(message, wParam) != nullptr; });
+        return Find(message, wParam);
+    }
+    // Waits for a message of the window that satisfies the test, and returns the last such.
+    const plat::Msg* WaitLast(uint32_t message, plat::HWND hwnd,
+                              const std::function<bool(const plat::Msg&)>& test) {
+        const plat::Msg* found = nullptr;
+        PumpUntil([&] {
+            found = Last(message, hwnd);
+            return found && test(*found);
+        });
+        return found && test(*found) ? found : nullptr;
+    }
+    void Clear() {
+        Drain();
+        got.clear();
+    }
+};
+
+// A user's click: press and release at a point of the widget (its middle by default), through the
+// application's filters.
+inline void Click(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton) {
+    if (at == QPoint(-1, -1))
+        at = QPoint(widget->width() / 2, widget->height() / 2);
+    QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, button, button, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The application (offscreen unless the environment names a platform) and a display server per test.
+class QtDisplayFixture : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "QtDisplayTest";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance())
+            app = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
+    }
+    void SetUp() override {
+        display = std::make_unique<plat::QtDisplay>();
+        plat::Display::Install(display.get());
+    }
+    void TearDown() override {
+        display.reset();
+        EXPECT_EQ(plat::Display::Get(), nullptr);
+    }
+
+    static inline QApplication* app = nullptr;
+    std::unique_ptr<plat::QtDisplay> display;
+};
+
+}  // namespace guitest
