@@ -33,9 +33,6 @@ bool CWVexoResultsThread::InitInstance() {
 
 void CWVexoResultsThread::OnQueueMessage(const CWQueueMessage& message) {
     switch (message.id) {
-        case kMsgSetParamNoWait:
-            OnMsgSetParamNoWait(reinterpret_cast<CWGetSetData*>(message.param));
-            return;
         case kMsgResultsShow:
             m_window->ShowFromMessage(message.param == 1);
             return;
@@ -59,17 +56,8 @@ void CWVexoResultsThread::ServeSetParam(CWGetSetData* request) {
     m_window->SetParam(request);
 }
 
-// A request sent without waiting is this thread's: it is freed here, also when it fails.
-void CWVexoResultsThread::OnMsgSetParamNoWait(CWGetSetData* request) {
-    if (!request)
-        throw new CKError("Null pointer to GetSet object.", "CWVexoResultsThread::OnMsgSetParamNoWait");
-    std::unique_ptr<CWGetSetData> owned(request);
-    try {
-        m_window->SetParamNoWait(request);
-    } catch (CKError* e) {
-        e->AddToCallStack("CWVexoResultsThread::OnMsgSetParamNoWait");
-        throw;
-    }
+void CWVexoResultsThread::ServeSetParamNoWait(CWGetSetData* request) {
+    m_window->SetParamNoWait(request);
 }
 
 // The chain goes on first (the done message), then a failure is shown.

@@ -29,12 +29,11 @@ protected:
     void OnQueueMessage(const CWQueueMessage& message) override;
     void ServeGetParam(CWGetSetData* request) override;
     void ServeSetParam(CWGetSetData* request) override;
+    void ServeSetParamNoWait(CWGetSetData* request) override;
     void OnMsgSaveSettings(CKAppSettings* settings) override;
     void OnMsgRecallSettings(CKAppSettings* settings) override;
 
 private:
-    void OnMsgSetParamNoWait(CWGetSetData* request);
-
     std::unique_ptr<CWVexoResults> m_window;
     plat::Xpm m_icon;
     std::wstring m_title;

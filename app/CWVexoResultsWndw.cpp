@@ -47,27 +47,6 @@ QFont MakeFont(int cellHeight) {
     return font;
 }
 
-// The modal wait for a reply that carries more than its answer (a file dialog's path and filter): the
-// calling thread's window messages are handled meanwhile; a quit ends the wait (answered IDCANCEL) and
-// is posted again for the loop.
-int WaitForReply(uint64_t requestId, plat::Msg* reply) {
-    std::shared_ptr<plat::MessageQueue> queue = plat::MessageQueue::ForCurrentThread();
-    for (;;) {
-        plat::Msg msg;
-        if (!queue->WaitAndTake(msg, plat::kInfinite))
-            return plat::IDCANCEL;
-        if (msg.message == plat::WM_QUIT) {
-            queue->Post(msg);
-            return plat::IDCANCEL;
-        }
-        if (msg.message == plat::kWmModalReply && msg.wParam == requestId) {
-            *reply = msg;
-            return static_cast<int>(msg.lParam);
-        }
-        plat::DispatchMessage(msg);
-    }
-}
-
 int FontIndex(int size) {
     switch (size) {
         case 14:
@@ -213,18 +192,8 @@ void CWVexoResultsWndw::Paint() {
         return;
     m_surface->ClearToWindowColor();
     DrawResults(m_surface->GetDC(), nullptr, 0);
-    plat::SharedImage image = m_surface->ShareImage();
-    {
-        std::lock_guard<std::mutex> lock(m_imageMutex);
-        m_postedImage = image;
-    }
     if (plat::Display* display = plat::Display::Get())
-        display->PostImage(GetHwnd(), image, plat::POINT{0, 0});
-}
-
-plat::SharedImage CWVexoResultsWndw::GetPostedImage() const {
-    std::lock_guard<std::mutex> lock(m_imageMutex);
-    return m_postedImage;
+        display->PostImage(GetHwnd(), m_surface->ShareImage(), plat::POINT{0, 0});
 }
 
 void CWVexoResultsWndw::Invalidate() {
@@ -284,13 +253,7 @@ void CWVexoResultsWndw::OnSize(int width, int height) {
 }
 
 void CWVexoResultsWndw::OnRButtonDown(int x, int y) {
-    plat::Display* display = plat::Display::Get();
-    if (!display)
-        return;
-    const uint64_t request = plat::NewRequestId();
-    display->TrackPopupMenu(request, plat::MessageQueue::ForCurrentThread(), GetHwnd(), plat::POINT{x, y},
-                            m_menu);
-    const int command = plat::WaitForModalReply(request);
+    const int command = plat::TrackPopupMenu(GetHwnd(), plat::POINT{x, y}, m_menu);
     if (command > 0)
         OnCommand(command);
 }
@@ -344,9 +307,6 @@ void CWVexoResultsWndw::OnCopyText() {
 }
 
 void CWVexoResultsWndw::OnSaveImage() {
-    plat::Display* display = plat::Display::Get();
-    if (!display)
-        return;
     plat::FileDialogRequest request;
     request.save = true;
     request.owner = 0;
@@ -356,13 +316,12 @@ void CWVexoResultsWndw::OnSaveImage() {
     request.overwritePrompt = true;
     request.pathMustExist = true;
     request.capacity = 260;
-    const uint64_t id = plat::NewRequestId();
-    display->FileDialog(id, plat::MessageQueue::ForCurrentThread(), request);
-    plat::Msg reply;
-    if (WaitForReply(id, &reply) != plat::IDOK || reply.text.empty())
+    std::wstring path;
+    int filter = 0;
+    if (!plat::RunFileDialog(request, &path, &filter) || path.empty())
         return;
     try {
-        SaveImageFile(AppendImageExtension(reply.text, static_cast<int>(reply.aux)));
+        SaveImageFile(AppendImageExtension(path, filter));
     } catch (CKError* e) {
         e->AddToCallStack("CWVexoResultsWndw::OnSaveImage");
         throw;

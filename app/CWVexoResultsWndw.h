@@ -8,7 +8,6 @@
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -64,9 +63,6 @@ public:
     // its top left, in the format the path's extension names; "Error saving image file." when it fails.
     void SaveImageFile(const std::wstring& path);
 
-    // The image last posted to the display server (null before the first); any thread may ask.
-    plat::SharedImage GetPostedImage() const;
-
 protected:
     // Zeroes the record and clears the surface, then draws again.
     void ClearResults();
@@ -106,6 +102,4 @@ private:
 
     bool m_visible = false;
     RECT m_windowRect = kInitialRect;
-    mutable std::mutex m_imageMutex;
-    plat::SharedImage m_postedImage;
 };

@@ -161,6 +161,7 @@ void ResultsRunFixture::TearDown() {
     }
     test::PumpUntil([] { return false; }, 20);
     board.reset();
+    EXPECT_EQ(display.Errors(), std::vector<std::string>{});
     plat::SetMainWindow(0);
     plat::Display::Install(nullptr);
     std::filesystem::remove_all(dir);
@@ -184,11 +185,11 @@ TEST_F(ResultsRunFixture, CopyTextAfterASingleRunHoldsTheTargetsRangeAndDelayAnd
     // ask the window for its text.
     bool visible = true;
     results->GetParam(&visible, kResultsParamVisible);
-    display.PostToOwner(results->GetWindow()->GetHwnd(), plat::WM_COMMAND,
-                        plat::MakeWParam(kCmdResultsCopyText, 0));
-    results->GetParam(&visible, kResultsParamVisible);
-    results->GetParam(&visible, kResultsParamVisible);
     EXPECT_FALSE(visible);  // the record is taken while the window is hidden
+    const plat::HWND hwnd = results->GetWindow()->GetHwnd();
+    results->SetParam(true, kResultsParamVisible);  // the user sees the window, then asks for the text
+    ASSERT_TRUE(display.UserCommand(hwnd, kCmdResultsCopyText));
+    ASSERT_TRUE(display.Barrier(hwnd));
     const std::wstring text = display.ClipboardText();
     std::vector<std::wstring> lines;
     for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1)

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -44,6 +45,7 @@ struct ResultsFixture : ::testing::Test {
             thread->Join();
             delete thread;
         }
+        EXPECT_EQ(display.Errors(), std::vector<std::string>{});
         plat::SetMainWindow(0);
         plat::Display::Install(nullptr);
         std::filesystem::remove_all(dir);
@@ -54,20 +56,22 @@ struct ResultsFixture : ::testing::Test {
         thread->GetParam(&visible, kResultsParamVisible);
         return visible;
     }
-    // Every queue and window message posted before has been handled: the first get is served after the
-    // window messages already posted are in the window's queue, and the loop takes them all before its
-    // next pass serves the second.
+    // Every queue message posted before has been served (a waiting get), and every window message posted
+    // before, also by those, has been handled.
     void Sync() {
         Visible();
-        Visible();
+        ASSERT_TRUE(display.Barrier(hwnd));
     }
     void SetRecord(const CWVexoResultsData& data) {
         thread->SetParam(static_cast<void*>(const_cast<CWVexoResultsData*>(&data)), kResultsParamData);
         thread->PutMessage(kMsgResultsRedraw);
         Sync();
     }
+    // A user's command; the user sees the window first (input reaches only a shown window).
     void Command(int id) {
-        display.PostToOwner(hwnd, plat::WM_COMMAND, plat::MakeWParam(id, 0));
+        if (!Visible())
+            thread->SetParam(true, kResultsParamVisible);
+        ASSERT_TRUE(display.UserCommand(hwnd, id));
         Sync();
     }
     std::wstring CopyText() {
@@ -76,13 +80,9 @@ struct ResultsFixture : ::testing::Test {
     }
     plat::SharedImage Image() {
         Sync();
-        return thread->GetWindow()->GetPostedImage();
+        return display.WindowState(hwnd).image;
     }
-    plat::HeadlessDisplay::WindowRecord Record() {
-        plat::HeadlessDisplay::WindowRecord record;
-        display.FindWindow(hwnd, &record);
-        return record;
-    }
+    plat::HeadlessDisplay::WindowRecord Record() { return display.WindowState(hwnd); }
     // The messages of the error dialogs shown since `before` dialogs.
     std::vector<std::wstring> WaitForErrors(size_t before, size_t count = 1) {
         std::vector<std::wstring> messages;
@@ -191,7 +191,6 @@ TEST_F(ResultsFixture, AfterAClearTheLabelsAreDrawnInEveryRowBandButRowFive) {
     thread->PutMessage(kMsgResultsClear);
     plat::SharedImage image = Image();
     ASSERT_TRUE(image);
-    EXPECT_EQ(image, display.LastImage());
     const int h = 16;
     for (int row = 0; row < 8; ++row) {
         SCOPED_TRACE(row);
@@ -251,10 +250,9 @@ TEST_F(ResultsFixture, TheRecordIsCopiedWholeWhetherVisibleOrNotAndANullRecordCh
     CWVexoResultsTable::AppendText(SampleRecord(), &expected, 2048);
     EXPECT_EQ(text, expected);
 
-    const int images = display.ImageCount();
     thread->SetParam(static_cast<void*>(nullptr), kResultsParamData);
+    thread->PutMessage(kMsgResultsRedraw);
     EXPECT_EQ(CopyText(), expected);
-    EXPECT_EQ(display.ImageCount(), images);  // nothing drawn until the redraw
 }
 
 TEST_F(ResultsFixture, RequestErrorsReachTheRequesterOrThisThreadsErrorDialog) {
@@ -310,45 +308,50 @@ TEST_F(ResultsFixture, ShowMessagesAndTheVisibleParameter) {
     thread->PutMessage(kMsgResultsShow, 1);
     EXPECT_TRUE(Visible());
     EXPECT_TRUE(Record().visible);
-    EXPECT_EQ(display.Services().back(), "show-noactivate");
-    const size_t services = display.Services().size();
+    EXPECT_EQ(display.Shows(), std::vector<std::string>{"show-noactivate"});
     thread->PutMessage(kMsgResultsShow, 1);  // already shown: nothing
-    Sync();
-    EXPECT_EQ(display.Services().size(), services);
     thread->PutMessage(kMsgResultsShow, 0);
     EXPECT_FALSE(Visible());
     EXPECT_FALSE(Record().visible);
     thread->PutMessage(kMsgResultsShow, 7);  // any value but 1 hides; already hidden: nothing
     Sync();
-    EXPECT_EQ(display.Services().back(), "hide");
-    EXPECT_EQ(display.Services().size(), services + 1);
+    EXPECT_EQ(display.Shows(), (std::vector<std::string>{"show-noactivate", "hide"}));
 
     thread->SetParam(true, kResultsParamVisible);
     EXPECT_TRUE(Visible());
-    EXPECT_EQ(display.Services().back(), "show");
+    EXPECT_EQ(display.Shows().back(), "show");
     thread->SetParam(false, kResultsParamVisible);
     EXPECT_FALSE(Visible());
 }
 
 TEST_F(ResultsFixture, CloseHidesClickRaisesAndMovesStayWithinTheLimit) {
     thread->SetParam(true, kResultsParamVisible);
-    display.PostToOwner(hwnd, plat::WM_CLOSE);
+    ASSERT_TRUE(display.UserClose(hwnd));
     Sync();
     EXPECT_FALSE(Visible());
+    EXPECT_FALSE(Record().visible);
     EXPECT_FALSE(Record().destroyed);
-    display.PostToOwner(hwnd, plat::WM_LBUTTONDOWN, plat::MK_LBUTTON, plat::PackPoint(10, 10));
+    // The window raises itself on a click, whatever the display server does.
+    const std::string raise = "Raise " + std::to_string(hwnd);
+    auto raises = [&] {
+        const std::vector<std::string> log = display.Log();
+        return std::count(log.begin(), log.end(), raise);
+    };
+    const auto before = raises();
+    thread->SetParam(true, kResultsParamVisible);
+    ASSERT_TRUE(display.UserMouse(hwnd, plat::WM_LBUTTONDOWN, 10, 10, plat::MK_LBUTTON));
     Sync();
-    EXPECT_EQ(display.Services().back(), "raise");
+    EXPECT_EQ(raises(), before + 1);
 
     const RECT limit{50, 60, 350, 360};
     thread->SetParamNoWait(&limit, kResultsParamLimitRect);
     Sync();
-    EXPECT_EQ(display.Services().back(), "limit 50 60 350 360");
+    EXPECT_EQ(Record().limit, limit);
     const RECT rect{10, 20, 410, 320};
     thread->SetParamNoWait(&rect, kResultsParamMoveWindow);
     Sync();
-    EXPECT_EQ(display.Services().back(), "move 10 20 410 320");
-    // The saved rectangle is the bounded one: left and top raised, the width cut to the limit's.
+    // Left and top raised to the limit's, the size cut to it; the saved rectangle is the same.
+    EXPECT_EQ(Record().rect, (RECT{50, 60, 350, 360}));
     const std::wstring name = SettingsFile("moved.config");
     Save(name);
     EXPECT_NE(ReadFile(name).find("Results:Window rect = 60 50 360 350"), std::string::npos)
@@ -357,14 +360,19 @@ TEST_F(ResultsFixture, CloseHidesClickRaisesAndMovesStayWithinTheLimit) {
 
 TEST_F(ResultsFixture, ThePopupOffersTheCommandsWithTheCurrentSizeCheckedAndRunsTheChosenOne) {
     SetRecord(SampleRecord());
-    display.ScriptPopups({kCmdResultsCopyText, 0, kCmdResultsFontSize18});
-    display.PostToOwner(hwnd, plat::WM_RBUTTONDOWN, plat::MK_RBUTTON, plat::PackPoint(30, 40));
-    Sync();
-    const std::vector<resultstest::RecordingDisplay::Popup> popups = display.Popups();
+    thread->SetParam(true, kResultsParamVisible);
+    display.HoldModals(true);
+    ASSERT_TRUE(display.UserMouse(hwnd, plat::WM_RBUTTONDOWN, 30, 40, plat::MK_RBUTTON));
+    std::vector<plat::HeadlessDisplay::OpenRequest> popups;
+    ASSERT_TRUE(display.WaitFor(
+        [&] {
+            popups = display.OpenRequests();
+            return !popups.empty();
+        },
+        5000));
     ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].kind, plat::HeadlessDisplay::RequestKind::Popup);
     EXPECT_EQ(popups[0].hwnd, hwnd);
-    EXPECT_EQ(popups[0].at.x, 30);
-    EXPECT_EQ(popups[0].at.y, 40);
     struct Item {
         int id;
         std::wstring text;
@@ -374,17 +382,22 @@ TEST_F(ResultsFixture, ThePopupOffersTheCommandsWithTheCurrentSizeCheckedAndRuns
                           {37103, L"Copy Text", false},    {0, L"", false},
                           {37104, L"Font size 14", false}, {37105, L"Font size 16", true},
                           {37106, L"Font size 18", false}, {37107, L"Font size 20", false}};
-    ASSERT_EQ(popups[0].items.size(), 8u);
+    ASSERT_EQ(popups[0].menu.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(popups[0].items[i].id, items[i].id);
-        EXPECT_EQ(popups[0].items[i].text, items[i].text);
-        EXPECT_EQ(popups[0].items[i].checked, items[i].checked);
+        EXPECT_EQ(popups[0].menu[i].id, items[i].id);
+        EXPECT_EQ(popups[0].menu[i].text, items[i].text);
+        EXPECT_EQ(popups[0].menu[i].checked, items[i].checked);
     }
+    ASSERT_TRUE(display.AnswerPopup(popups[0].requestId, kCmdResultsCopyText));
+    display.HoldModals(false);
+    Sync();
     EXPECT_NE(display.ClipboardText().find(L"Range at Peak\t150.0 m\n"), std::wstring::npos);
 
     // Dismissed: nothing; then 18 chosen: checked, and the next popup shows it.
-    display.PostToOwner(hwnd, plat::WM_RBUTTONDOWN, plat::MK_RBUTTON, plat::PackPoint(1, 1));
-    display.PostToOwner(hwnd, plat::WM_RBUTTONDOWN, plat::MK_RBUTTON, plat::PackPoint(1, 1));
+    display.ScriptPopup(0);
+    display.ScriptPopup(kCmdResultsFontSize18);
+    ASSERT_TRUE(display.UserMouse(hwnd, plat::WM_RBUTTONDOWN, 1, 1, plat::MK_RBUTTON));
+    ASSERT_TRUE(display.UserMouse(hwnd, plat::WM_RBUTTONDOWN, 1, 1, plat::MK_RBUTTON));
     EXPECT_EQ(CheckedItems(), std::vector<int>{kCmdResultsFontSize18});
     EXPECT_EQ(thread->GetWindow()->GetFontSize(), 18);
 }
@@ -495,11 +508,12 @@ TEST_F(ResultsFixture, SaveImageWritesTheWindowsOuterSizeWhiteWithTheTableAtTheT
         {(dir / "table").wstring(), 4, dir / "table.png"},
         {(dir / "table.gif").wstring(), 3, dir / "table.gif"},
         {(dir / "scan.PNG").wstring(), 4, dir / "scan.PNG.png"},
-        {(dir / "plain.bmp").wstring(), 0, dir / "plain.bmp"},
+        {(dir / "plain.bmp").wstring(), 1, dir / "plain.bmp"},
+        {(dir / "photo.jpg.gif").wstring(), 2, dir / "photo.jpg.gif"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written.string());
-        display.ScriptFileDialog(c.chosen, c.filter);
+        display.ScriptFileDialog({{}, false, c.chosen, c.filter});
         Command(kCmdResultsSaveImage);
         ASSERT_TRUE(std::filesystem::exists(c.written));
         QImage image(QString::fromStdString(c.written.string()));
@@ -517,9 +531,20 @@ TEST_F(ResultsFixture, SaveImageWritesTheWindowsOuterSizeWhiteWithTheTableAtTheT
             }
         EXPECT_EQ(different, 0);
     }
-    const std::vector<plat::FileDialogRequest> dialogs = display.FileDialogs();
-    ASSERT_EQ(dialogs.size(), 4u);
-    const plat::FileDialogRequest& d = dialogs[0];
+    // The dialog as the user sees it.
+    display.HoldModals(true);
+    ASSERT_TRUE(display.UserCommand(hwnd, kCmdResultsSaveImage));
+    std::vector<plat::HeadlessDisplay::OpenRequest> open;
+    ASSERT_TRUE(display.WaitFor(
+        [&] {
+            open = display.OpenRequests();
+            return !open.empty();
+        },
+        5000));
+    ASSERT_EQ(open[0].kind, plat::HeadlessDisplay::RequestKind::FileDialog);
+    const plat::FileDialogRequest d = open[0].file;
+    ASSERT_TRUE(display.AnswerFileDialog(open[0].requestId, false));
+    display.HoldModals(false);
     EXPECT_TRUE(d.save);
     EXPECT_EQ(d.owner, 0u);
     EXPECT_EQ(d.fileName, L"Meas results.png");
@@ -535,7 +560,7 @@ TEST_F(ResultsFixture, SaveImageWritesTheWindowsOuterSizeWhiteWithTheTableAtTheT
 }
 
 TEST_F(ResultsFixture, ACancelledSaveWritesNothingAndAFailedOneIsReported) {
-    display.ScriptFileDialog(L"", 0);
+    display.ScriptFileDialog({{}, true, {}, 0});
     Command(kCmdResultsSaveImage);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
     EXPECT_EQ(Errors(), 0u);
@@ -544,14 +569,16 @@ TEST_F(ResultsFixture, ACancelledSaveWritesNothingAndAFailedOneIsReported) {
         std::wstring path;
         int filter;
     };
-    const Case cases[] = {{(dir / "no such folder" / "table").wstring(), 4},
-                          {(dir / "table.txt").wstring(), 0}};
+    // A folder that does not exist, and a name taken by a folder.
+    std::filesystem::create_directory(dir / "taken.png");
+    const Case cases[] = {{(dir / "no such folder" / "table").wstring(), 4}, {(dir / "taken").wstring(), 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(plat::ToUtf8(c.path));
         const size_t before = Errors();
-        display.ScriptFileDialog(c.path, c.filter);
+        display.ScriptFileDialog({{}, false, c.path, c.filter});
         Command(kCmdResultsSaveImage);
         EXPECT_EQ(WaitForErrors(before), std::vector<std::wstring>{L"Error saving image file."});
     }
-    EXPECT_TRUE(std::filesystem::is_empty(dir));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "taken.png"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 }

@@ -1,13 +1,12 @@
 // Helpers of the results window tests: a Qt application for drawing text in window threads, a headless
-// display server that also keeps the images, clipboard contents, popups and window services it is asked
-// for (and answers popups by a script), and pixel probes.
+// display server that also keeps what it was told about a frame at its creation and how each show was
+// asked for, and pixel probes.
 #pragma once
 
 #include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdlib>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,55 +30,14 @@ inline void EnsureQtApplication() {
 
 class RecordingDisplay : public plat::HeadlessDisplay {
 public:
-    struct Popup {
-        plat::HWND hwnd;
-        plat::POINT at;
-        std::vector<plat::MenuItem> items;
-    };
-
-    // The next popups are answered with these commands in order (0: dismissed); none left answers 0.
-    void ScriptPopups(std::vector<int> answers) {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_popupAnswers.assign(answers.begin(), answers.end());
-    }
-    // The next file dialog answers IDOK with the path and filter number, or IDCANCEL for an empty path.
-    void ScriptFileDialog(const std::wstring& path, int filter) {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_filePath = path;
-        m_fileFilter = filter;
-    }
-    std::vector<plat::FileDialogRequest> FileDialogs() const {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        return m_fileDialogs;
-    }
     plat::FrameDesc LastFrameDesc() const {
         std::lock_guard<std::mutex> lock(m_recordMutex);
         return m_frameDesc;
     }
-    plat::SharedImage LastImage() const {
+    // "show", "show-noactivate" and "hide", in order.
+    std::vector<std::string> Shows() const {
         std::lock_guard<std::mutex> lock(m_recordMutex);
-        return m_image;
-    }
-    int ImageCount() const {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        return m_imageCount;
-    }
-    plat::SharedImage ClipboardImage() const {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        return m_clipboardImage;
-    }
-    std::wstring ClipboardText() const {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        return m_clipboardText;
-    }
-    std::vector<Popup> Popups() const {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        return m_popups;
-    }
-    // "show", "show-noactivate", "hide", "raise", "limit l t r b", "move l t r b" in order.
-    std::vector<std::string> Services() const {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        return m_services;
+        return m_shows;
     }
 
     void CreateFrame(plat::HWND hwnd, std::shared_ptr<plat::MessageQueue> owner,
@@ -98,78 +56,16 @@ public:
         Note("show-noactivate");
         HeadlessDisplay::ShowWindow(hwnd, true);
     }
-    void MoveWindow(plat::HWND hwnd, const RECT& rect) override {
-        Note("move " + Text(rect));
-        HeadlessDisplay::MoveWindow(hwnd, rect);
-    }
-    void RaiseWindow(plat::HWND) override { Note("raise"); }
-    void SetWindowLimit(plat::HWND, const RECT& limit) override { Note("limit " + Text(limit)); }
-    void PostImage(plat::HWND, plat::SharedImage image, plat::POINT) override {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_image = image;
-        ++m_imageCount;
-    }
-    void SetClipboardImage(plat::SharedImage image) override {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_clipboardImage = image;
-    }
-    void SetClipboardText(const std::wstring& text) override {
-        std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_clipboardText = text;
-    }
-    void TrackPopupMenu(uint64_t requestId, std::shared_ptr<plat::MessageQueue> owner, plat::HWND hwnd,
-                        plat::POINT at, const std::vector<plat::MenuItem>& items) override {
-        int answer = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_recordMutex);
-            m_popups.push_back({hwnd, at, items});
-            if (!m_popupAnswers.empty()) {
-                answer = m_popupAnswers.front();
-                m_popupAnswers.pop_front();
-            }
-        }
-        if (owner)
-            owner->Post(plat::Msg{0, plat::kWmModalReply, requestId, answer, {}});
-    }
-
-    void FileDialog(uint64_t requestId, std::shared_ptr<plat::MessageQueue> owner,
-                    const plat::FileDialogRequest& request) override {
-        plat::Msg reply{0, plat::kWmModalReply, requestId, plat::IDCANCEL, {}};
-        {
-            std::lock_guard<std::mutex> lock(m_recordMutex);
-            m_fileDialogs.push_back(request);
-            if (!m_filePath.empty()) {
-                reply.lParam = plat::IDOK;
-                reply.text = m_filePath;
-                reply.aux = m_fileFilter;
-            }
-        }
-        if (owner)
-            owner->Post(reply);
-    }
 
 private:
-    static std::string Text(const RECT& r) {
-        return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
-               std::to_string(r.bottom);
-    }
     void Note(const std::string& entry) {
         std::lock_guard<std::mutex> lock(m_recordMutex);
-        m_services.push_back(entry);
+        m_shows.push_back(entry);
     }
 
     mutable std::mutex m_recordMutex;
     plat::FrameDesc m_frameDesc;
-    plat::SharedImage m_image;
-    int m_imageCount = 0;
-    plat::SharedImage m_clipboardImage;
-    std::wstring m_clipboardText;
-    std::vector<Popup> m_popups;
-    std::deque<int> m_popupAnswers;
-    std::vector<std::string> m_services;
-    std::vector<plat::FileDialogRequest> m_fileDialogs;
-    std::wstring m_filePath;
-    int m_fileFilter = 0;
+    std::vector<std::string> m_shows;
 };
 
 // Pixels darker than mid-grey (text) in the rectangle, clipped to the image.
