@@ -665,6 +665,10 @@ bool HeadlessDisplay::PostDialogInput(HWND dialog, int id, Msg msg) {
 
 bool HeadlessDisplay::UserType(HWND dialog, int id, const std::wstring& text) {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (WindowRecord* w = Find(dialog))
+        for (const DialogItem& item : w->items)
+            if (item.id == id && (item.style & kItemReadOnly))
+                return false;  // the user cannot type into it
     if (!PostDialogInput(dialog, id, Msg{dialog, kWmControlText, static_cast<WPARAM>(id), 0, text}))
         return false;
     Find(dialog)->controls[id].text = text;

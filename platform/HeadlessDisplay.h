@@ -3,8 +3,8 @@
 // user gives it. It answers as the GUI does: a size notification when a frame is created and after
 // every change of its client area, a move notification after every move, limits applied to every move.
 // Every method may be called from any thread. Scripted answers run as steps in the owner thread, so the
-// display must outlive the threads it serves. A grab of a client area holds the frame's own last image
-// only (child frames are not composed).
+// display must outlive the threads it serves. A grab of a client area composes the last images of the
+// frame and of its visible child frames, without their decorations.
 //
 // A request that names a control its dialog's template lacks (or a scripted answer that names one) is
 // a fault of the caller: it is recorded in Errors() and the log, and ignored; tests assert that

@@ -113,17 +113,25 @@ void HeadlessDisplay::GrabClientArea(uint64_t requestId, std::shared_ptr<Message
         Reply(owner, requestId, IDCANCEL);
         return;
     }
-    // The free client area with the frame's last image where it lies (child frames are not drawn).
+    // The free client area with the frame's last image, then each visible child frame's last image at
+    // the child's client origin, in creation order (decorations are not drawn).
     RECT free = FrameMetrics::FreeClientRect(w->rect, w->layout);
     auto grab = std::make_shared<PixelBuffer>(RectWidth(free), RectHeight(free));
-    if (const PixelBuffer* image = w->image.get())
-        for (int y = 0; y < grab->Height(); ++y)
-            for (int x = 0; x < grab->Width(); ++x) {
-                int ix = x + free.left - w->imageOrigin.x;
-                int iy = y + free.top - w->imageOrigin.y;
-                if (ix >= 0 && iy >= 0 && ix < image->Width() && iy < image->Height())
-                    grab->Bits()[static_cast<size_t>(y) * grab->Width() + x] = image->Pixel(ix, iy);
-            }
+    auto paint = [&](const WindowRecord& source, int clientX, int clientY) {
+        const PixelBuffer* image = source.image.get();
+        if (!image)
+            return;
+        int left = clientX + source.imageOrigin.x - free.left;
+        int top = clientY + source.imageOrigin.y - free.top;
+        for (int y = std::max(0, top); y < std::min(grab->Height(), top + image->Height()); ++y)
+            for (int x = std::max(0, left); x < std::min(grab->Width(), left + image->Width()); ++x)
+                grab->Bits()[static_cast<size_t>(y) * grab->Width() + x] = image->Pixel(x - left, y - top);
+    };
+    paint(*w, 0, 0);
+    for (const WindowRecord& child : m_windows)
+        if (child.parent == frame && !child.isDialog && child.visible && !child.destroyed)
+            paint(child, child.rect.left + FrameMetrics::kBorder,
+                  child.rect.top + FrameMetrics::kCaption + FrameMetrics::kBorder);
     Msg reply{0, kWmModalReply, requestId, IDOK};
     reply.payload = SharedImage(std::move(grab));
     if (owner)

@@ -195,6 +195,23 @@ TEST_F(CWUnitsButtonTest, ChoosingKHzSetsTheUnitAndClicksTheDialogTwice) {
     EXPECT_EQ(dialog.commands.size(), 3u);
 }
 
+TEST_F(CWUnitsButtonTest, TheHeadlessDisplaysPopupScriptChoosesKHz) {
+    plat::HeadlessDisplay headless;
+    plat::Display::Install(&headless);
+    {
+        UnitsDialog dialog(kUnitMHz);
+        dialog.Create();
+        headless.ScriptPopup(36207);
+        ASSERT_TRUE(headless.PressButton(dialog.GetHwnd(), kButton));
+        EXPECT_TRUE(test::PumpUntil([&] { return dialog.commands.size() == 2; }));
+        EXPECT_EQ(dialog.button.unitCode, kUnitKHz);
+        EXPECT_EQ(dialog.button.GetUnitsMultiplier(), 1000.0);
+        EXPECT_EQ(headless.WindowState(dialog.GetHwnd()).itemTexts[kButton], L"kHz");
+    }
+    EXPECT_TRUE(headless.Errors().empty());
+    plat::Display::Install(&display);
+}
+
 TEST_F(CWUnitsButtonTest, DialogItemsGetTheNumberAndTheUnit) {
     UnitsDialog dialog(kUnitHz);
     dialog.Create();
@@ -236,6 +253,8 @@ TEST_F(CWUnitsButtonTest, DialogItemsGetTheNumberAndTheUnit) {
     EXPECT_LT(dialog.GetItemText(kFreqValue).size(), static_cast<size_t>(kUnitTextBufferSize));
     EXPECT_EQ(dialog.GetItemText(kFreqUnit), L"GHz");
     FormatTimeToDlgItem(1.0, nullptr);
+    // Only the controls the template has were written.
+    EXPECT_TRUE(display.Errors().empty());
 }
 
 TEST_F(CWUnitsButtonTest, NumbersKeepTheirPointUnderADecimalCommaLocale) {

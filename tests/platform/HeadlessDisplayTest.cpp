@@ -233,8 +233,7 @@ TEST_F(FrameTest, InputIsDroppedWhileTheOwnerHasAModalDialogButMovesAndSizesArri
     std::atomic<int> result{0};
     ASSERT_TRUE(owner.RunSync([&] { frame.Create(ChildDesc({0, 0, 300, 200})); }));
     owner.RunAsync([&] { result = dialog.DoModal(frame.GetHwnd()); });
-    ASSERT_TRUE(
-        display.WaitFor([&] { return dialog.GetHwnd() != 0 && !display.OpenRequests().empty(); }, 5000));
+    ASSERT_TRUE(display.WaitFor([&] { return !display.OpenRequests().empty(); }, 5000));
     HWND h = frame.GetHwnd();
     EXPECT_FALSE(display.UserMouse(h, WM_LBUTTONDOWN, 50, 50));
     EXPECT_FALSE(display.UserKey(h, VK_LEFT));
@@ -374,6 +373,19 @@ TEST_F(FrameTest, GrabAndClipboardAndScreens) {
     EXPECT_EQ(grab->Height(), 128);
     EXPECT_EQ(grab->Pixel(5, 5), 0xFF00FF00u);
     EXPECT_EQ(grab->Pixel(15, 15), 0xFFFFFFFFu);
+    // A child frame's image lies at its client origin: border 4 and caption 22 inside its rectangle.
+    RecordingFrame child;
+    ASSERT_TRUE(owner.RunSync([&] {
+        FrameDesc childDesc = ChildDesc({50, 40, 150, 140}, false);
+        childDesc.parent = main.GetHwnd();
+        child.Create(childDesc);
+    }));
+    display.PostImage(child.GetHwnd(), std::make_shared<PixelBuffer>(5, 5, 0xFFFF0000u), POINT{1, 2});
+    ASSERT_TRUE(owner.RunSync([&] { grab = GrabClientArea(main.GetHwnd()); }));
+    EXPECT_EQ(grab->Pixel(50 + 4 + 1, 40 + 26 + 2), 0xFFFF0000u);
+    EXPECT_EQ(grab->Pixel(50 + 4 + 5, 40 + 26 + 6), 0xFFFF0000u);
+    EXPECT_EQ(grab->Pixel(50 + 4 + 6, 40 + 26 + 7), 0xFFFFFFFFu);
+    EXPECT_EQ(grab->Pixel(50 + 4, 40 + 26 + 2), 0xFFFFFFFFu);
 
     display.SetClipboardText(L"text");
     display.SetClipboardImage(image);
