@@ -29,6 +29,9 @@
 
 namespace {
 
+::testing::Environment* const kQt =
+    ::testing::AddGlobalTestEnvironment(new resultstest::QtApplicationEnvironment);
+
 using namespace enginetest;
 
 constexpr double kAntennaSpeed = 149896229.0;
@@ -62,7 +65,6 @@ struct ResultsRunFixture : ::testing::Test {
 };
 
 void ResultsRunFixture::SetUp() {
-    resultstest::EnsureQtApplication();
     plat::Display::Install(&display);
     plat::SetMainWindow(mainWindow.GetHwnd());
     dir = std::filesystem::temp_directory_path() / ("vexo_results_run_" + std::to_string(::getpid()));

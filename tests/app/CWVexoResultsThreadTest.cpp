@@ -24,12 +24,14 @@
 
 namespace {
 
+::testing::Environment* const kQt =
+    ::testing::AddGlobalTestEnvironment(new resultstest::QtApplicationEnvironment);
+
 using resultstest::DarkPixels;
 using resultstest::FirstDarkColumn;
 
 struct ResultsFixture : ::testing::Test {
     void SetUp() override {
-        resultstest::EnsureQtApplication();
         plat::Display::Install(&display);
         plat::SetMainWindow(mainWindow.GetHwnd());
         dir = std::filesystem::temp_directory_path() / ("vexo_results_" + std::to_string(::getpid()));

@@ -3,6 +3,8 @@
 // asked for, and pixel probes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -15,18 +17,27 @@
 
 namespace resultstest {
 
-// Window threads draw text, which needs a Qt application (offscreen: no screen is used).
-inline void EnsureQtApplication() {
-    if (QGuiApplication::instance())
-        return;
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "vexo-results-test";
-    static char* argv[] = {name, nullptr};
-    // Lives to the end of the process, as the application's own does.
-    static QGuiApplication* const app = new QGuiApplication(argc, argv);
-    (void)app;
-}
+// Window threads draw text, which needs a Qt application (offscreen: no screen is used): one serves
+// every test of a program, and goes at its end.
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (QGuiApplication::instance())
+            return;
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "vexo-results-test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QGuiApplication(argc, argv);
+    }
+    void TearDown() override {
+        delete m_app;
+        m_app = nullptr;
+    }
+
+private:
+    QGuiApplication* m_app = nullptr;
+};
 
 class RecordingDisplay : public plat::HeadlessDisplay {
 public:
