@@ -140,7 +140,3 @@ struct CWUIPlotScrlRadarRangeThread : CWStandInWindowThread {
 protected:
     void ServeGetParam(CWGetSetData* request) override;
 };
-struct CWVexoResultsThread : CWStandInWindowThread {
-    explicit CWVexoResultsThread(const wchar_t* title)
-        : CWStandInWindowThread("CWVexoResultsThread", title, kInputResults) {}
-};

@@ -8,6 +8,7 @@
 #include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
+#include "app/CWVexoResultsThread.h"
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoUIMgrThread.h"
 #include "core/CKError.h"

@@ -33,6 +33,7 @@
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "tests/app/EngineTestSupport.h"
+#include "tests/app/ResultsRecorderThread.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -148,7 +149,7 @@ void EngineFixture::SetUp() {
         {&g_pRcvrCorrThread, Recorder("CWUIPlotCorrThread", L"Receiver Correlation", kCArray)},
         {&g_pRadarRangeThread, Recorder("CWUIPlotRadarRangeThread", L"Radar Range", kFArray)},
         {&g_pScrlRadarRangeThread, new CWUIPlotScrlRadarRangeThread(L"Scrolling Radar Range")},
-        {&g_pResultsThread, new CWVexoResultsThread(L"Results")},
+        {&g_pResultsThread, new ResultsRecorderThread(L"Results")},
     };
     for (const Slot& slot : windows) {
         *slot.pointer = slot.thread;

@@ -1,0 +1,230 @@
+// A "Single" LFM run on the simulated board with one target at 150 m, antennas as the equipment, and the
+// real results window (headless display): what "Copy Text" then holds. The other windows are recorders.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CKLFMRcvrMgrSettings.h"
+#include "app/CWStandInThreads.h"
+#include "app/CWVexoEngineSettings.h"
+#include "app/CWVexoEngineThread.h"
+#include "app/CWVexoGlobals.h"
+#include "app/CWVexoMessageIds.h"
+#include "app/CWVexoResultsTable.h"
+#include "app/CWVexoResultsThread.h"
+#include "iqfiles/CKDataMgr.h"
+#include "iqfiles/CWDataMgrThread.h"
+#include "platform/Text.h"
+#include "tests/app/EngineTestSupport.h"
+#include "tests/app/ResultsTestSupport.h"
+#include "tests/support/ThreadTestSupport.h"
+#include "tools/simboard/SimBoard.h"
+#include "transceiver/CKInstrIIOMultiXcvrSettings.h"
+#include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"
+
+namespace {
+
+::testing::Environment* const kQt =
+    ::testing::AddGlobalTestEnvironment(new resultstest::QtApplicationEnvironment);
+
+using namespace enginetest;
+
+constexpr double kAntennaSpeed = 149896229.0;
+constexpr double kTarget = 150.0;  // m
+constexpr int kCaptureLength = 4096;
+constexpr double kCarrier = 2.4e9;  // Hz, both LOs
+
+// The scrolling range window's recorder answers its number of range points, as the window does.
+struct ScrlRangeRecorder : CWStandInWindowThread {
+    ScrlRangeRecorder()
+        : CWStandInWindowThread("CWUIPlotScrlRadarRangeThread", L"Scrolling Radar Range", kInputFArrayLD) {}
+
+protected:
+    void ServeGetParam(CWGetSetData* request) override {
+        request->intValue = 350;
+        request->dataType = kDataTypeInt;
+    }
+};
+
+struct ResultsRunFixture : ::testing::Test {
+    void SetUp() override;
+    void TearDown() override;
+
+    resultstest::RecordingDisplay display;
+    test::RecordingWindow mainWindow;
+    std::unique_ptr<simboard::SimBoard> board;
+    std::filesystem::path dir;
+    CWVexoEngineThread* engine = nullptr;
+    CWVexoResultsThread* results = nullptr;
+    CWStandInWindowThread* rcvrWaveform = nullptr;
+};
+
+void ResultsRunFixture::SetUp() {
+    plat::Display::Install(&display);
+    plat::SetMainWindow(mainWindow.GetHwnd());
+    dir = std::filesystem::temp_directory_path() / ("vexo_results_run_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::wstring file = WriteChirpFile(dir / "chirp_lfm.iqbin", true);
+
+    simboard::SimBoardConfig config;
+    config.pace = false;
+    config.noiseDb = -400.0;
+    config.targets = {{kTarget, -20.0}};
+    board = std::make_unique<simboard::SimBoard>(config);
+    ASSERT_TRUE(board->Start()) << board->LastError();
+
+    using Kind = CWStandInWindowThread::InputKind;
+    auto recorder = [](const char* cls, const wchar_t* title, Kind kind) {
+        return new CWStandInWindowThread(cls, title, kind);
+    };
+    rcvrWaveform = recorder("CWUIPlotIQThread", L"Receiver Waveform", CWStandInWindowThread::kInputCArrayTD);
+    results = new CWVexoResultsThread(L"Results");
+    struct Slot {
+        CWUIThread** pointer;
+        CWUIThread* thread;
+    };
+    const Slot windows[] = {
+        {&g_pXmtrWaveformThread,
+         recorder("CWUIPlotIQThread", L"Transmitter Waveform", CWStandInWindowThread::kInputCArrayTD)},
+        {&g_pRcvrWaveformThread, rcvrWaveform},
+        {&g_pRcvrSpectrumThread,
+         recorder("CWUIPlotSpectrumThread", L"Receiver Spectrum", CWStandInWindowThread::kInputCArrayTD)},
+        {&g_pRcvrSpgmThread,
+         recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", CWStandInWindowThread::kInputCArrayTD)},
+        {&g_pXmtrCorrThread,
+         recorder("CWUIPlotCorrThread", L"Transmitter Correlation", CWStandInWindowThread::kInputCArrayTD)},
+        {&g_pRcvrCorrThread,
+         recorder("CWUIPlotCorrThread", L"Receiver Correlation", CWStandInWindowThread::kInputCArrayTD)},
+        {&g_pRadarRangeThread,
+         recorder("CWUIPlotRadarRangeThread", L"Radar Range", CWStandInWindowThread::kInputFArrayLD)},
+        {&g_pScrlRadarRangeThread, new ScrlRangeRecorder()},
+        {&g_pResultsThread, results},
+    };
+    for (const Slot& slot : windows) {
+        *slot.pointer = slot.thread;
+        ASSERT_TRUE(slot.thread->Start());
+    }
+    auto* dataMgr = new CWDataMgrThread();
+    dataMgr->SetDataMgr(new CKDataMgr());
+    g_pDataMgrThread = dataMgr;
+    ASSERT_TRUE(dataMgr->Start());
+    g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
+    ASSERT_TRUE(g_pInstrMgrThread->Start());
+    engine = new CWVexoEngineThread();
+    g_pEngineThread = engine;
+    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmThreadReady) == 12; }, 8000));
+
+    CKInstrIIOMultiXcvrSettings s(4, 4);
+    s.model = 12;
+    s.rateConfig = kXcvrRate23;
+    s.connType = kConnTypeLAN;
+    s.ipAddress = L"127.0.0.1:" + std::to_wstring(board->Port());
+    s.xmtr[0].on = true;
+    s.rcvr[0].on = s.rcvr[1].on = true;
+    s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeAutomatic;
+    s.numSamples = kCaptureLength;
+    s.xmtrCenterFreq = s.rcvrCenterFreq = kCarrier;
+    s.SetAllChanged(true);
+    g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
+    g_pDataMgrThread->SetParam(file.c_str(), kDataMgrParamFileName);
+    CKLFMRcvrMgrSettings lfm;
+    lfm.equipmentType = kLFMEquipmentAntennas;
+    engine->SetParam(static_cast<void*>(&lfm), kEngineParamLFMRcvrSettings);
+    CWVexoEngineSettings repeat;
+    repeat.repeatValid = true;
+    repeat.repeatType = kRepeatTypeSingle;
+    repeat.repeatNumber = 1;
+    repeat.repeatPace = 1.0f;
+    engine->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
+}
+
+void ResultsRunFixture::TearDown() {
+    CWUIThread** const pointers[] = {&g_pEngineThread,       &g_pDataMgrThread,        &g_pInstrMgrThread,
+                                     &g_pXmtrWaveformThread, &g_pRcvrWaveformThread,   &g_pRcvrSpectrumThread,
+                                     &g_pRcvrSpgmThread,     &g_pXmtrCorrThread,       &g_pRcvrCorrThread,
+                                     &g_pRadarRangeThread,   &g_pScrlRadarRangeThread, &g_pResultsThread};
+    for (CWUIThread** slot : pointers) {
+        if (!*slot)
+            continue;
+        try {
+            (*slot)->PutMessage(kMsgQuit);
+        } catch (CKError* e) {
+            delete e;
+        }
+        (*slot)->Join();
+        delete *slot;
+        *slot = nullptr;
+    }
+    test::PumpUntil([] { return false; }, 20);
+    board.reset();
+    EXPECT_EQ(display.Errors(), std::vector<std::string>{});
+    plat::SetMainWindow(0);
+    plat::Display::Install(nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+// The number at the start of a value text ("\t150.0 m" gives 150).
+double Number(const std::wstring& line) {
+    const size_t tab = line.find(L'\t');
+    return tab == std::wstring::npos ? NAN : std::wcstod(line.c_str() + tab + 1, nullptr);
+}
+
+}  // namespace
+
+TEST_F(ResultsRunFixture, CopyTextAfterASingleRunHoldsTheTargetsRangeAndDelayAndTheFilesPulse) {
+    engine->SetParamNoWait(kRcvrTypeLFM, kEngineParamRcvrType);
+    engine->PutMessage(kMsgEngineStart);
+    ASSERT_TRUE(test::PumpUntil([&] { return rcvrWaveform->GetInputCount() == 1; }, 8000));
+    ASSERT_TRUE(test::PumpUntil([&] { return !engine->RequestRunning(); }, 8000));
+
+    // The engine has handed over its record (a waiting set) and queued the redraw: serve both, then
+    // ask the window for its text.
+    bool visible = true;
+    results->GetParam(&visible, kResultsParamVisible);
+    EXPECT_FALSE(visible);  // the record is taken while the window is hidden
+    const plat::HWND hwnd = results->GetWindow()->GetHwnd();
+    results->SetParam(true, kResultsParamVisible);  // the user sees the window, then asks for the text
+    ASSERT_TRUE(display.UserCommand(hwnd, kCmdResultsCopyText));
+    ASSERT_TRUE(display.Barrier(hwnd));
+    const std::wstring text = display.ClipboardText();
+    std::vector<std::wstring> lines;
+    for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 7u) << plat::ToUtf8(text);
+
+    CKCArrayTD capture;
+    rcvrWaveform->GetLastInput(&capture);
+    ASSERT_EQ(capture.GetNumPoints(), kCaptureLength);
+    CWVexoResultsData pulse;
+    pulse.carrierFrequency = capture.GetCenterFrequency();
+    pulse.chirpBandwidth = kBandwidth;
+    pulse.chirpDuration = kChirpLength / kRate;
+    pulse.rangeResolution = static_cast<float>(kAntennaSpeed / kBandwidth);
+    pulse.maximumRange = static_cast<float>(kFileLength / kRate * kAntennaSpeed);
+    EXPECT_DOUBLE_EQ(pulse.carrierFrequency, kCarrier);
+    EXPECT_EQ(lines[0], L"Carrier freq\t2.400 GHz");
+    for (int line = 0; line < 5; ++line)
+        EXPECT_EQ(lines[line], CWVexoResultsTable::FormatLine(pulse, line));
+    EXPECT_EQ(lines[1], L"Chirp Bandwidth\t20.000 MHz");
+    EXPECT_EQ(lines[2], L"Chirp Duration\t9.993 usec");
+    EXPECT_EQ(lines[3], L"Range Resolution\t7.5 m");
+    EXPECT_EQ(lines[4], L"Max Range\t9.993 km");
+
+    // One sample at the converter rate is the coarsest step of delay and range.
+    ASSERT_EQ(lines[5].rfind(L"Time delay\t", 0), 0u);
+    const std::wstring unit = lines[5].substr(lines[5].size() - 5);
+    ASSERT_TRUE(unit == L" nsec" || unit == L" usec") << plat::ToUtf8(lines[5]);
+    const double delay = Number(lines[5]) * (unit == L" usec" ? 1e-6 : 1e-9);
+    EXPECT_NEAR(delay, kTarget / kAntennaSpeed, 1.0 / kRate);
+    ASSERT_EQ(lines[6].rfind(L"Range at Peak\t", 0), 0u);
+    ASSERT_EQ(lines[6].substr(lines[6].size() - 2), L" m");
+    EXPECT_NEAR(Number(lines[6]), kTarget, kAntennaSpeed / kRate);
+
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
