@@ -1,0 +1,14 @@
+// The plot-window threads of the two image windows.
+#pragma once
+
+#include "app/CWUIPlotThread.h"
+
+// "Scrolling Radar Range": the fixed "PlotScrlRange:" keys, clear is "Reset Scrolling".
+class CWUIPlotScrlRadarRangeThread : public CWUIImagePlotThread {
+public:
+    explicit CWUIPlotScrlRadarRangeThread(const wchar_t* title)
+        : CWUIImagePlotThread("CWUIPlotScrlRadarRangeThread", title) {}
+
+protected:
+    std::unique_ptr<CWUIImageFace> MakeFace() override;
+};
