@@ -16,7 +16,6 @@
 #include "platform/qtgui/QtFonts.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWImageFile.h"
-#include "plotting/CWModalAnswer.h"
 #include "resources/SpgmCommands.h"
 
 namespace {
@@ -221,9 +220,6 @@ void CWImageFrameWndw::OnCopyImage() {
 }
 
 void CWImageFrameWndw::OnSaveImage(const char* caller) {
-    plat::Display* display = plat::Display::Get();
-    if (!display)
-        return;
     plat::FileDialogRequest request;
     request.save = true;
     request.fileName = L"Spectrogram.jpg";
@@ -232,34 +228,28 @@ void CWImageFrameWndw::OnSaveImage(const char* caller) {
     request.overwritePrompt = true;
     request.pathMustExist = true;
     request.capacity = 260;
-    uint64_t id = plat::NewRequestId();
-    display->FileDialog(id, plat::MessageQueue::ForCurrentThread(), request);
-    plat::Msg reply;
-    if (WaitForModalAnswer(id, &reply) != plat::IDOK || reply.text.empty())
+    std::wstring chosen;
+    int filter = 0;
+    if (!plat::RunFileDialog(request, &chosen, &filter) || chosen.empty())
         return;
-    std::wstring path = AppendImageExtension(reply.text, static_cast<int>(reply.aux));
+    std::wstring path = AppendImageExtension(chosen, filter);
     // A save that fails is reported: the user must not take a missing file for a saved one.
     if (!SaveImage(RenderExport(colors), path))
         throw new CKError("Error saving image file.", caller);
 }
 
 void CWImageFrameWndw::OnPrintImage() {
+    if (!GetHwnd())
+        return;
+    plat::PrintInfo info;
+    if (!plat::RunPrintDialog(GetHwnd(), &info))
+        return;
     plat::Display* display = plat::Display::Get();
-    if (!display || !GetHwnd())
-        return;
-    auto queue = plat::MessageQueue::ForCurrentThread();
-    uint64_t id = plat::NewRequestId();
-    display->PrintDialog(id, queue, GetHwnd());
-    plat::Msg reply;
-    if (WaitForModalAnswer(id, &reply) != plat::IDOK)
-        return;
-    const plat::PrintInfo* info = std::any_cast<plat::PrintInfo>(&reply.payload);
-    if (!info)
-        return;
-    QSize size = ExportSize();
+    const QSize size = ExportSize();
     RECT target;
-    if (!CalcPageRect(size.width(), size.height(), *info, &target)) {
-        display->CancelPrint(info->printer);
+    if (!CalcPageRect(size.width(), size.height(), info, &target)) {
+        if (display)
+            display->CancelPrint(info.printer);
         return;
     }
     // The page alone gets the paper colours; the window keeps its own scheme on the screen.
@@ -273,13 +263,12 @@ void CWImageFrameWndw::OnPrintImage() {
         try {
             Draw(&painter, kImagePaperColors);
         } catch (CKError*) {
-            display->CancelPrint(info->printer);
+            if (display)
+                display->CancelPrint(info.printer);
             throw;
         }
     }
-    uint64_t pageRequest = plat::NewRequestId();
-    display->PrintPage(pageRequest, queue, info->printer, L"Spectrogram", std::any(page));
-    WaitForModalAnswer(pageRequest, nullptr);
+    plat::PrintPage(info.printer, L"Spectrogram", std::any(page));
 }
 
 bool CWImageFrameWndw::OnCommand(int id) {
