@@ -100,10 +100,6 @@ struct CWUIPlotSpectrumThread : CWStandInWindowThread {
     explicit CWUIPlotSpectrumThread(const wchar_t* title)
         : CWStandInWindowThread("CWUIPlotSpectrumThread", title, kInputCArrayTD) {}
 };
-struct CWUIPlotSpgmThread : CWStandInWindowThread {
-    explicit CWUIPlotSpgmThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotSpgmThread", title, kInputCArrayTD) {}
-};
 // The engine tests' recorder of "Scrolling Radar Range": it answers a fixed number of range points, a
 // guess of the real window's image height.
 struct CWScrlRangeRecorderThread : CWStandInWindowThread {
