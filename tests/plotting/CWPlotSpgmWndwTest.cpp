@@ -50,6 +50,37 @@ TEST(PlotSpgmWndw, CalcInputDataPoints) {
     EXPECT_EQ(count, 0);
 }
 
+TEST(PlotSpgmWndw, TheCopyCountsFromSampleZero) {
+    struct Case {
+        const char* name;
+        CKDateTime start;
+        double origin;
+        CKDateTime expected;
+    };
+    const Case cases[] = {
+        {"no date: the time stays unknown", {{0, 0, 0}, 0, 0, 0.0}, 2.5, {{0, 0, 0}, 0, 0, 0.0}},
+        {"seconds only", {{10, 3, 2024}, 12, 30, 10.0}, 2.5, {{10, 3, 2024}, 12, 30, 12.5}},
+        {"into the next day", {{28, 2, 2024}, 23, 59, 59.0}, 2.0, {{29, 2, 2024}, 0, 0, 1.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto capture = Capture(100, 1e6, 0, 0);
+        capture->SetTimeOrigin(c.origin);
+        capture->startTime = c.start;
+        CWPlotSpgmWndw wnd;
+        wnd.SetInputData(capture.get());
+        ASSERT_TRUE(wnd.inputData);
+        EXPECT_DOUBLE_EQ(wnd.inputData->GetTimeOrigin(), 0.0);
+        const CKDateTime& t = wnd.inputData->startTime;
+        EXPECT_EQ(t.date.day, c.expected.date.day);
+        EXPECT_EQ(t.date.month, c.expected.date.month);
+        EXPECT_EQ(t.date.year, c.expected.date.year);
+        EXPECT_EQ(t.hour, c.expected.hour);
+        EXPECT_EQ(t.minute, c.expected.minute);
+        EXPECT_NEAR(t.seconds, c.expected.seconds, 1e-9);
+    }
+}
+
 TEST(PlotSpgmWndw, ComputeRules) {
     struct Case {
         const char* name;
