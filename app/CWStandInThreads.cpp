@@ -215,7 +215,7 @@ CWVexoResultsData CWStandInWindowThread::GetLastResults() const {
     return m_lastResults;
 }
 
-void CWUIPlotScrlRadarRangeThread::ServeGetParam(CWGetSetData* request) {
+void CWScrlRangeRecorderThread::ServeGetParam(CWGetSetData* request) {
     if (request->paramId == kScrlRangeParamNumRangePoints) {
         request->intValue = kDefaultNumRangePoints;
         request->dataType = kDataTypeInt;

@@ -126,15 +126,11 @@ struct CWUIPlotSpectrumThread : CWStandInWindowThread {
     explicit CWUIPlotSpectrumThread(const wchar_t* title)
         : CWStandInWindowThread("CWUIPlotSpectrumThread", title, kInputCArrayTD) {}
 };
-struct CWUIPlotSpgmThread : CWStandInWindowThread {
-    explicit CWUIPlotSpgmThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotSpgmThread", title, kInputCArrayTD) {}
-};
-// Answers the number of range points as the real window does before any resize: the image height of its
-// creation rectangle (400 pixels high, less the 50 pixels above and below the image).
-struct CWUIPlotScrlRadarRangeThread : CWStandInWindowThread {
+// The engine tests' recorder of "Scrolling Radar Range": it answers a fixed number of range points, a
+// guess of the real window's image height.
+struct CWScrlRangeRecorderThread : CWStandInWindowThread {
     static constexpr int kDefaultNumRangePoints = 350;
-    explicit CWUIPlotScrlRadarRangeThread(const wchar_t* title)
+    explicit CWScrlRangeRecorderThread(const wchar_t* title)
         : CWStandInWindowThread("CWUIPlotScrlRadarRangeThread", title, kInputFArrayLD) {}
 
 protected:

@@ -1,26 +1,32 @@
 #include "app/CWUIPlotThread.h"
 
+#include "app/CWUIImageFace.h"
 #include "app/CWUIPlotFace.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
 #include "platform/Window.h"
+#include "plotting/CWImageFrameWndw.h"
 #include "plotting/CWPlot2DToolWndw.h"
 #include "resources/Icons.h"
 
-CWUIPlotThread::CWUIPlotThread(const char* className, const wchar_t* title)
+template <class Face>
+CWUIFaceThread<Face>::CWUIFaceThread(const char* className, const wchar_t* title)
     : bigIcon(res::kIconApplication), className(className), title(title ? title : L"") {}
 
-CWUIPlotThread::~CWUIPlotThread() {
+template <class Face>
+CWUIFaceThread<Face>::~CWUIFaceThread() {
     // The face belongs to the thread: end the loop (which lets it go) before the members go.
     PostQuitMessage();
     Join();
 }
 
-std::string CWUIPlotThread::Name(const char* method) const {
+template <class Face>
+std::string CWUIFaceThread<Face>::Name(const char* method) const {
     return std::string(className) + "::" + method;
 }
 
-bool CWUIPlotThread::InitInstance() {
+template <class Face>
+bool CWUIFaceThread<Face>::InitInstance() {
     CWUIThread::InitInstance();
     try {
         face = MakeFace();
@@ -36,12 +42,14 @@ bool CWUIPlotThread::InitInstance() {
     return true;
 }
 
-void CWUIPlotThread::OnLoopEnded() {
+template <class Face>
+void CWUIFaceThread<Face>::OnLoopEnded() {
     face.reset();
     CWUIThread::OnLoopEnded();
 }
 
-void CWUIPlotThread::OnMsgQuit() {
+template <class Face>
+void CWUIFaceThread<Face>::OnMsgQuit() {
     // The window goes first, then the loop ends.
     if (face)
         face->Wndw().DestroyWndw();
@@ -49,7 +57,8 @@ void CWUIPlotThread::OnMsgQuit() {
     PostQuitMessage();
 }
 
-void CWUIPlotThread::OnQueueMessage(const CWQueueMessage& message) {
+template <class Face>
+void CWUIFaceThread<Face>::OnQueueMessage(const CWQueueMessage& message) {
     auto* request = reinterpret_cast<CWGetSetData*>(message.param);
     const char* handler = nullptr;
     switch (message.id) {
@@ -115,17 +124,19 @@ void CWUIPlotThread::OnQueueMessage(const CWQueueMessage& message) {
     }
 }
 
-void CWUIPlotThread::OnMsgPlotShow(uint64_t show) {
+template <class Face>
+void CWUIFaceThread<Face>::OnMsgPlotShow(uint64_t show) {
     if (!face)
         return;
-    CWPlot2DToolWndw& wnd = face->Wndw();
+    auto& wnd = face->Wndw();
     if (show == 1 && !wnd.IsVisible())
         wnd.ShowWndw(true);
     else if (show != 1 && wnd.IsVisible())
         wnd.ShowWndw(false);
 }
 
-void CWUIPlotThread::OnMsgSaveSettings(CKAppSettings* settings) {
+template <class Face>
+void CWUIFaceThread<Face>::OnMsgSaveSettings(CKAppSettings* settings) {
     try {
         if (face)
             face->SaveSettings(settings);
@@ -138,7 +149,8 @@ void CWUIPlotThread::OnMsgSaveSettings(CKAppSettings* settings) {
     PostSettingsDone(kWmSaveSettingsDone);
 }
 
-void CWUIPlotThread::OnMsgRecallSettings(CKAppSettings* settings) {
+template <class Face>
+void CWUIFaceThread<Face>::OnMsgRecallSettings(CKAppSettings* settings) {
     try {
         if (face)
             face->RecallSettings(settings);
@@ -156,3 +168,6 @@ void CWUIPlotThread::OnMsgRecallSettings(CKAppSettings* settings) {
         throw;
     }
 }
+
+template class CWUIFaceThread<CWUIPlotFace>;
+template class CWUIFaceThread<CWUIImageFace>;

@@ -1,7 +1,8 @@
 // The family of plot-window threads: each creates its face (the window object) hidden in the main
 // window's client area, hands every get, set, save and recall to it, and serves the plot messages (show
 // or hide, redraw, clear). The members of the family differ only in their face and what they do to it
-// right after its creation.
+// right after its creation. The x/y plot faces and the image-window faces share the family; a face
+// type offers Wndw() (create, destroy, show), the gets and sets, save and recall, redraw and clear.
 #pragma once
 
 #include <memory>
@@ -11,11 +12,13 @@
 #include "platform/Display.h"
 
 class CWUIPlotFace;
+class CWUIImageFace;
 
-class CWUIPlotThread : public CWUIThread {
+template <class Face>
+class CWUIFaceThread : public CWUIThread {
 public:
-    CWUIPlotThread(const char* className, const wchar_t* title);
-    ~CWUIPlotThread() override;
+    CWUIFaceThread(const char* className, const wchar_t* title);
+    ~CWUIFaceThread() override;
 
     const std::wstring& GetWindowTitle() const { return title; }
 
@@ -27,9 +30,9 @@ public:
 
 protected:
     // The face of this thread's window, made in the thread.
-    virtual std::unique_ptr<CWUIPlotFace> MakeFace() = 0;
+    virtual std::unique_ptr<Face> MakeFace() = 0;
     // Runs after the window exists (the IQ threads name their axes I and Q).
-    virtual void AfterCreate(CWUIPlotFace&) {}
+    virtual void AfterCreate(Face&) {}
 
     bool InitInstance() override;
     void OnLoopEnded() override;
@@ -39,7 +42,7 @@ protected:
     void OnMsgSaveSettings(CKAppSettings* settings) override;
     void OnMsgRecallSettings(CKAppSettings* settings) override;
 
-    CWUIPlotFace* GetFace() { return face.get(); }
+    Face* GetFace() { return face.get(); }
 
 private:
     std::string Name(const char* method) const;
@@ -47,5 +50,10 @@ private:
 
     const char* className;
     std::wstring title;
-    std::unique_ptr<CWUIPlotFace> face;
+    std::unique_ptr<Face> face;
 };
+
+// The x/y plot windows' threads.
+using CWUIPlotThread = CWUIFaceThread<CWUIPlotFace>;
+// The image windows' threads.
+using CWUIImagePlotThread = CWUIFaceThread<CWUIImageFace>;

@@ -22,6 +22,7 @@
 #include "iqfiles/CWDataMgrThread.h"
 #include "platform/HeadlessDisplay.h"
 #include "tests/app/EngineTestSupport.h"
+#include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -38,6 +39,11 @@ constexpr int kCaptureLength = 4096;
 
 // The whole application: closing the main window while a "Continuous" run goes ends the run before any
 // thread is told to quit, and every thread ends.
+namespace {
+// The scrolling range window draws its columns, which needs the GUI application object.
+::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new plottest::GuiEnvironment);
+}  // namespace
+
 TEST(CWVexoEngineShutdown, ClosingTheApplicationWithARunGoingEndsTheRunFirst) {
     plat::HeadlessDisplay display;
     plat::Display::Install(&display);
@@ -75,8 +81,24 @@ TEST(CWVexoEngineShutdown, ClosingTheApplicationWithARunGoingEndsTheRunFirst) {
         repeat.repeatType = kRepeatTypeContinuous;
         g_pEngineThread->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
         g_pEngineThread->PutMessage(kMsgEngineStart);
-        auto* range = static_cast<CWStandInWindowThread*>(g_pScrlRadarRangeThread);
-        ASSERT_TRUE(test::PumpUntil([&] { return range->GetInputCount() >= 2; }, 10000));
+        // A run is going once the shown scrolling range window has posted new columns twice.
+        g_pScrlRadarRangeThread->SetParam(true, kScrlRangeParamVisible);
+        plat::HWND rangeFrame = 0;
+        for (const auto& w : display.Windows())
+            if (w.title == L"Scrolling Radar Range")
+                rangeFrame = w.hwnd;
+        plat::SharedImage seen;
+        int changes = 0;
+        ASSERT_TRUE(test::PumpUntil(
+            [&] {
+                plat::HeadlessDisplay::WindowRecord record;
+                if (display.FindWindow(rangeFrame, &record) && record.image && record.image != seen) {
+                    seen = record.image;
+                    ++changes;
+                }
+                return changes >= 3;
+            },
+            10000));
         ASSERT_TRUE(board.IsTransmitting());
 
         plat::HWND frame = 0;

@@ -144,11 +144,11 @@ void EngineFixture::SetUp() {
         {&g_pXmtrWaveformThread, Recorder("CWUIPlotIQThread", L"Transmitter Waveform", kCArray)},
         {&g_pRcvrWaveformThread, Recorder("CWUIPlotIQThread", L"Receiver Waveform", kCArray)},
         {&g_pRcvrSpectrumThread, new CWUIPlotSpectrumThread(L"Receiver Spectrum")},
-        {&g_pRcvrSpgmThread, new CWUIPlotSpgmThread(L"Receiver Spectrogram")},
+        {&g_pRcvrSpgmThread, Recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", kCArray)},
         {&g_pXmtrCorrThread, Recorder("CWUIPlotCorrThread", L"Transmitter Correlation", kCArray)},
         {&g_pRcvrCorrThread, Recorder("CWUIPlotCorrThread", L"Receiver Correlation", kCArray)},
         {&g_pRadarRangeThread, Recorder("CWUIPlotRadarRangeThread", L"Radar Range", kFArray)},
-        {&g_pScrlRadarRangeThread, new CWUIPlotScrlRadarRangeThread(L"Scrolling Radar Range")},
+        {&g_pScrlRadarRangeThread, new CWScrlRangeRecorderThread(L"Scrolling Radar Range")},
         {&g_pResultsThread, new ResultsRecorderThread(L"Results")},
     };
     for (const Slot& slot : windows) {
@@ -289,7 +289,7 @@ TEST_F(EngineFixture, RangeAtPeakIsTheTargetsForEachEquipmentWithAndWithoutCalib
         // calibration), its peak where the results put it, and the first iteration's time value.
         CKFArrayLD profile;
         Window(g_pScrlRadarRangeThread)->GetLastInput(&profile);
-        EXPECT_EQ(profile.GetNumPoints(), CWUIPlotScrlRadarRangeThread::kDefaultNumRangePoints);
+        EXPECT_EQ(profile.GetNumPoints(), CWScrlRangeRecorderThread::kDefaultNumRangePoints);
         EXPECT_FLOAT_EQ(profile.GetStart(), c.useCal ? -c.cal : 0.0f);
         EXPECT_EQ(profile.GetTimeValue(), 0.0);
         EXPECT_NEAR(LastProfilePeak(), r.rangeAtPeak, 1e-3);

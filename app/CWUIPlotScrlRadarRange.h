@@ -1,0 +1,24 @@
+// The face of the "Scrolling Radar Range" window: its own parameters 1 to 5 (profile, visibility, move,
+// limit rectangle, number of range points) and the fixed "PlotScrlRange:" settings keys.
+#pragma once
+
+#include "app/CWUIImageFace.h"
+#include "plotting/CWScrlRadarRangeWndw.h"
+
+class CWUIPlotScrlRadarRange : public CWScrlRadarRangeWndw, public CWUIImageFace {
+public:
+    CWImageFrameWndw& Wndw() override { return *this; }
+    const char* FaceName() const override { return "CWUIPlotScrlRadarRange"; }
+    void OnPlotRedraw() override {}
+    // "Reset Scrolling".
+    void OnPlotClear() override;
+
+    void SetParamNoWait(CWGetSetData* request) override;
+    void GetParam(CWGetSetData* request) override;
+    void SaveSettings(CKAppSettings* settings) override;
+    void RecallSettings(CKAppSettings* settings) override;
+
+protected:
+    bool ApplySet(CWGetSetData* request) override;
+    void DrawAfterSignal() override { Redraw(); }
+};

@@ -1,0 +1,35 @@
+// The face of the "Receiver Spectrogram" window: parameters 1 (capture), 2 (visible), 3 (settings
+// prefix), 6 (toolbar) and the moves 4 and 5, and its twelve settings keys, each recalled by itself.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/CWUIImageFace.h"
+#include "plotting/CWPlotSpgmWndw.h"
+
+class CWUIPlotSpgm : public CWPlotSpgmWndw, public CWUIImageFace {
+public:
+    CWImageFrameWndw& Wndw() override { return *this; }
+    const char* FaceName() const override { return "CWUIPlotSpgm"; }
+    void OnPlotRedraw() override {}
+    // The image black and not drawn until the next capture.
+    void OnPlotClear() override;
+
+    void SetParamNoWait(CWGetSetData* request) override;
+    void GetParam(CWGetSetData* request) override;
+    void SaveSettings(CKAppSettings* settings) override;
+    void RecallSettings(CKAppSettings* settings) override;
+
+    const std::optional<std::wstring>& GetSettingsPrefix() const { return prefix; }
+
+protected:
+    bool ApplySet(CWGetSetData* request) override;
+    void DrawAfterSignal() override;
+
+private:
+    std::wstring Key(const wchar_t* name) const { return *prefix + name; }
+    void CheckPrefix() const;
+
+    std::optional<std::wstring> prefix;
+};

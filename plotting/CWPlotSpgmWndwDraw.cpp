@@ -1,0 +1,283 @@
+// The spectrogram window's drawing, labels, mouse tools and cursors.
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/CKError.h"
+#include "core/CKUnits.h"
+#include "platform/Rect.h"
+#include "plotting/CKAxisScale.h"
+#include "plotting/CWColors.h"
+#include "plotting/CWPlotSpgmWndw.h"
+#include "resources/SpgmCommands.h"
+
+namespace {
+
+QString Format(const char* format, double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, decimals, value);
+    return QString::fromUtf8(buffer);
+}
+
+int Round(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+int AxisStep(int pixels, int a, int b, int c) {
+    return pixels <= a ? 10 : (pixels <= b ? 5 : (pixels <= c ? 2 : 1));
+}
+
+QString FrequencyText(double hz) {
+    wchar_t buffer[64];
+    FormatFrequencyWithUnits(hz, buffer, 64);
+    return QString::fromWCharArray(buffer);
+}
+
+}  // namespace
+
+std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetColorBarLabels() const {
+    std::vector<CWImageAxisLabel> labels;
+    const double low = powerScaleMin, high = powerScaleMax;
+    const int decimals = CKAxisScale::GetNumDecimals(low, high, 6);
+    const int barHeight = RectHeight(colorBarRect);
+    for (int k = 0; k <= 5; ++k)
+        labels.push_back({colorBarRect.bottom - k * barHeight / 5,
+                          Format("%.*f", low + k * (high - low) / 5.0, decimals)});
+    return labels;
+}
+
+std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetFreqLabels() const {
+    std::vector<CWImageAxisLabel> labels;
+    const double f1 = engine.centerFreq + engine.startFreq, f2 = engine.centerFreq + engine.stopFreq;
+    if (std::fabs(f1) > 1e12 || std::fabs(f2) > 1e12)
+        return labels;
+    std::wstring title;
+    double divisor = 1.0;
+    CKAxisScale::MakeAxisLabel(2, f1, f2, title, divisor);
+    if (divisor == 0.0)
+        divisor = 1.0;
+    const int w = RectWidth(imageRect);
+    const int step = AxisStep(w, 100, 300, 500);
+    const int decimals = CKAxisScale::GetNumDecimals(f1 / divisor, f2 / divisor, 10 / step + 1);
+    for (int k = 0; k <= 10; k += step)
+        labels.push_back({Round(imageRect.left + k * w / 10.0),
+                          Format("%.*lf", (f1 + k * (f2 - f1) / 10.0) / divisor, decimals)});
+    return labels;
+}
+
+std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetTimeLabels() const {
+    std::vector<CWImageAxisLabel> labels;
+    std::wstring title;
+    double divisor = 1.0;
+    CKAxisScale::MakeAxisLabel(0, engine.timeStart, engine.timeStop, title, divisor);
+    if (divisor <= 0.0)
+        divisor = 1.0;
+    const int decimals = std::clamp(Round(std::log10(divisor / 1e-6)) + 2, 1, 3);
+    const int h = RectHeight(imageRect);
+    const int step = AxisStep(h, 80, 130, 230);
+    const double t1 = engine.timeStart, t2 = engine.timeStop;
+    for (int k = 0; k <= 10; k += step)
+        labels.push_back({Round(imageRect.top + (10 - k) * h / 10.0),
+                          Format("%.*lf", (t1 + k * (t2 - t1) / 10.0) / divisor, decimals)});
+    return labels;
+}
+
+void CWPlotSpgmWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
+    if (!engine.drawn)
+        return;
+    dc->setFont(labelFont);
+    const QColor text = CWColors::GetQColor(drawColors.text);
+    if (!colorBarImage.isNull()) {
+        dc->drawImage(colorBarRect.left, colorBarRect.top, colorBarImage);
+        dc->setPen(CWColors::GetQColor(drawColors.grid));
+        dc->drawRect(colorBarRect.left - 1, colorBarRect.top - 1, RectWidth(colorBarRect) + 1,
+                     RectHeight(colorBarRect) + 1);
+    }
+    dc->setPen(text);
+    const int half = dc->fontMetrics().ascent() / 2;
+    for (const CWImageAxisLabel& label : GetColorBarLabels())
+        DrawText(dc, colorBarRect.left - 4, label.position + half, label.text, 1, false);
+    DrawTurnedText(dc, verticalFont, powerLabelRect.left + 1, (colorBarRect.top + colorBarRect.bottom) / 2,
+                   QStringLiteral("Magnitude (dBm)"));
+    engine.bitmap.Draw(dc, RectWidth(imageRect), RectHeight(imageRect), imageRect.left, imageRect.top);
+    // An axis that fails stays incomplete; the rest of the picture is still drawn.
+    try {
+        DrawAxes(dc, drawColors);
+    } catch (CKError* e) {
+        delete e;
+    }
+    dc->setPen(text);
+    const int line = dc->fontMetrics().height();
+    DrawText(dc, rbwTextRect.left, rbwTextRect.top, QStringLiteral("RBW"), -1, true);
+    DrawText(dc, rbwTextRect.left, rbwTextRect.top + line, FrequencyText(engine.rbw), -1, true);
+    DrawText(dc, spanTextRect.left, spanTextRect.top, QStringLiteral("Span"), -1, true);
+    DrawText(dc, spanTextRect.left, spanTextRect.top + line,
+             FrequencyText(engine.stopFreq - engine.startFreq), -1, true);
+}
+
+void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {
+    const QColor text = CWColors::GetQColor(drawColors.text);
+    const QPen gridPen(QColor(128, 128, 128), 1);
+    const QFontMetrics metrics = dc->fontMetrics();
+    std::wstring title;
+    double divisor = 1.0;
+    CKAxisScale::MakeAxisLabel(2, engine.centerFreq + engine.startFreq, engine.centerFreq + engine.stopFreq,
+                               title, divisor);
+    dc->setPen(text);
+    DrawText(dc, (freqAxisRect.left + freqAxisRect.right) / 2,
+             freqAxisRect.bottom - metrics.height() - metrics.descent(), QString::fromStdWString(title), 0,
+             true);
+    for (const CWImageAxisLabel& label : GetFreqLabels()) {
+        if (gridOn) {
+            dc->setPen(gridPen);
+            dc->drawLine(label.position, imageRect.bottom, label.position, imageRect.top);
+        }
+        dc->setPen(text);
+        DrawText(dc, label.position, freqAxisRect.top + 5, label.text, 0, true);
+    }
+    CKAxisScale::MakeAxisLabel(0, engine.timeStart, engine.timeStop, title, divisor);
+    dc->setPen(text);
+    DrawTurnedText(dc, verticalFont, timeAxisRect.left, (timeAxisRect.top + timeAxisRect.bottom) / 2,
+                   QString::fromStdWString(title));
+    const int half = metrics.ascent() / 2;
+    for (const CWImageAxisLabel& label : GetTimeLabels()) {
+        if (gridOn) {
+            dc->setPen(gridPen);
+            dc->drawLine(imageRect.left, label.position, imageRect.right, label.position);
+        }
+        dc->setPen(text);
+        DrawText(dc, timeAxisRect.right - 3, label.position + half, label.text, 1, false);
+    }
+}
+
+bool CWPlotSpgmWndw::InImage(int x, int y) const {
+    return x >= imageRect.left && x < imageRect.right && y >= imageRect.top && y < imageRect.bottom;
+}
+
+bool CWPlotSpgmWndw::PixelToCell(int x, int y, double* time, double* freq) const {
+    if (!engine.computed || !InImage(x, y))
+        return false;
+    const int rows = engine.spectrogram.GetNumRows(), columns = engine.spectrogram.GetNumColumns();
+    const int r = imageRect.bottom - y - 1, c = x - imageRect.left;
+    const double t1 = engine.timeStart, t2 = engine.timeStop;
+    const double f1 = engine.spectrogram.GetStartFreq(), f2 = engine.spectrogram.GetStopFreq();
+    const double t = rows > 1 ? t1 + (t2 - t1) * r / (rows - 1) : t1;
+    const double f = columns > 1 ? f1 + (f2 - f1) * c / (columns - 1) : f1;
+    engine.spectrogram.GetValue(t, f, time, freq, true);
+    return true;
+}
+
+void CWPlotSpgmWndw::OnLButtonDown(int x, int y) {
+    x -= toolbarWidth;
+    lastMousePoint = {x, y};
+    if (!InImage(x, y) || !engine.computed)
+        return;
+    if (tool == kSpgmToolValue) {
+        double t = 0, f = 0;
+        if (!PixelToCell(x, y, &t, &f))
+            return;
+        valueWindow.xAxisType = 2;
+        valueWindow.yAxisType = 0;
+        valueWindow.xValue = engine.centerFreq + f;
+        valueWindow.yValue = t;
+        valueWindow.MoveNear(x + toolbarWidth, y, clientHeight);
+        return;
+    }
+    zoomAnchor = {x, y};
+    timeZoomActive = tool == kSpgmToolTimeZoom;
+    freqZoomActive = tool == kSpgmToolFreqZoom;
+    boxZoomActive = tool == kSpgmToolBoxZoom;
+    rubberBandRect = {x, y, x, y};
+    plat::DragFeedback feedback;
+    feedback.kind = boxZoomActive ? plat::DragKind::Rectangle
+                                  : (timeZoomActive ? plat::DragKind::VertBand : plat::DragKind::HorzBand);
+    feedback.anchor = {x + toolbarWidth, y};
+    feedback.area = {imageRect.left + toolbarWidth, imageRect.top, imageRect.right + toolbarWidth,
+                     imageRect.bottom};
+    feedback.thickness = 1;
+    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
+        display->BeginDragFeedback(GetHwnd(), feedback);
+}
+
+void CWPlotSpgmWndw::OnMouseMove(int x, int y) {
+    x -= toolbarWidth;
+    lastMousePoint = {x, y};
+    // Outside the image the arrow shows, and a read-out left from a drag goes.
+    if (!InImage(x, y) && valueWindow.shown && !(timeZoomActive || freqZoomActive || boxZoomActive))
+        valueWindow.Hide();
+}
+
+void CWPlotSpgmWndw::OnLButtonUp(int x, int y) {
+    x -= toolbarWidth;
+    if (tool == kSpgmToolValue) {
+        valueWindow.Hide();
+        return;
+    }
+    if (!(timeZoomActive || freqZoomActive || boxZoomActive))
+        return;
+    const bool zoomTime = timeZoomActive || boxZoomActive, zoomFreq = freqZoomActive || boxZoomActive;
+    timeZoomActive = freqZoomActive = boxZoomActive = false;
+    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
+        display->EndDragFeedback(GetHwnd());
+    // A release outside the image zooms to its edge.
+    auto clampX = [this](int v) {
+        return std::clamp(v, static_cast<int>(imageRect.left), static_cast<int>(imageRect.right) - 1);
+    };
+    auto clampY = [this](int v) {
+        return std::clamp(v, static_cast<int>(imageRect.top), static_cast<int>(imageRect.bottom) - 1);
+    };
+    double ta = 0, fa = 0, tb = 0, fb = 0;
+    if (!PixelToCell(clampX(zoomAnchor.x), clampY(zoomAnchor.y), &ta, &fa) ||
+        !PixelToCell(clampX(x), clampY(y), &tb, &fb))
+        return;
+    try {
+        if (zoomTime && ta != tb) {
+            autoTimeRange = false;
+            timeStart = std::max(std::min(ta, tb), engine.spectrogram.GetStartTime());
+            timeRange = std::min(std::max(ta, tb), engine.spectrogram.GetStopTime()) - timeStart;
+        }
+        if (zoomFreq && fa != fb) {
+            autoFreq = false;
+            startFreq = std::max(std::min(fa, fb), engine.spectrogram.GetStartFreq());
+            stopFreq = std::min(std::max(fa, fb), engine.spectrogram.GetStopFreq());
+        }
+        Compute();
+        engine.DrawSpgm();
+    } catch (CKError* e) {
+        Redraw();
+        e->AddToCallStack("CWPlotSpgmWndw::OnLButtonUp");
+        throw;
+    }
+    Redraw();
+}
+
+void CWPlotSpgmWndw::UpdateToolbarChecks() {
+    plat::Display* display = plat::Display::Get();
+    if (!display || !GetHwnd())
+        return;
+    display->CheckToolbarButton(GetHwnd(), res::kCmdValueTool, tool == kSpgmToolValue);
+    display->CheckToolbarButton(GetHwnd(), res::kCmdTimeZoomTool, tool == kSpgmToolTimeZoom);
+    display->CheckToolbarButton(GetHwnd(), res::kCmdFreqZoomTool, tool == kSpgmToolFreqZoom);
+    display->CheckToolbarButton(GetHwnd(), res::kCmdSpgmBoxZoomTool, tool == kSpgmToolBoxZoom);
+}
+
+void CWPlotSpgmWndw::UpdateCursorAreas() {
+    plat::Display* display = plat::Display::Get();
+    if (!display || !GetHwnd())
+        return;
+    if (cursorsPushed && pushedTool == tool && pushedToolbarWidth == toolbarWidth &&
+        pushedImageRect == imageRect)
+        return;
+    static const int kCursors[] = {plat::kCursorValue, plat::kCursorValue, plat::kCursorTimeZoom,
+                                   plat::kCursorFreqZoom, plat::kCursorZoom};
+    const int cursor = kCursors[std::clamp(static_cast<int>(tool), 1, 4)];
+    RECT area{imageRect.left + toolbarWidth, imageRect.top, imageRect.right + toolbarWidth, imageRect.bottom};
+    display->SetCursorAreas(GetHwnd(), {plat::CursorArea{area, cursor}}, plat::kCursorArrow);
+    cursorsPushed = true;
+    pushedTool = tool;
+    pushedToolbarWidth = toolbarWidth;
+    pushedImageRect = imageRect;
+}

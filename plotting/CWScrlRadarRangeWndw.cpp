@@ -1,0 +1,251 @@
+#include "plotting/CWScrlRadarRangeWndw.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/CKError.h"
+#include "core/CKFArrayLD.h"
+#include "platform/Rect.h"
+#include "plotting/CKAxisScale.h"
+#include "plotting/CWColors.h"
+#include "plotting/CWScrlRadarRangeDlg.h"
+#include "resources/SpgmCommands.h"
+
+namespace {
+
+constexpr int kImageLeft = 129;  // powerLabelRect right + 66
+constexpr int kImageTop = 10;
+
+QString Format(const char* format, double value, int decimals = -1) {
+    char buffer[64];
+    if (decimals >= 0)
+        std::snprintf(buffer, sizeof buffer, format, decimals, value);
+    else
+        std::snprintf(buffer, sizeof buffer, format, value);
+    return QString::fromUtf8(buffer);
+}
+
+int Round(double value) {
+    return static_cast<int>(std::lround(value));
+}
+
+}  // namespace
+
+CWScrlRadarRangeWndw::CWScrlRadarRangeWndw() : CWImageFrameWndw(res::ScrlRangePopupMenu(), {}) {
+    CheckPopupItem(res::kCmdSpgmGridOn, gridOn);
+    // The window draws its own grid with the axes; the image's would double it.
+    plot.gridOn = false;
+    colorBarImage = plot.colorMap.MakeColorScale(RectWidth(colorBarRect), RectHeight(colorBarRect));
+    imageRect = {kImageLeft, kImageTop, kImageLeft, kImageTop};
+}
+
+CWScrlRadarRangeWndw::~CWScrlRadarRangeWndw() = default;
+
+void CWScrlRadarRangeWndw::OnClientSizeChanged() {
+    SetImageSize(std::max(100, clientWidth - kImageLeft - 30), std::max(100, clientHeight - kImageTop - 40));
+}
+
+void CWScrlRadarRangeWndw::SetImageSize(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    try {
+        imageRect = {kImageLeft, kImageTop, kImageLeft + width, kImageTop + height};
+        // The image and its times change together, so a column never shows another column's time.
+        if (width != plot.width || height != plot.height || columnTimes.GetNumPoints() != width) {
+            plot.SetSize(width, height);
+            columnTimes.SetSize(width);
+            columnTimes.ZeroFill();
+        }
+        timeAxisRect = {imageRect.left - 50, imageRect.bottom, imageRect.right + 50, imageRect.bottom + 40};
+        rangeAxisRect = {imageRect.left - 61, imageRect.top - 10, imageRect.left - 1, imageRect.bottom + 10};
+    } catch (CKError* e) {
+        e->AddToCallStack("CWScrlRadarRangeWndw::SetImageSize");
+        throw;
+    }
+}
+
+void CWScrlRadarRangeWndw::SetInputData(const CKFArrayLD* profile) {
+    try {
+        if (!profile)
+            throw new CKError(3);
+        // The time joins the list only with its column, so the two scroll together.
+        if (plot.AddAColumn(profile))
+            columnTimes.AddValueForward(profile->GetTimeValue());
+    } catch (CKError* e) {
+        e->AddToCallStack("CWScrlRadarRangeWndw::SetInputData");
+        throw;
+    }
+}
+
+void CWScrlRadarRangeWndw::ResetScrolling() {
+    plot.Reset();
+    if (columnTimes.GetNumPoints() > 0)
+        columnTimes.SetWriteIndex(0);
+}
+
+void CWScrlRadarRangeWndw::DoSettingsDialog() {
+    CWScrlRadarRangeDlg dlg;
+    dlg.colorScaleMin = plot.colorScaleMin;
+    dlg.colorScaleMax = plot.colorScaleMax;
+    if (dlg.DoModal(GetHwnd()) != 1)
+        return;
+    plot.colorScaleMin = dlg.colorScaleMin;
+    plot.colorScaleMax = dlg.colorScaleMax;
+    Redraw();
+}
+
+bool CWScrlRadarRangeWndw::OnCommand(int id) {
+    switch (id) {
+        case res::kCmdSpgmSaveImage:
+            OnSaveImage("CWScrlRadarRangeWndw::OnSaveImage");
+            return true;
+        case res::kCmdSpgmSettings:
+            DoSettingsDialog();
+            return true;
+        case res::kCmdSpgmGridOn:
+            gridOn = !IsPopupItemChecked(id);
+            CheckPopupItem(id, gridOn);
+            Redraw();
+            return true;
+        case res::kCmdScrlRangeResetScrolling:
+            ResetScrolling();
+            Redraw();
+            return true;
+        default:
+            return CWImageFrameWndw::OnCommand(id);
+    }
+}
+
+QSize CWScrlRadarRangeWndw::ExportSize() const {
+    return QSize(timeAxisRect.right, std::max(timeAxisRect.bottom, infoRect.bottom) + 1);
+}
+
+std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetColorBarLabels() const {
+    std::vector<CWImageAxisLabel> labels;
+    const double low = plot.colorScaleMin, high = plot.colorScaleMax;
+    const int decimals = CKAxisScale::GetNumDecimals(low, high, 6);
+    const int barHeight = RectHeight(colorBarRect);
+    for (int k = 0; k <= 5; ++k)
+        labels.push_back({colorBarRect.bottom - k * barHeight / 5,
+                          Format("%.*f", low + k * (high - low) / 5.0, decimals)});
+    return labels;
+}
+
+std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetTimeLabels() const {
+    std::vector<CWImageAxisLabel> labels;
+    const int written = std::min(columnTimes.GetWriteIndex(), columnTimes.GetNumPoints());
+    if (written <= 0)
+        return labels;
+    const int w = RectWidth(imageRect);
+    const int step = w <= 100 ? 10 : (w <= 300 ? 5 : (w <= 500 ? 2 : 1));
+    for (int k = 0; k <= 10; k += step) {
+        int column = Round(k * w / 10.0);
+        if (column >= w)
+            column = w - 1;
+        if (column >= written)
+            break;
+        labels.push_back(
+            {Round(imageRect.left + k * w / 10.0), Format("%.2lf", columnTimes.GetValue(column))});
+    }
+    return labels;
+}
+
+QString CWScrlRadarRangeWndw::GetRangeAxisTitle() const {
+    std::wstring title;
+    double divisor = 1.0;
+    CKAxisScale::MakeAxisLabel(5, plot.rangeStart, plot.rangeEnd, title, divisor);
+    return QString::fromStdWString(title);
+}
+
+std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetRangeLabels() const {
+    std::vector<CWImageAxisLabel> labels;
+    std::wstring title;
+    double divisor = 1.0;
+    CKAxisScale::MakeAxisLabel(5, plot.rangeStart, plot.rangeEnd, title, divisor);
+    if (divisor == 0.0)
+        divisor = 1.0;
+    const int h = RectHeight(imageRect);
+    const int step = h <= 80 ? 10 : (h <= 130 ? 5 : (h <= 230 ? 2 : 1));
+    const double start = plot.rangeStart, end = plot.rangeEnd;
+    for (int k = 0; k <= 10; k += step)
+        labels.push_back({imageRect.bottom - Round(k * h / 10.0),
+                          Format("%.1f", (start + k * (end - start) / 10.0) / divisor)});
+    return labels;
+}
+
+void CWScrlRadarRangeWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
+    dc->setFont(labelFont);
+    DrawColorBar(dc, drawColors);
+    plot.Paint(dc, imageRect.left, imageRect.top);
+    // An axis that fails stays incomplete; the rest of the picture is still drawn.
+    try {
+        DrawTimeAxis(dc, drawColors);
+    } catch (CKError* e) {
+        delete e;
+    }
+    try {
+        DrawRangeAxis(dc, drawColors);
+    } catch (CKError* e) {
+        delete e;
+    }
+}
+
+void CWScrlRadarRangeWndw::DrawColorBar(QPainter* dc, const CWImageColors& drawColors) {
+    if (colorBarImage.isNull())
+        return;
+    dc->drawImage(colorBarRect.left, colorBarRect.top, colorBarImage);
+    dc->setPen(CWColors::GetQColor(drawColors.grid));
+    dc->drawRect(colorBarRect.left - 1, colorBarRect.top - 1, RectWidth(colorBarRect) + 1,
+                 RectHeight(colorBarRect) + 1);
+    dc->setPen(CWColors::GetQColor(drawColors.text));
+    const int half = dc->fontMetrics().ascent() / 2;
+    for (const CWImageAxisLabel& label : GetColorBarLabels())
+        DrawText(dc, colorBarRect.left - 4, label.position + half, label.text, 1, false);
+    DrawTurnedText(dc, verticalFont, powerLabelRect.left + 1, (colorBarRect.top + colorBarRect.bottom) / 2,
+                   QStringLiteral("Magnitude (dB)"));
+}
+
+void CWScrlRadarRangeWndw::DrawTimeAxis(QPainter* dc, const CWImageColors& drawColors) {
+    const QColor text = CWColors::GetQColor(drawColors.text);
+    const QPen gridPen(QColor(128, 128, 128), 1);
+    const QFontMetrics metrics = dc->fontMetrics();
+    dc->setPen(text);
+    DrawText(dc, (imageRect.left + imageRect.right) / 2,
+             timeAxisRect.bottom - metrics.height() - metrics.descent(),
+             QStringLiteral("Measurement Time (sec)"), 0, true);
+    dc->setPen(gridPen);
+    dc->drawLine(imageRect.left, imageRect.top, imageRect.left, imageRect.bottom);
+    dc->drawLine(imageRect.right, imageRect.top, imageRect.right, imageRect.bottom);
+    for (const CWImageAxisLabel& label : GetTimeLabels()) {
+        if (gridOn) {
+            dc->setPen(gridPen);
+            dc->drawLine(label.position, imageRect.top, label.position, imageRect.bottom);
+        }
+        dc->setPen(text);
+        DrawText(dc, label.position, timeAxisRect.top + 5, label.text, 0, true);
+    }
+}
+
+void CWScrlRadarRangeWndw::DrawRangeAxis(QPainter* dc, const CWImageColors& drawColors) {
+    const QColor text = CWColors::GetQColor(drawColors.text);
+    const QPen gridPen(QColor(128, 128, 128), 1);
+    dc->setPen(text);
+    DrawTurnedText(dc, verticalFont, rangeAxisRect.left, (rangeAxisRect.top + rangeAxisRect.bottom) / 2,
+                   GetRangeAxisTitle());
+    dc->setPen(gridPen);
+    dc->drawLine(imageRect.left, imageRect.bottom, imageRect.right, imageRect.bottom);
+    dc->drawLine(imageRect.left, imageRect.top, imageRect.right, imageRect.top);
+    const int half = dc->fontMetrics().ascent() / 2;
+    for (const CWImageAxisLabel& label : GetRangeLabels()) {
+        if (gridOn) {
+            dc->setPen(gridPen);
+            dc->drawLine(imageRect.left, label.position, imageRect.right, label.position);
+        }
+        dc->setPen(text);
+        DrawText(dc, rangeAxisRect.right - 3, label.position + half, label.text, 1, false);
+    }
+}

@@ -1,0 +1,142 @@
+// The "Receiver Spectrogram" thread and its face.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "app/CWUIImagePlotThreads.h"
+#include "app/CWUIPlotSpgm.h"
+#include "app/CWVexoMessageIds.h"
+#include "core/CKAppSettings.h"
+#include "core/CKCArrayTD.h"
+#include "core/CWThreadMessages.h"
+#include "tests/plotting/PlotTestDisplay.h"
+#include "tests/support/ThreadTestSupport.h"
+
+namespace {
+
+using namespace plottest;
+
+::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+struct ExposedThread : CWUIPlotSpgmThread {
+    using CWUIPlotSpgmThread::CWUIPlotSpgmThread;
+    CWUIPlotSpgm* Face() { return static_cast<CWUIPlotSpgm*>(GetFace()); }
+};
+
+struct SpgmThreadFixture : ::testing::Test {
+    void SetUp() override {
+        plat::Display::Install(&display);
+        plat::SetMainWindow(mainWindow.GetHwnd());
+        dir = std::filesystem::temp_directory_path() / ("spgmthread_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        ASSERT_TRUE(thread->Start());
+        thread->SetParam(L"PlotSpgm:", kPlotParamSettingsPrefix);
+    }
+    void TearDown() override {
+        thread.reset();  // ends the thread while the display server is still there
+        plat::SetMainWindow(0);
+        plat::Display::Install(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    bool Visible() {
+        bool shown = false;
+        thread->GetParam(&shown, kPlotParamVisible);
+        return shown;
+    }
+    std::wstring Save(const char* name) {
+        CKAppSettings settings;
+        std::wstring path = (dir / name).wstring();
+        settings.SetFileName(path.c_str());
+        settings.ResetContents();
+        int before = mainWindow.Count(kWmSaveSettingsDone);
+        thread->PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
+        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
+        std::wifstream in((dir / name).string());
+        std::wstringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Recall(const char* name) {
+        CKAppSettings settings;
+        std::wstring path = (dir / name).wstring();
+        settings.SetFileName(path.c_str());
+        int before = mainWindow.Count(kWmRecallSettingsDone);
+        thread->PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
+        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) > before; }));
+        Visible();  // waits for the display reset after the recall
+    }
+
+    PlotTestDisplay display;
+    test::RecordingWindow mainWindow;
+    std::filesystem::path dir;
+    std::unique_ptr<ExposedThread> thread = std::make_unique<ExposedThread>(L"Receiver Spectrogram");
+};
+
+TEST_F(SpgmThreadFixture, ACaptureIsComputedOnlyWhileVisibleAndClearBlacksTheImage) {
+    const int n = 20000;
+    std::vector<CKComplex> samples(n);
+    for (int i = 0; i < n; ++i)
+        samples[i] = {static_cast<float>(std::cos(0.3 * i)), static_cast<float>(std::sin(0.3 * i))};
+    CKCArrayTD capture;
+    capture.Set(samples.data(), n, 1e6, 0.0);
+    thread->SetParam(static_cast<void*>(&capture), kPlotParamInputData, 0);
+    Visible();
+    EXPECT_FALSE(thread->Face()->engine.drawn);
+
+    thread->SetParam(true, kPlotParamVisible);
+    thread->SetParam(static_cast<void*>(&capture), kPlotParamInputData, 0);
+    Visible();
+    EXPECT_TRUE(thread->Face()->engine.drawn);
+    EXPECT_NE(thread->Face()->engine.bitmap.GetPixel(0, 0), 0u);
+
+    thread->PutMessage(kMsgPlotClear, 0);
+    Visible();
+    EXPECT_FALSE(thread->Face()->engine.drawn);
+    EXPECT_EQ(thread->Face()->engine.bitmap.GetPixel(0, 0), 0u);
+
+    bool toolbar = false;
+    thread->GetParam(&toolbar, kPlotParamToolbar);
+    EXPECT_TRUE(toolbar);
+    thread->SetParam(false, kPlotParamToolbar);
+    thread->GetParam(&toolbar, kPlotParamToolbar);
+    EXPECT_FALSE(toolbar);
+}
+
+TEST_F(SpgmThreadFixture, KeysRoundTripAndAHiddenRecallHidesInPlace) {
+    thread->SetParam(true, kPlotParamVisible);
+    Visible();
+    CWUIPlotSpgm* face = thread->Face();
+    face->powerScaleMin = -90.0f;
+    face->autoFreq = false;
+    face->startFreq = -2e5;
+    face->stopFreq = 3e5;
+    face->dspWindow = 6;
+    std::wstring first = Save("a.txt");
+    for (const wchar_t* key :
+         {L"PlotSpgm:Visible = 1", L"PlotSpgm:Window rect = 150 150 550 550", L"PlotSpgm:Power scale min = ",
+          L"PlotSpgm:Power scale max = ", L"PlotSpgm:Auto time range = 1", L"PlotSpgm:Time range = ",
+          L"PlotSpgm:Auto freq = 0", L"PlotSpgm:Start freq = ", L"PlotSpgm:Stop freq = ",
+          L"PlotSpgm:Auto RBW = 1", L"PlotSpgm:RBW = ", L"PlotSpgm:DSP window = 6"})
+        EXPECT_NE(first.find(key), std::wstring::npos) << key;
+    face->powerScaleMin = -100.0f;
+    face->autoFreq = true;
+    face->startFreq = 0.0;
+    face->dspWindow = 7;
+    Recall("a.txt");
+    EXPECT_EQ(Save("b.txt"), first);
+
+    {
+        std::wofstream out((dir / "hidden.txt").string());
+        out << L"Settings File v1\nPlotSpgm:Visible = 0\nPlotSpgm:Window rect = 10 20 300 400\n";
+    }
+    Recall("hidden.txt");
+    EXPECT_FALSE(Visible());
+    EXPECT_EQ(thread->Face()->windowRect, (RECT{150, 150, 550, 550}));
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+#include "plotting/CWScrlRadarRangeWndw.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/CKError.h"
+#include "core/CKFArrayLD.h"
+#include "plotting/CWColors.h"
+#include "plotting/CWScrlRadarRangeDlg.h"
+#include "resources/SpgmCommands.h"
+#include "tests/plotting/PlotTestDisplay.h"
+
+namespace {
+
+using namespace plottest;
+
+::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+constexpr int kImageLeft = 129;
+
+// Client sizes that give an image of w x h (the image sits 129 from the left with 30 to spare at the
+// right, 10 from the top with 40 below).
+int ClientWidth(int w) {
+    return w + kImageLeft + 30;
+}
+int ClientHeight(int h) {
+    return h + 50;
+}
+
+struct ScrlFixture : ::testing::Test {
+    void SetUp() override {
+        plat::Display::Install(&display);
+        ASSERT_TRUE(wnd.CreateWndw(L"Scrolling Radar Range", RECT{150, 150, 550, 550}, 0, nullptr));
+        hwnd = wnd.GetHwnd();
+        createdWidth = wnd.clientWidth;
+        createdHeight = wnd.clientHeight;
+        Pump();  // the display server's first size report
+        dir = std::filesystem::temp_directory_path() / ("scrlrange_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override {
+        wnd.DestroyWndw();
+        Pump();
+        plat::Display::Install(nullptr);
+        std::filesystem::remove_all(dir);
+    }
+    void Resize(int w, int h) { wnd.WindowProc(SizeMsg(hwnd, ClientWidth(w), ClientHeight(h), 0)); }
+    // Profile k: -50 dB everywhere but 0 dB (the top colour) at point k % 50; its time is 1 + k.
+    void AddProfile(int k, int points, float start = 10.0f, float step = 0.5f) {
+        std::vector<float> values(static_cast<size_t>(points), -50.0f);
+        values[static_cast<size_t>(k % 50)] = 0.0f;
+        CKFArrayLD profile;
+        profile.Set(values.data(), points, step, start);
+        profile.SetTimeValue(1.0 + k);
+        wnd.SetInputData(&profile);
+    }
+    // The row lit in a column (-1 when none is).
+    int LitRow(int column) const {
+        const uint32_t top = wnd.plot.colorMap.GetColors()[255];
+        for (int row = 0; row < wnd.plot.height; ++row)
+            if (wnd.plot.bitmap.GetPixel(column, row) == top)
+                return row;
+        return -1;
+    }
+
+    PlotTestDisplay display;
+    CWScrlRadarRangeWndw wnd;
+    plat::HWND hwnd = 0;
+    int createdWidth = 0, createdHeight = 0;
+    std::filesystem::path dir;
+};
+
+TEST_F(ScrlFixture, CreationSizesTheImageFromTheClientAreaAndAnswersItsHeight) {
+    // A 400 x 400 child frame: client 392 x 370, image (392 - 159) x (370 - 50).
+    EXPECT_EQ(createdWidth, 392);
+    EXPECT_EQ(createdHeight, 370);
+    // The display server's report then sizes the image (at least 100 x 100).
+    EXPECT_EQ(wnd.GetNumRangePoints(), std::max(100, wnd.clientHeight - 50));
+    EXPECT_EQ(RectWidth(wnd.imageRect), std::max(100, wnd.clientWidth - 159));
+    Resize(10, 10);  // at least 100 x 100
+    EXPECT_EQ(wnd.GetNumRangePoints(), 100);
+    EXPECT_EQ(RectWidth(wnd.imageRect), 100);
+    EXPECT_EQ(wnd.timeAxisRect, (RECT{79, 110, 279, 150}));
+    EXPECT_EQ(wnd.rangeAxisRect, (RECT{68, 0, 128, 120}));
+}
+
+TEST_F(ScrlFixture, ProfileSequencesFillFromTheLeftThenScroll) {
+    struct Case {
+        const char* name;
+        int profiles;
+        int nextColumn;
+        bool scrolling;
+        // (column, profile index expected in it); -1: black
+        std::vector<std::pair<int, int>> columns;
+    };
+    const Case cases[] = {
+        {"three fill the first columns", 3, 3, false, {{0, 0}, {1, 1}, {2, 2}, {3, -1}}},
+        {"a full image", 100, 100, false, {{0, 0}, {99, 99}}},
+        {"one more scrolls into the last column", 101, 100, true, {{0, 1}, {98, 99}, {99, 100}}},
+        {"many more keep the newest at the right", 175, 100, true, {{0, 75}, {99, 174}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resize(100, 100);
+        wnd.ResetScrolling();
+        for (int k = 0; k < c.profiles; ++k)
+            AddProfile(k, 100);
+        EXPECT_EQ(wnd.plot.nextColumn, c.nextColumn);
+        EXPECT_EQ(wnd.plot.scrolling, c.scrolling);
+        for (auto [column, index] : c.columns) {
+            EXPECT_EQ(LitRow(column), index < 0 ? -1 : index % 50) << "column " << column;
+            // The time under a column is that column's.
+            EXPECT_DOUBLE_EQ(wnd.columnTimes.GetValue(column), index < 0 ? 0.0 : 1.0 + index) << column;
+        }
+        // The range axis spans the rows written: 10 to 10 + 99 x 0.5.
+        EXPECT_FLOAT_EQ(wnd.plot.rangeStart, 10.0f);
+        EXPECT_FLOAT_EQ(wnd.plot.rangeEnd, 59.5f);
+    }
+}
+
+TEST_F(ScrlFixture, AShortOrInvalidProfileChangesNothing) {
+    Resize(100, 100);
+    AddProfile(0, 100);
+    AddProfile(1, 100);
+    const uint32_t before = wnd.plot.bitmap.GetPixel(2, 3);
+    AddProfile(3, 99, 500.0f, 3.0f);  // shorter than the image
+    EXPECT_EQ(wnd.plot.nextColumn, 2);
+    EXPECT_EQ(wnd.plot.bitmap.GetPixel(2, 3), before);
+    EXPECT_EQ(wnd.columnTimes.GetWriteIndex(), 2);
+    EXPECT_FLOAT_EQ(wnd.plot.rangeStart, 10.0f);
+    EXPECT_FLOAT_EQ(wnd.plot.rangeEnd, 59.5f);
+
+    CKFArrayLD empty;
+    empty.SetStart(700.0f);
+    try {
+        wnd.SetInputData(&empty);
+        FAIL() << "no error";
+    } catch (CKError* e) {
+        delete e;
+    }
+    try {
+        wnd.SetInputData(nullptr);
+        FAIL() << "no error";
+    } catch (CKError* e) {
+        delete e;
+    }
+    EXPECT_EQ(wnd.plot.nextColumn, 2);
+    EXPECT_FLOAT_EQ(wnd.plot.rangeStart, 10.0f);
+    EXPECT_FLOAT_EQ(wnd.plot.rangeEnd, 59.5f);
+}
+
+TEST_F(ScrlFixture, AfterTheWindowNarrowsTheNextProfileLandsAtTheNewRightEdge) {
+    Resize(200, 100);
+    for (int k = 0; k < 150; ++k)
+        AddProfile(k, 100);
+    Resize(100, 100);
+    // A new size clears the image and its times but keeps the column position.
+    EXPECT_EQ(LitRow(0), -1);
+    EXPECT_EQ(wnd.plot.nextColumn, 150);
+    AddProfile(150, 100);
+    EXPECT_TRUE(wnd.plot.scrolling);
+    EXPECT_EQ(wnd.plot.nextColumn, 100);
+    EXPECT_EQ(LitRow(99), 150 % 50);
+    EXPECT_DOUBLE_EQ(wnd.columnTimes.GetValue(99), 151.0);
+}
+
+TEST_F(ScrlFixture, ResetScrollingAndItsCommandStartOver) {
+    Resize(100, 100);
+    for (int k = 0; k < 5; ++k)
+        AddProfile(k, 100);
+    wnd.WindowProc(Command(hwnd, res::kCmdScrlRangeResetScrolling));
+    EXPECT_EQ(wnd.plot.nextColumn, 0);
+    EXPECT_FALSE(wnd.plot.scrolling);
+    EXPECT_FLOAT_EQ(wnd.plot.rangeStart, 0.0f);
+    EXPECT_FLOAT_EQ(wnd.plot.rangeEnd, 100.0f);
+    EXPECT_EQ(wnd.columnTimes.GetWriteIndex(), 0);
+    EXPECT_TRUE(wnd.GetTimeLabels().empty());
+    for (int column = 0; column < 5; ++column)
+        EXPECT_EQ(wnd.plot.bitmap.GetPixel(column, column), 0u);
+    AddProfile(7, 100);
+    EXPECT_EQ(LitRow(0), 7);
+    EXPECT_DOUBLE_EQ(wnd.columnTimes.GetValue(0), 8.0);
+}
+
+TEST_F(ScrlFixture, TimeLabelsTakeTheColumnsWrittenAtTheirSteps) {
+    struct Case {
+        int width;
+        int profiles;
+        std::vector<std::pair<int, std::string>> labels;  // x, text
+    };
+    const Case cases[] = {
+        {100, 3, {{129, "1.00"}}},
+        {100, 100, {{129, "1.00"}, {229, "100.00"}}},  // k = 10 takes the last column
+        {100, 130, {{129, "31.00"}, {229, "130.00"}}},
+        {250, 250, {{129, "1.00"}, {254, "126.00"}, {379, "250.00"}}},  // step 5: columns 0, 125, 249
+        {400, 81, {{129, "1.00"}, {209, "81.00"}}},  // step 2: column 80 is the last written
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width * 1000 + c.profiles);
+        Resize(c.width, 100);
+        wnd.ResetScrolling();
+        for (int k = 0; k < c.profiles; ++k)
+            AddProfile(k, 100);
+        std::vector<std::pair<int, std::string>> got;
+        for (const CWImageAxisLabel& label : wnd.GetTimeLabels())
+            got.emplace_back(label.position, label.text.toStdString());
+        EXPECT_EQ(got, c.labels);
+    }
+}
+
+TEST_F(ScrlFixture, RangeLabelsSpanTheRangeFromTheBottom) {
+    Resize(100, 100);  // step 5: k = 0, 5, 10
+    AddProfile(0, 100);
+    std::vector<std::pair<int, std::string>> got;
+    for (const CWImageAxisLabel& label : wnd.GetRangeLabels())
+        got.emplace_back(label.position, label.text.toStdString());
+    const std::vector<std::pair<int, std::string>> expected = {{110, "10.0"}, {60, "34.8"}, {10, "59.5"}};
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(wnd.GetRangeAxisTitle().toStdString(), "Range (meters)");
+}
+
+TEST_F(ScrlFixture, SettingsDialogRefusesAnEmptyScaleAndTheNewScaleShowsAtOnce) {
+    std::vector<std::string> before;
+    for (const CWImageAxisLabel& label : wnd.GetColorBarLabels())
+        before.push_back(label.text.toStdString());
+    EXPECT_EQ(before, (std::vector<std::string>{"-50", "-40", "-30", "-20", "-10", "0"}));
+
+    using Step = plat::HeadlessDisplay::DialogStep;
+    auto script = [this](std::vector<Step> steps) {
+        display.dialogScripts["RadarRangeDialog"] = {};  // the user's steps alone
+        display.ScriptDialog("RadarRangeDialog", std::move(steps));
+    };
+    script({Step(Step::Text, kScrlRangeDlgMin, L"-20"), Step(Step::Text, kScrlRangeDlgMax, L"-20"),
+            Step(Step::Click, kScrlRangeDlgAccept), Step(Step::Click, kScrlRangeDlgCancel)});
+    wnd.WindowProc(Command(hwnd, res::kCmdSpgmSettings));
+    EXPECT_FLOAT_EQ(wnd.plot.colorScaleMin, -50.0f);
+    auto boxes = display.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Information");
+
+    script({Step(Step::Text, kScrlRangeDlgMin, L"-30"), Step(Step::Text, kScrlRangeDlgMax, L"-20"),
+            Step(Step::Click, kScrlRangeDlgAccept)});
+    wnd.WindowProc(Command(hwnd, res::kCmdSpgmSettings));
+    EXPECT_FLOAT_EQ(wnd.plot.colorScaleMin, -30.0f);
+    EXPECT_FLOAT_EQ(wnd.plot.colorScaleMax, -20.0f);
+    std::vector<std::string> after;
+    for (const CWImageAxisLabel& label : wnd.GetColorBarLabels())
+        after.push_back(label.text.toStdString());
+    EXPECT_EQ(after, (std::vector<std::string>{"-30", "-28", "-26", "-24", "-22", "-20"}));
+    EXPECT_EQ(display.MessageBoxes().size(), 1u);
+}
+
+TEST(ScrlRadarRangeDlg, AcceptChecksInOrder) {
+    struct Case {
+        const wchar_t* min;
+        const wchar_t* max;
+        const char* refusal;  // prefix; empty: accepted
+    };
+    const Case cases[] = {
+        {L"abc", L"0", "Invalid minimum colorscale value.\nPlease enter a valid value, or press Cancel."},
+        {L"-10", L"x", "Invalid maximum"},
+        {L"-20", L"-20", "The minimum colorscale value must be below the maximum."},
+        {L"-10", L"-20", "The minimum colorscale value must be below the maximum."},
+        {L"-30", L"-20", ""},
+        {L"-30.5dB", L"1e1", ""},
+    };
+    for (const Case& c : cases) {
+        float min = 0, max = 0;
+        std::string refusal = CWScrlRadarRangeDlg::CheckValues(c.min, c.max, &min, &max);
+        EXPECT_EQ(refusal.rfind(c.refusal, 0), 0u) << refusal;
+        EXPECT_EQ(refusal.empty(), std::string(c.refusal).empty());
+    }
+    float value = 0;
+    EXPECT_FALSE(CWScrlRadarRangeDlg::ReadValue(std::wstring(33, L'1'), &value));
+}
+
+TEST_F(ScrlFixture, SaveWritesTheDrawingAreaAndPrintUsesPaperColoursOnlyOnThePage) {
+    Resize(100, 100);
+    AddProfile(0, 100);
+    wnd.Redraw();
+    display.fileAnswers.push_back({true, (dir / "range").wstring(), 4});
+    wnd.WindowProc(Command(hwnd, res::kCmdSpgmSaveImage));
+    ASSERT_EQ(display.fileRequests.size(), 1u);
+    EXPECT_EQ(display.fileRequests[0].fileName, L"Spectrogram.jpg");
+    EXPECT_EQ(display.fileRequests[0].filterIndex, 2);
+    QImage saved(QString::fromStdWString((dir / "range.png").wstring()));
+    ASSERT_FALSE(saved.isNull());
+    // Width timeAxisRect right (279), height max(timeAxisRect bottom 150, infoRect bottom 260) + 1.
+    EXPECT_EQ(saved.width(), 279);
+    EXPECT_EQ(saved.height(), 261);
+
+    const size_t imagesBefore = display.ImageCount();
+    plat::PrintInfo info;
+    info.dpiX = info.dpiY = 600;
+    info.printable = {0, 0, 2790, 2610};
+    info.physicalOffset = {1, 1};
+    display.printAnswer = info;
+    wnd.WindowProc(Command(hwnd, res::kCmdSpgmPrintImage));
+    ASSERT_EQ(display.pages.size(), 1u);
+    EXPECT_EQ(display.pages[0].document, L"Spectrogram");
+    auto picture = std::any_cast<std::shared_ptr<QPicture>>(display.pages[0].picture);
+    QImage page(279, 261, QImage::Format_RGB32);
+    page.fill(Qt::black);
+    {
+        QPainter painter(&page);
+        painter.scale(0.1, 0.1);
+        picture->play(&painter);
+    }
+    EXPECT_EQ(page.pixelColor(5, 250), CWColors::GetQColor(1));  // the paper background
+    // The screen kept its scheme and was not repainted for the print.
+    EXPECT_TRUE(wnd.screenScheme);
+    EXPECT_EQ(display.ImageCount(), imagesBefore);
+    plat::SharedImage screen = display.LastImage();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->Pixel(5, 250) & 0xFFFFFFu, 0u);
+}
+
+TEST_F(ScrlFixture, PopupHasItsEntriesAndChecks) {
+    display.popupAnswers.push_back(res::kCmdSpgmPaperColorScheme);
+    wnd.WindowProc(Mouse(hwnd, plat::WM_RBUTTONDOWN, 100, 80));
+    ASSERT_EQ(display.popups.size(), 1u);
+    const auto& items = display.popups[0].items;
+    ASSERT_EQ(items.size(), 11u);
+    EXPECT_EQ(items[10].text, L"Reset Scrolling");
+    EXPECT_TRUE(items[5].checked);  // Grid On
+    EXPECT_TRUE(items[7].checked);  // Screen Color Scheme
+    EXPECT_FALSE(wnd.screenScheme);
+    EXPECT_EQ(wnd.colors.background, 1);
+    EXPECT_TRUE(wnd.IsPopupItemChecked(res::kCmdSpgmPaperColorScheme));
+}
+
+}  // namespace
