@@ -1,6 +1,7 @@
 // Frames of the Qt display server on the real widgets: child frames in the main window's MDI area,
 // their toolbars, images, read-out, drag feedback, cursors, input, limits and popups.
 #include <QAction>
+#include <QFontMetrics>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/FrameMetrics.h"
 #include "platform/qt/QtChildFrame.h"
@@ -330,6 +332,29 @@ TEST_F(QtFrameTest, ReadOutShowsAboveTheImageWhereTheOwnerPutIt) {
     // The system window colour inside, the black image around it; no text at the right end.
     EXPECT_EQ(PixelOf(client, 60 + 180, 50 + 20), 0xFFFFFFu);
     EXPECT_EQ(PixelOf(client, 55, 45), 0x000000u);
+    // The lines' text cells start at (10, 4) and (10, ascent + 7).
+    display->ShowValueWindow(kPlot, POINT{60, 50}, L"H", L"H");
+    ASSERT_TRUE(PumpUntil([&] { return value->Line(0) == "H"; }));
+    QImage shown = value->grab().toImage();
+    QFontMetrics metrics(value->font());
+    QRect glyph = metrics.boundingRect(QChar('H'));  // relative to the baseline
+    std::vector<int> darkRows;
+    int left = shown.width();
+    for (int y = 2; y < shown.height() - 2; ++y)
+        for (int x = 2; x < 60; ++x)
+            if (qGray(shown.pixel(x, y)) < 128) {
+                if (darkRows.empty() || darkRows.back() != y)
+                    darkRows.push_back(y);
+                left = std::min(left, x);
+            }
+    ASSERT_FALSE(darkRows.empty());
+    int ascent = metrics.ascent();
+    EXPECT_EQ(darkRows.front(), 4 + ascent + glyph.top());
+    auto gap = std::adjacent_find(darkRows.begin(), darkRows.end(), [](int a, int b) { return b != a + 1; });
+    ASSERT_NE(gap, darkRows.end());
+    EXPECT_EQ(*(gap + 1), ascent + 7 + ascent + glyph.top());
+    EXPECT_GE(left, 10);
+    EXPECT_LE(left, 12);
     display->HideValueWindow(kPlot);
     ASSERT_TRUE(PumpUntil([&] { return !value->isVisible(); }));
     EXPECT_EQ(PixelOf(client, 60 + 180, 50 + 20), 0x000000u);

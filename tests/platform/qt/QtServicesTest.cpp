@@ -13,7 +13,10 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -187,6 +190,15 @@ TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(4) == "%PDF");
+    file.close();
+    if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
+        QProcess pdfinfo;
+        pdfinfo.start("pdfinfo", {pdf});
+        ASSERT_TRUE(pdfinfo.waitForFinished(20000));
+        QString out = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QRegularExpression("Title:\\s+Morvo Plot\\n"))) << out.toStdString();
+        EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+1\\n"))) << out.toStdString();
+    }
     // The printer is spent: a second page on it is refused.
     display->PrintPage(8, owner.queue, info.printer, L"Again", std::make_shared<QPicture>());
     const Msg* again = owner.WaitFor(kWmModalReply, 8);
