@@ -70,6 +70,7 @@ enum CWSpectrumParam {
     kSpectrumParamSettingsPrefix = 6,
     kSpectrumParamMoveWindow = 7,
     kSpectrumParamLimitRect = 8,
+    kSpectrumParamToolbar = 9,
 };
 
 enum CWScrlRangeParam {
