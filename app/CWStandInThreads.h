@@ -96,10 +96,6 @@ public:
     const int maxRcvrs;
 };
 
-struct CWUIPlotSpectrumThread : CWStandInWindowThread {
-    explicit CWUIPlotSpectrumThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotSpectrumThread", title, kInputCArrayTD) {}
-};
 struct CWUIPlotSpgmThread : CWStandInWindowThread {
     explicit CWUIPlotSpgmThread(const wchar_t* title)
         : CWStandInWindowThread("CWUIPlotSpgmThread", title, kInputCArrayTD) {}

@@ -4,6 +4,7 @@
 #include "app/CWAppDirectories.h"
 #include "app/CWAppSettings.h"
 #include "app/CWStandInThreads.h"
+#include "app/CWUIPlotSpectrumThread.h"
 #include "app/CWUIPlotThreads.h"
 #include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"

@@ -185,7 +185,9 @@ void CWVexoMainWndw::OnThreadReady(CWUIThread* thread) {
     };
     for (const Prefix& p : prefixes)
         if (p.thread == thread)
-            thread->SetParam(p.prefix, kPlotParamSettingsPrefix);
+            thread->SetParam(p.prefix, thread == g_pRcvrSpectrumThread
+                                           ? static_cast<int>(kSpectrumParamSettingsPrefix)
+                                           : static_cast<int>(kPlotParamSettingsPrefix));
     if (thread == g_pInstrMgrThread)
         thread->SetParam(m_basebandDirectory.c_str(), kInstrParamBasebandDir);
     if (static_cast<int>(m_readyThreads.size()) == kThreadCount)

@@ -110,8 +110,8 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
 
     // Readiness handed out the settings prefixes and the baseband directory.
     const wchar_t* text = nullptr;
-    g_pRcvrSpectrumThread->GetParam(&text, kPlotParamSettingsPrefix);
-    EXPECT_STREQ(text, L"PlotRcvrSpectrum:");
+    g_pRcvrSpgmThread->GetParam(&text, kPlotParamSettingsPrefix);
+    EXPECT_STREQ(text, L"PlotSpgm:");
     g_pInstrMgrThread->GetParam(&text, kInstrParamBasebandDir);
     EXPECT_EQ(std::filesystem::path(text).filename(), "Baseband");
 
