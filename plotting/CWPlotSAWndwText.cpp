@@ -1,6 +1,7 @@
 // The tables the spectrum window draws from: notations, band blocks and measurement texts.
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -56,7 +57,9 @@ uint32_t IndexRgb(int index) {
     return static_cast<uint32_t>(CWColors::GetQColor(index).rgb() & 0xFFFFFFu);
 }
 
-void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& texts) {
+// A centred text never starts left of minX: the bottom-left notation lives left of the plot, and a result
+// centred on the plot's left edge would run into it.
+void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& texts, int minX) {
     dc->save();
     dc->setFont(font);
     dc->setBackgroundMode(Qt::TransparentMode);
@@ -65,7 +68,7 @@ void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& tex
         const QString s = QString::fromStdWString(t.text);
         int x = t.x;
         if (t.align == CWSAText::Center)
-            x -= metrics.horizontalAdvance(s) / 2;
+            x = std::max(minX, x - metrics.horizontalAdvance(s) / 2);
         else if (t.align == CWSAText::Right)
             x -= metrics.horizontalAdvance(s);
         dc->setPen(QColor::fromRgb(t.rgb));
@@ -194,14 +197,14 @@ void CWPlotSAWndw::PaintOverlay(QPainter* dc) {
 void CWPlotSAWndw::PaintACPR(QPainter* dc) {
     if (!acprOn || !acprBands || !dc)
         return;
-    DrawTexts(dc, labelFont, ACPRTexts(*acprBands, plotLeft, plotRight, drawRect.bottom));
+    DrawTexts(dc, labelFont, ACPRTexts(*acprBands, plotLeft, plotRight, drawRect.bottom), plotLeft);
 }
 
 void CWPlotSAWndw::PaintPiB(QPainter* dc) {
     try {
         if (!pibOn || !pibBands || !dc)
             return;
-        DrawTexts(dc, labelFont, PiBTexts(*pibBands, plotLeft, plotRight, drawRect.bottom));
+        DrawTexts(dc, labelFont, PiBTexts(*pibBands, plotLeft, plotRight, drawRect.bottom), plotLeft);
     } catch (CKError* e) {
         e->AddToCallStack("CWPlotSAWndw::PaintPiB");
         throw;
