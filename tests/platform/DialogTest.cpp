@@ -204,3 +204,29 @@ TEST_F(DialogFixture, HiddenDisabledOrReadOnlyControlsRefuseInput) {
     EXPECT_FALSE(display.UserType(dialog.GetHwnd(), kAllReadOnlyEdit, L"x"));
     EXPECT_TRUE(display.UserType(dialog.GetHwnd(), kAllUnitsValue, L"2"));
 }
+
+TEST_F(DialogFixture, ScriptedModalDialogsEndAsTheirScriptSays) {
+    using Step = HeadlessDisplay::DialogStep;
+    struct Case {
+        std::vector<Step> steps;  // empty: no script, answered with the default button
+        int result;
+        int check;
+    } cases[] = {
+        {{}, IDOK, 0},
+        {{Step(Step::Value, kAllCheck, {}, 1), Step(Step::Accept)}, IDOK, 1},
+        {{Step(Step::Value, kAllCheck, {}, 1), Step(Step::Cancel)}, IDCANCEL, 1},
+    };
+    for (const Case& c : cases) {
+        if (!c.steps.empty())
+            display.ScriptDialog("AllKindsDialog", c.steps);
+        MirrorDialog dialog;
+        OwnerThread owner;
+        int result = 0, check = -1;
+        ASSERT_TRUE(owner.RunSync([&] {
+            result = dialog.DoModal();
+            check = dialog.GetCheck(kAllCheck);
+        }));
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(check, c.check);
+    }
+}

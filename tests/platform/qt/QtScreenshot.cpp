@@ -130,7 +130,9 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(300, [&] {
         if (QWidget* dialog = display.WidgetOf(kDialog))
-            dialog->move(830, 40);
+            dialog->move(
+                QGuiApplication::primaryScreen()->geometry().width() - dialog->frameGeometry().width() - 8,
+                40);
         // The user drags: the rectangle follows the mouse.
         if (auto* frame = dynamic_cast<QtChildFrame*>(display.WidgetOf(kPlot))) {
             QtClientArea* client = frame->Client();
