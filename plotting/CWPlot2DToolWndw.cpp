@@ -325,15 +325,11 @@ void CWPlot2DToolWndw::OnSize(const plat::Msg& msg) {
 }
 
 void CWPlot2DToolWndw::OnRButtonDown(int x, int y) {
-    plat::Display* display = plat::Display::Get();
-    if (!display || !GetHwnd())
+    if (!GetHwnd())
         return;
     CheckPopupItem(kCmdMemory1On, memory[0].on);
     CheckPopupItem(kCmdMemory2On, memory[1].on);
-    uint64_t request = plat::NewRequestId();
-    display->TrackPopupMenu(request, plat::MessageQueue::ForCurrentThread(), GetHwnd(), plat::POINT{x, y},
-                            popup);
-    int id = plat::WaitForModalReply(request);
+    int id = plat::TrackPopupMenu(GetHwnd(), plat::POINT{x, y}, popup);
     if (id > 0)
         OnCommand(id);
 }

@@ -7,9 +7,8 @@
 #include <memory>
 
 #include "core/CKError.h"
-#include "platform/MessageQueue.h"
+#include "platform/Window.h"
 #include "plotting/CWImageFile.h"
-#include "plotting/CWModalAnswer.h"
 #include "plotting/CWPlot2DToolWndw.h"
 
 bool CWPlot2DToolWndw::CalcPrintRect(int w, int h, int dpiX, int dpiY, const RECT& printable, RECT* out) {
@@ -38,9 +37,6 @@ void CWPlot2DToolWndw::OnCopyImage() {
 }
 
 void CWPlot2DToolWndw::OnSaveImage() {
-    plat::Display* display = plat::Display::Get();
-    if (!display)
-        return;
     plat::FileDialogRequest request;
     request.save = true;
     request.fileName = L"Plot.png";
@@ -49,36 +45,30 @@ void CWPlot2DToolWndw::OnSaveImage() {
     request.overwritePrompt = true;
     request.pathMustExist = true;
     request.capacity = 260;
-    uint64_t id = plat::NewRequestId();
-    display->FileDialog(id, plat::MessageQueue::ForCurrentThread(), request);
-    plat::Msg reply;
-    if (WaitForModalAnswer(id, &reply) != plat::IDOK || reply.text.empty())
+    std::wstring chosen;
+    int filter = 0;
+    if (!plat::RunFileDialog(request, &chosen, &filter) || chosen.empty())
         return;
-    std::wstring path = AppendImageExtension(reply.text, static_cast<int>(reply.aux));
+    std::wstring path = AppendImageExtension(chosen, filter);
     // A save that fails is reported: the user must not take a missing file for a saved one.
     if (!SaveImage(RenderImage(), path))
         throw new CKError("Error saving image file.", "CWPlot2DToolWndw::OnSaveImage");
 }
 
 void CWPlot2DToolWndw::OnPrintImage() {
-    plat::Display* display = plat::Display::Get();
-    if (!display || !GetHwnd())
+    if (!GetHwnd())
         return;
-    auto queue = plat::MessageQueue::ForCurrentThread();
-    uint64_t id = plat::NewRequestId();
-    display->PrintDialog(id, queue, GetHwnd());
-    plat::Msg reply;
-    if (WaitForModalAnswer(id, &reply) != plat::IDOK)
+    plat::PrintInfo info;
+    if (!plat::RunPrintDialog(GetHwnd(), &info))
         return;
-    const plat::PrintInfo* info = std::any_cast<plat::PrintInfo>(&reply.payload);
-    if (!info)
-        return;
-    RECT target;
     if (!offscreen.GetDC())
         ResizeOffscreenBitmap();
-    int w = offscreen.GetWidth(), h = offscreen.GetHeight();
-    if (!CalcPrintRect(w, h, info->dpiX, info->dpiY, info->printable, &target)) {
-        display->CancelPrint(info->printer);
+    const int w = offscreen.GetWidth(), h = offscreen.GetHeight();
+    RECT target;
+    plat::Display* display = plat::Display::Get();
+    if (!CalcPrintRect(w, h, info.dpiX, info.dpiY, info.printable, &target)) {
+        if (display)
+            display->CancelPrint(info.printer);
         return;
     }
     auto page = std::make_shared<QPicture>();
@@ -89,29 +79,23 @@ void CWPlot2DToolWndw::OnPrintImage() {
         try {
             DrawAll(&painter, true);
         } catch (CKError*) {
-            display->CancelPrint(info->printer);
+            if (display)
+                display->CancelPrint(info.printer);
             throw;
         }
     }
-    uint64_t pageRequest = plat::NewRequestId();
-    display->PrintPage(pageRequest, queue, info->printer, L"Morvo Plot", std::any(page));
-    WaitForModalAnswer(pageRequest, nullptr);
+    plat::PrintPage(info.printer, L"Morvo Plot", std::any(page));
 }
 
 void CWPlot2DToolWndw::OnSaveFormattedData() {
-    plat::Display* display = plat::Display::Get();
-    if (!display)
-        return;
     plat::FileDialogRequest request;
     request.save = true;
     request.fileName = L"data.txt";
     request.overwritePrompt = true;
     request.pathMustExist = true;
     request.capacity = 260;
-    uint64_t id = plat::NewRequestId();
-    display->FileDialog(id, plat::MessageQueue::ForCurrentThread(), request);
-    plat::Msg reply;
-    if (WaitForModalAnswer(id, &reply) != plat::IDOK || reply.text.empty())
+    std::wstring path;
+    if (!plat::RunFileDialog(request, &path, nullptr) || path.empty())
         return;
-    SaveDataToFile(reply.text.c_str());
+    SaveDataToFile(path.c_str());
 }

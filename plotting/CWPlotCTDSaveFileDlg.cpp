@@ -1,8 +1,6 @@
 #include "plotting/CWPlotCTDSaveFileDlg.h"
 
 #include "iqfiles/CKFileUtils.h"
-#include "platform/Display.h"
-#include "platform/MessageQueue.h"
 #include "platform/Window.h"
 
 CWPlotCTDSaveFileDlg::Filters CWPlotCTDSaveFileDlg::IQFilters() {
@@ -28,8 +26,7 @@ std::wstring CWPlotCTDSaveFileDlg::OnTypeChange(const std::wstring& name, int fi
 }
 
 bool CWPlotCTDSaveFileDlg::Run(std::wstring* path) {
-    plat::Display* display = plat::Display::Get();
-    if (!display || !path)
+    if (!path)
         return false;
     plat::FileDialogRequest request;
     request.save = true;
@@ -38,35 +35,14 @@ bool CWPlotCTDSaveFileDlg::Run(std::wstring* path) {
     request.filterIndex = 1;
     request.overwritePrompt = true;
     request.pathMustExist = true;
-    uint64_t id = plat::NewRequestId();
-    auto queue = plat::MessageQueue::ForCurrentThread();
-    display->FileDialog(id, queue, request);
+    // The dialog reports only the filter: the name renamed is the last one this side gave it.
     std::wstring current = fileName;
-    // The modal wait, answering filter changes with the renamed file.
-    for (;;) {
-        plat::Msg msg;
-        if (!queue->WaitAndTake(msg, plat::kInfinite))
-            return false;
-        if (msg.message == plat::WM_QUIT) {
-            queue->Post(msg);
-            return false;
+    auto onFilterChange = [&](int filter) {
+        std::wstring renamed = OnTypeChange(current, filter);
+        if (renamed != current) {
+            current = renamed;
+            plat::SetFileDialogName(renamed);
         }
-        if (msg.message == plat::kWmFileDialogFilter && msg.wParam == id) {
-            if (!msg.text.empty())
-                current = msg.text;
-            std::wstring renamed = OnTypeChange(current, static_cast<int>(msg.lParam));
-            if (renamed != current) {
-                current = renamed;
-                display->SetFileDialogName(id, renamed);
-            }
-            continue;
-        }
-        if (msg.message == plat::kWmModalReply && msg.wParam == id) {
-            if (msg.lParam != plat::IDOK || msg.text.empty())
-                return false;
-            *path = msg.text;
-            return true;
-        }
-        plat::DispatchMessage(msg);
-    }
+    };
+    return plat::RunFileDialog(request, path, nullptr, onFilterChange) && !path->empty();
 }

@@ -93,7 +93,9 @@ void CWPlotCTDWndw::DrawPlot() {
         timeOrigin = input->GetTimeOrigin();
         timeStep = input->GetSampleRate() > 0.0 ? 1.0 / input->GetSampleRate() : 0.0;
         std::unique_ptr<CKDArray> time(input->MakeCopyOfTime());
+        // Each array is deleted through its own class: the arrays have no virtual destructor.
         std::unique_ptr<CKFArray> y;
+        std::unique_ptr<CKFArrayTD> yTD, reTD;
         switch (plotType) {
             case kCTDPlotLogMag:
                 y.reset(input->MakeCopyOfMagdBm());
@@ -108,31 +110,29 @@ void CWPlotCTDWndw::DrawPlot() {
                 xAxisType = 0, yAxisType = 15;
                 break;
             case kCTDPlotDerivUnwrappedPhase:
-                y.reset(input->MakeCopyOfDerivUWPhaseDeg());
+                yTD.reset(input->MakeCopyOfDerivUWPhaseDeg());
                 xAxisType = 0, yAxisType = 2;
                 break;
-            case kCTDPlotQvsI: {
-                std::unique_ptr<CKFArray> re(input->MakeCopyOfReal());
-                y.reset(input->MakeCopyOfImag());
-                SetDatasetData(re->GetData(), y->GetData(), n, 1);
+            case kCTDPlotQvsI:
+                reTD.reset(input->MakeCopyOfReal());
+                yTD.reset(input->MakeCopyOfImag());
+                SetDatasetData(reTD->GetData(), yTD->GetData(), n, 1);
                 xAxisType = iqNaming ? 7 : 9;
                 yAxisType = iqNaming ? 8 : 10;
                 break;
-            }
-            default: {
-                std::unique_ptr<CKFArray> re(input->MakeCopyOfReal());
-                y.reset(input->MakeCopyOfImag());
-                SetDatasetData(time->GetData(), re->GetData(), n, 1);
-                SetDatasetData(time->GetData(), y->GetData(), n, 2);
+            default:
+                reTD.reset(input->MakeCopyOfReal());
+                yTD.reset(input->MakeCopyOfImag());
+                SetDatasetData(time->GetData(), reTD->GetData(), n, 1);
+                SetDatasetData(time->GetData(), yTD->GetData(), n, 2);
                 SetDatasetLabel(iqNaming ? L"I" : L"Real", 1);
                 SetDatasetLabel(iqNaming ? L"Q" : L"Imaginary", 2);
                 legendOn = true;
                 xAxisType = 0, yAxisType = 11;
                 break;
-            }
         }
         if (plotType <= kCTDPlotDerivUnwrappedPhase)
-            SetDatasetData(time->GetData(), y->GetData(), n, 1);
+            SetDatasetData(time->GetData(), (y ? y->GetData() : yTD->GetData()), n, 1);
         xLog = yLog = false;
         SnapMarkerToData();
         Redraw();

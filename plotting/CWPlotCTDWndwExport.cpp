@@ -12,8 +12,6 @@
 #include "iqfiles/CKReadRSWvdhFile.h"
 #include "iqfiles/CKWriteRSWvFile.h"
 #include "iqfiles/CKWriteRSWvdhFile.h"
-#include "platform/MessageQueue.h"
-#include "plotting/CWModalAnswer.h"
 #include "plotting/CWPlotCTDSaveFileDlg.h"
 #include "plotting/CWPlotCTDWndw.h"
 

@@ -27,6 +27,7 @@ struct ToolWndwFixture : ::testing::Test {
         plat::Display::Install(&display);
         ASSERT_TRUE(wnd.CreateWndw(L"Test Plot", RECT{150, 150, 550, 550}, 0, nullptr));
         hwnd = wnd.GetHwnd();
+        Pump();  // the display server's own notifications of the new frame come first
         wnd.WindowProc(SizeMsg(hwnd, 430, 300, 30));
         dir = std::filesystem::temp_directory_path() / ("toolwndw_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
@@ -179,6 +180,7 @@ TEST_F(ToolWndwFixture, HidingTheToolbarWidensTheDrawingAreaAndPostsOneImage) {
     EXPECT_EQ(display.images.back()->Width(), 430);
     EXPECT_EQ(display.imageOrigins.back().x, 0);
     // The display server's answer to the hide, and a second hide, draw nothing more.
+    Pump();  // the display server's own notifications of the new frame come first
     wnd.WindowProc(SizeMsg(hwnd, 430, 300, 0));
     wnd.ShowToolbar(false);
     EXPECT_EQ(Images(), before + 1);
@@ -190,6 +192,7 @@ TEST_F(ToolWndwFixture, HidingTheToolbarWidensTheDrawingAreaAndPostsOneImage) {
 }
 
 TEST_F(ToolWndwFixture, TheDrawingAreaIsAtLeastOnePixel) {
+    Pump();  // the display server's own notifications of the new frame come first
     wnd.WindowProc(SizeMsg(hwnd, 20, 0, 30));
     EXPECT_EQ(wnd.drawRect, (RECT{0, 0, 1, 1}));
     EXPECT_EQ(wnd.offscreen.GetWidth(), 1);

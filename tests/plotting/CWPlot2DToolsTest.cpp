@@ -33,6 +33,7 @@ struct ToolsFixture : ::testing::Test {
         plat::Display::Install(&display);
         ASSERT_TRUE(wnd.CreateWndw(L"Tools", RECT{0, 0, 430, 300}, 0, nullptr));
         hwnd = wnd.GetHwnd();
+        Pump();  // the display server's own notifications of the new frame come first
         wnd.WindowProc(SizeMsg(hwnd, 430, 300, 30));
         SetData(0, 13, -100.0f, 0.0f);
     }
@@ -383,6 +384,7 @@ struct LimitsFixture : ::testing::Test {
     void Make(int kind) {
         wnd = std::make_unique<CWPlot2DToolWndw>(kind);
         ASSERT_TRUE(wnd->CreateWndw(L"Limits", RECT{0, 0, 430, 300}, 0, nullptr));
+        Pump();  // the display server's own notifications of the new frame come first
         wnd->WindowProc(SizeMsg(wnd->GetHwnd(), 430, 300, 30));
         std::vector<float> x = {0.0f, 10.0f}, y = {-100.0f, 0.0f};
         wnd->SetDatasetData(x.data(), y.data(), 2, 1);

@@ -40,6 +40,7 @@ struct CTDFixture : ::testing::Test {
         plat::Display::Install(&display);
         ASSERT_TRUE(wnd.CreateWndw(L"Receiver Waveform", RECT{150, 150, 550, 550}, 0, nullptr));
         hwnd = wnd.GetHwnd();
+        Pump();  // the display server's own notifications of the new frame come first
         wnd.WindowProc(SizeMsg(hwnd, 430, 300, 30));
         dir = std::filesystem::temp_directory_path() / ("ctd_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);

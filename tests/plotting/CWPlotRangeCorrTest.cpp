@@ -27,6 +27,7 @@ struct WindowFixture : ::testing::Test {
         display.HoldModals(true);
         plat::Display::Install(&display);
         ASSERT_TRUE(wnd.CreateWndw(L"Plot", RECT{150, 150, 550, 550}, 0, nullptr));
+        Pump();  // the display server's own notifications of the new frame come first
         wnd.WindowProc(SizeMsg(wnd.GetHwnd(), 430, 300, 30));
         dir = std::filesystem::temp_directory_path() / ("rangecorr_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
