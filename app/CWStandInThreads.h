@@ -122,10 +122,6 @@ public:
     const int maxRcvrs;
 };
 
-struct CWUIPlotSpectrumThread : CWStandInWindowThread {
-    explicit CWUIPlotSpectrumThread(const wchar_t* title)
-        : CWStandInWindowThread("CWUIPlotSpectrumThread", title, kInputCArrayTD) {}
-};
 // The engine tests' recorder of "Scrolling Radar Range": it answers a fixed number of range points, a
 // guess of the real window's image height.
 struct CWScrlRangeRecorderThread : CWStandInWindowThread {

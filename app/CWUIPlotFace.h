@@ -34,10 +34,11 @@ public:
     // visible); an error before the signal goes to the sender, one after it is shown in this thread.
     void SetParam(CWGetSetData* request);
     // Moves the window or sets its limit rectangle, then deletes the request; errors are shown here.
-    void SetParamNoWait(CWGetSetData* request);
-    void GetParam(CWGetSetData* request);
-    void SaveSettings(CKAppSettings* settings);
-    void RecallSettings(CKAppSettings* settings);
+    // A face with its own parameter numbers or keys overrides these.
+    virtual void SetParamNoWait(CWGetSetData* request);
+    virtual void GetParam(CWGetSetData* request);
+    virtual void SaveSettings(CKAppSettings* settings);
+    virtual void RecallSettings(CKAppSettings* settings);
 
 protected:
     // One waiting set; true when the face must draw after the signal. The base serves the visibility,

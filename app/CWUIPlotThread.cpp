@@ -30,7 +30,7 @@ bool CWUIFaceThread<Face>::InitInstance() {
     CWUIThread::InitInstance();
     try {
         face = MakeFace();
-        if (!face || !face->Wndw().CreateWndw(title.c_str(), kCreateRect, plat::GetMainWindow(), bigIcon))
+        if (!face || !face->Wndw().CreateWndw(title.c_str(), CreateRect(), plat::GetMainWindow(), bigIcon))
             throw new CKError("Error creating window.");
         AfterCreate(*face);
     } catch (CKError* e) {

@@ -31,6 +31,8 @@ public:
 protected:
     // The face of this thread's window, made in the thread.
     virtual std::unique_ptr<Face> MakeFace() = 0;
+    // Where the window is created (kCreateRect unless a thread places its window elsewhere).
+    virtual RECT CreateRect() const { return kCreateRect; }
     // Runs after the window exists (the IQ threads name their axes I and Q).
     virtual void AfterCreate(Face&) {}
 

@@ -5,6 +5,7 @@
 #include "app/CWAppSettings.h"
 #include "app/CWStandInThreads.h"
 #include "app/CWUIImagePlotThreads.h"
+#include "app/CWUIPlotSpectrumThread.h"
 #include "app/CWUIPlotThreads.h"
 #include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"

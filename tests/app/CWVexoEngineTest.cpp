@@ -143,7 +143,7 @@ void EngineFixture::SetUp() {
     const Slot windows[] = {
         {&g_pXmtrWaveformThread, Recorder("CWUIPlotIQThread", L"Transmitter Waveform", kCArray)},
         {&g_pRcvrWaveformThread, Recorder("CWUIPlotIQThread", L"Receiver Waveform", kCArray)},
-        {&g_pRcvrSpectrumThread, new CWUIPlotSpectrumThread(L"Receiver Spectrum")},
+        {&g_pRcvrSpectrumThread, Recorder("CWUIPlotSpectrumThread", L"Receiver Spectrum", kCArray)},
         {&g_pRcvrSpgmThread, Recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", kCArray)},
         {&g_pXmtrCorrThread, Recorder("CWUIPlotCorrThread", L"Transmitter Correlation", kCArray)},
         {&g_pRcvrCorrThread, Recorder("CWUIPlotCorrThread", L"Receiver Correlation", kCArray)},

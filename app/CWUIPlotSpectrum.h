@@ -1,0 +1,37 @@
+// The face of the "Receiver Spectrum" window: parameters 1 to 9 (the span, 3, a double), the keep-visible
+// flag, and the spectrum and measurement settings under "PlotRcvrSpectrum:". A recall reproduces the saved
+// file in one pass: the measurement going off is switched off before the one going on.
+#pragma once
+
+#include "app/CWUIPlotFace.h"
+#include "plotting/CWPlotSAWndw.h"
+
+class CWUIPlotSpectrum : public CWPlotSAWndw, public CWUIPlotFace {
+public:
+    CWPlot2DToolWndw& Wndw() override { return *this; }
+    const char* FaceName() const override { return "CWUIPlotSpectrum"; }
+    void OnPlotRedraw() override { DrawPlot(); }
+    // The clear message also restarts the measurement averages.
+    void OnPlotClear() override;
+    void OnRecallReset() override { ClearDatasets(); }
+
+    void SetParamNoWait(CWGetSetData* request) override;
+    void GetParam(CWGetSetData* request) override;
+    void SaveSettings(CKAppSettings* settings) override;
+    void RecallSettings(CKAppSettings* settings) override;
+
+protected:
+    bool ApplySet(CWGetSetData* request) override;
+    // A CKCArrayTD as a plain pointer, copied only while the window is visible.
+    bool ApplyInput(CWGetSetData* request) override;
+    void DrawAfterSignal() override;
+
+private:
+    std::wstring Key(const wchar_t* name) const;
+    std::wstring BandKey(int band, const wchar_t* name) const;
+    void CheckPrefix() const;
+    void SaveKeys(CKAppSettings* settings);
+    void RecallKeys(CKAppSettings* settings);
+    void RecallACPRBands(CKAppSettings* settings);
+    void RecallPiBBands(CKAppSettings* settings);
+};

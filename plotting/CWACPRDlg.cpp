@@ -1,0 +1,117 @@
+#include "plotting/CWACPRDlg.h"
+
+#include <algorithm>
+
+#include "core/CKACPRMeasBands.h"
+#include "core/CKError.h"
+#include "plotting/CWSpectrumDlgFields.h"
+#include "plotting/CWSpectrumDlgIds.h"
+#include "plotting/CWSpectrumDlgTemplates.h"
+
+using namespace cwspectrumdlg;
+
+namespace {
+
+bool In(int id, std::initializer_list<int> ids) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+}  // namespace
+
+CWACPRDlg::CWACPRDlg() : plat::Dialog(ACPRDialogTemplate()), bands(std::make_unique<CKACPRMeasBands>()) {}
+
+CWACPRDlg::~CWACPRDlg() = default;
+
+void CWACPRDlg::OnInitDialog() {
+    centerOffsetUnits.Attach(this, kACPRDlgCenterOffsetUnits);
+    centerBWUnits.Attach(this, kACPRDlgCenterBWUnits);
+    adjOffsetUnits.Attach(this, kACPRDlgAdjOffsetUnits);
+    adjBWUnits.Attach(this, kACPRDlgAdjBWUnits);
+    adj2OffsetUnits.Attach(this, kACPRDlgAdj2OffsetUnits);
+    adj2BWUnits.Attach(this, kACPRDlgAdj2BWUnits);
+    extraOffsetUnits.Attach(this, kACPRDlgExtraOffsetUnits);
+    extraBWUnits.Attach(this, kACPRDlgExtraBWUnits);
+}
+
+void CWACPRDlg::OnShowWindow(bool show) {
+    if (!show)
+        return;
+    try {
+        const CKACPRMeasBands& b = *bands;
+        // Texts first: writing them checks boxes, which are then set as the fields say.
+        ShowFrequency(*this, kACPRDlgCenterOffset, centerOffsetUnits, b.centerOffset);
+        ShowFrequency(*this, kACPRDlgCenterBW, centerBWUnits, b.centerBandwidth);
+        ShowFrequency(*this, kACPRDlgAdjOffset, adjOffsetUnits, b.adjacentOffset);
+        ShowFrequency(*this, kACPRDlgAdjBW, adjBWUnits, b.adjacentBandwidth);
+        ShowFrequency(*this, kACPRDlgAdj2Offset, adj2OffsetUnits, b.adjacent2Offset);
+        ShowFrequency(*this, kACPRDlgAdj2BW, adj2BWUnits, b.adjacent2Bandwidth);
+        ShowFrequency(*this, kACPRDlgExtraOffset, extraOffsetUnits, b.extraOffset);
+        ShowFrequency(*this, kACPRDlgExtraBW, extraBWUnits, b.extraBandwidth);
+        ShowInteger(*this, kACPRDlgNumAverages, b.numAverages);
+        Check(*this, kACPRDlgRelative, b.relative);
+        Check(*this, kACPRDlgAdj2On, b.adjacent2On);
+        Check(*this, kACPRDlgExtraOn, b.extraOn);
+        Check(*this, kACPRDlgAvgOn, b.averagingOn);
+        Check(*this, kACPRDlgOn, acprOn);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWACPRDlg::OnShowWindow");
+        CKError::ShowError(e);
+    }
+}
+
+void CWACPRDlg::OnCommand(int id, int notifyCode) {
+    const bool edited = notifyCode == plat::EN_CHANGE;
+    const bool clicked = notifyCode == plat::BN_CLICKED;
+    const bool changed =
+        (edited &&
+         In(id, {kACPRDlgCenterOffset, kACPRDlgCenterBW, kACPRDlgAdjOffset, kACPRDlgAdjBW, kACPRDlgAdj2Offset,
+                 kACPRDlgAdj2BW, kACPRDlgExtraOffset, kACPRDlgExtraBW, kACPRDlgNumAverages})) ||
+        (clicked && In(id, {kACPRDlgCenterOffsetUnits, kACPRDlgCenterBWUnits, kACPRDlgAdjOffsetUnits,
+                            kACPRDlgAdjBWUnits, kACPRDlgAdj2OffsetUnits, kACPRDlgAdj2BWUnits,
+                            kACPRDlgExtraOffsetUnits, kACPRDlgExtraBWUnits}));
+    if (changed) {
+        Check(*this, kACPRDlgOn, true);
+        if (In(id, {kACPRDlgAdj2Offset, kACPRDlgAdj2BW, kACPRDlgAdj2OffsetUnits, kACPRDlgAdj2BWUnits}))
+            Check(*this, kACPRDlgAdj2On, true);
+        else if (In(id,
+                    {kACPRDlgExtraOffset, kACPRDlgExtraBW, kACPRDlgExtraOffsetUnits, kACPRDlgExtraBWUnits}))
+            Check(*this, kACPRDlgExtraOn, true);
+        else if (id == kACPRDlgNumAverages)
+            Check(*this, kACPRDlgAvgOn, true);
+    } else if (clicked && id == kACPRDlgAccept) {
+        Accept();
+    } else if (clicked && id == kACPRDlgCancel) {
+        EndDialog(0);
+    } else {
+        plat::Dialog::OnCommand(id, notifyCode);
+    }
+}
+
+void CWACPRDlg::Accept() {
+    CKACPRMeasBands& b = *bands;
+    acprOn = GetCheck(kACPRDlgOn) != 0;
+    ReadFrequency(*this, kACPRDlgCenterOffset, centerOffsetUnits, &b.centerOffset);
+    ReadFrequency(*this, kACPRDlgCenterBW, centerBWUnits, &b.centerBandwidth);
+    ReadFrequency(*this, kACPRDlgAdjOffset, adjOffsetUnits, &b.adjacentOffset);
+    ReadFrequency(*this, kACPRDlgAdjBW, adjBWUnits, &b.adjacentBandwidth);
+    b.adjacent2On = GetCheck(kACPRDlgAdj2On) != 0;
+    if (b.adjacent2On) {
+        ReadFrequency(*this, kACPRDlgAdj2Offset, adj2OffsetUnits, &b.adjacent2Offset);
+        ReadFrequency(*this, kACPRDlgAdj2BW, adj2BWUnits, &b.adjacent2Bandwidth);
+    }
+    b.extraOn = GetCheck(kACPRDlgExtraOn) != 0;
+    if (b.extraOn) {
+        ReadFrequency(*this, kACPRDlgExtraOffset, extraOffsetUnits, &b.extraOffset);
+        ReadFrequency(*this, kACPRDlgExtraBW, extraBWUnits, &b.extraBandwidth);
+    }
+    b.relative = GetCheck(kACPRDlgRelative) != 0;
+    int n = 0;
+    if (GetCheck(kACPRDlgAvgOn) && ReadInteger(*this, kACPRDlgNumAverages, &n)) {
+        b.averagingOn = true;
+        b.numAverages = std::max(n, 1);
+    } else {
+        b.averagingOn = false;
+        b.numAverages = 1;
+    }
+    EndDialog(1);
+}

@@ -1,0 +1,107 @@
+// The "Receiver Spectrum" window: the latest receive capture as an averaged power spectrum in dBm over
+// absolute frequency, optionally trace-averaged, with either the adjacent-channel power (ACPR) or the
+// power in up to two bands measured, the bands drawn as hatched blocks behind the trace and the results
+// written under the plot. Everything runs in the spectrum window's thread; its face fills it with
+// SetData and then calls ComputeSpectrum and DrawPlot.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plotting/CWPlot2DToolWndw.h"
+
+class CKACPRMeasBands;
+class CKACPRMeasurement;
+class CKAvgSpectrum;
+class CKCArrayTD;
+class CKFArray;
+class CKFArrayFD;
+class CKPiBMeasBandList;
+class CKPiBMeasurement;
+class CWBackgroundBlockList;
+
+// One measurement text under the plot: where its baseline starts (by alignment) and its colour.
+struct CWSAText {
+    enum Align { Center, Left, Right };
+    std::wstring text;
+    int x = 0;
+    int baseline = 0;
+    Align align = Center;
+    uint32_t rgb = 0;  // 0xRRGGBB
+};
+
+class CWPlotSAWndw : public CWPlot2DToolWndw {
+public:
+    CWPlotSAWndw();
+    ~CWPlotSAWndw() override;
+
+    // A null pointer or an empty array is ignored; otherwise the window keeps a copy.
+    void SetData(const CKCArrayTD* data);
+    // Spectrum, trace average, dB trace, marker snap, blocks and the measurement on; draws nothing.
+    // Errors are shown.
+    void ComputeSpectrum();
+    // Errors are shown.
+    void DrawPlot();
+    void SnapMarkerToData() override;
+    void PaintOverlay(QPainter* dc) override;
+    void PaintACPR(QPainter* dc);
+    void PaintPiB(QPainter* dc);
+
+    // Restarts the running averages of the measurement on; recomputes nothing.
+    void OnPopupMenuResetMeasAveraging();
+    void OnPopupMenuSpectrumDialog();
+    void OnPopupMenuACPRDialog();
+    void OnPopupMenuPiBDialog();
+    void OnPopupMenuTraceAvgDialog();
+
+    // What an accepted ACPR or power-in-a-band dialog does to the window.
+    void ApplyACPR(bool on, const CKACPRMeasBands* bands);
+    void ApplyPiB(bool on, const CKPiBMeasBandList* bands);
+    // Switches a measurement on or off as a dialog or a recall does: refused (the flag cleared) while the
+    // other is on; otherwise the blocks are emptied and the bottom margin makes room for the results.
+    void SetACPROn(bool on);
+    void SetPiBOn(bool on);
+
+    // --- pure helpers, the tables the window draws from
+    static std::wstring RBWNotation(double rbw);
+    static std::wstring SpanNotation(double span);
+    // The blocks of the ACPR bands and of the power-in-a-band bands around the spectrum's centre.
+    static void AddACPRBlocks(const CKACPRMeasBands& bands, double spectrumCenter,
+                              CWBackgroundBlockList* list);
+    static void AddPiBBlocks(const CKPiBMeasBandList& bands, double spectrumCenter,
+                             CWBackgroundBlockList* list);
+    // The texts under the plot, for data rectangle edges left and right and drawing-area bottom.
+    static std::vector<CWSAText> ACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom);
+    static std::vector<CWSAText> PiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom);
+    // Watts as dBm, floored at -200 (zero, negative and not-a-number powers included).
+    static void WattsTodBmFloored(const float* watts, float* dBm, int n);
+
+    bool acprOn = false;
+    bool pibOn = false;
+    bool traceAvgOn = false;
+    int32_t traceAvgCount = 0;
+    int32_t numTraceAvgs = 100;
+    std::unique_ptr<CKCArrayTD> inputData;
+    std::unique_ptr<CKFArray> scaledTrace;
+    std::unique_ptr<CKFArray> scaledAverage;
+    std::unique_ptr<CKFArrayFD> displaySpectrum;
+    std::unique_ptr<CKFArrayFD> averagedSpectrum;
+    std::unique_ptr<CKAvgSpectrum> spectrum;
+    std::unique_ptr<CKACPRMeasBands> acprBands;
+    std::unique_ptr<CKACPRMeasurement> acprMeasurement;
+    std::unique_ptr<CKPiBMeasBandList> pibBands;
+    std::unique_ptr<CKPiBMeasurement> pibMeasurement;
+    // The frame's title as its owner created it; the ACPR bands carry it as their name.
+    std::wstring windowTitle;
+
+protected:
+    bool OnCommand(int id) override;
+    void OnKeyDown(uint32_t key) override;
+
+private:
+    void ComputeSpectrumSteps();
+    void AverageTrace(const CKFArrayFD* result);
+    void PlaceMarkerAt(int point);
+};

@@ -1,0 +1,212 @@
+// The tables the spectrum window draws from: notations, band blocks and measurement texts.
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+
+#include "core/CKACPRMeasBands.h"
+#include "core/CKError.h"
+#include "core/CKPiBMeasBand.h"
+#include "plotting/CWBackgroundBlockList.h"
+#include "plotting/CWColors.h"
+#include "plotting/CWPlotSAWndw.h"
+
+namespace {
+
+std::wstring Format(const wchar_t* format, double value) {
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, format, value);
+    return buffer;
+}
+
+// The notation's unit is the largest one the value reaches.
+std::wstring ScaledNotation(double value, const wchar_t* const formats[4]) {
+    if (value >= 1e9)
+        return Format(formats[0], value / 1e9);
+    if (value >= 1e6)
+        return Format(formats[1], value / 1e6);
+    if (value >= 1e3)
+        return Format(formats[2], value / 1e3);
+    return Format(formats[3], value);
+}
+
+void AddBlock(CWBackgroundBlockList* list, double center, double width, int color, int hatch) {
+    CWBackgroundBlock block;
+    block.on = true;
+    block.xStart = center - width / 2.0;
+    block.xEnd = center + width / 2.0;
+    block.color = color;
+    block.hatch = hatch;
+    list->AddItem(&block);
+}
+
+double PowerdBm(double watts) {
+    return watts <= 0.0 ? -200.0 : 10.0 * std::log10(watts) + 30.0;
+}
+
+double RatiodB(double ratio) {
+    return std::fabs(ratio) < 1e-20 ? -200.0 : 10.0 * std::log10(std::fabs(ratio));
+}
+
+uint32_t Rgb(int r, int g, int b) {
+    return static_cast<uint32_t>((r << 16) | (g << 8) | b);
+}
+
+uint32_t IndexRgb(int index) {
+    return static_cast<uint32_t>(CWColors::GetQColor(index).rgb() & 0xFFFFFFu);
+}
+
+// A centred text never starts left of minX: the bottom-left notation lives left of the plot, and a result
+// centred on the plot's left edge would run into it.
+void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& texts, int minX) {
+    dc->save();
+    dc->setFont(font);
+    dc->setBackgroundMode(Qt::TransparentMode);
+    const QFontMetrics metrics = dc->fontMetrics();
+    for (const CWSAText& t : texts) {
+        const QString s = QString::fromStdWString(t.text);
+        int x = t.x;
+        if (t.align == CWSAText::Center)
+            x = std::max(minX, x - metrics.horizontalAdvance(s) / 2);
+        else if (t.align == CWSAText::Right)
+            x -= metrics.horizontalAdvance(s);
+        dc->setPen(QColor::fromRgb(t.rgb));
+        dc->drawText(x, t.baseline, s);
+    }
+    dc->restore();
+}
+
+}  // namespace
+
+std::wstring CWPlotSAWndw::RBWNotation(double rbw) {
+    static const wchar_t* const kFormats[4] = {L"RBW|%.1lf|GHz", L"RBW|%.1lf|MHz", L"RBW|%.1lf|kHz",
+                                               L"RBW|%.0lf|Hz"};
+    return ScaledNotation(rbw, kFormats);
+}
+
+std::wstring CWPlotSAWndw::SpanNotation(double span) {
+    static const wchar_t* const kFormats[4] = {L"Span|%.2lf|GHz", L"Span|%.2lf|MHz", L"Span|%.2lf|kHz",
+                                               L"Span|%.0lf|Hz"};
+    return ScaledNotation(span, kFormats);
+}
+
+void CWPlotSAWndw::AddACPRBlocks(const CKACPRMeasBands& b, double spectrumCenter,
+                                 CWBackgroundBlockList* list) {
+    const double reference = spectrumCenter + (b.relative ? b.centerOffset : 0.0);
+    AddBlock(list, spectrumCenter + b.centerOffset, b.centerBandwidth, kColorNavy, kHatchDiagCross);
+    AddBlock(list, reference - b.adjacentOffset, b.adjacentBandwidth, kColorNavy, kHatchBackwardDiagonal);
+    AddBlock(list, reference + b.adjacentOffset, b.adjacentBandwidth, kColorNavy, kHatchBackwardDiagonal);
+    if (b.adjacent2On) {
+        AddBlock(list, reference - b.adjacent2Offset, b.adjacent2Bandwidth, kColorNavy,
+                 kHatchForwardDiagonal);
+        AddBlock(list, reference + b.adjacent2Offset, b.adjacent2Bandwidth, kColorNavy,
+                 kHatchForwardDiagonal);
+    }
+    if (b.extraOn)
+        AddBlock(list, reference + b.extraOffset, b.extraBandwidth, kColorNavy, kHatchHorizontal);
+}
+
+void CWPlotSAWndw::AddPiBBlocks(const CKPiBMeasBandList& bands, double spectrumCenter,
+                                CWBackgroundBlockList* list) {
+    for (int i = 0; i < bands.GetSize(); ++i) {
+        const CKPiBMeasBand* band = bands.GetItem(i);
+        if (band->on)
+            AddBlock(list, spectrumCenter + band->offset, band->bandwidth,
+                     i == 0 ? kColorDarkGreen : kColorBrown, kHatchDiagCross);
+    }
+}
+
+std::vector<CWSAText> CWPlotSAWndw::ACPRTexts(const CKACPRMeasBands& b, int left, int right, int bottom) {
+    const uint32_t centerRgb = Rgb(0, 160, 50), adjRgb = Rgb(120, 140, 255), adj2Rgb = Rgb(254, 100, 0);
+    const int xCenter = (left + right) / 2;
+    const int xLower = left + (right - left) / 4;
+    const int xUpper = left + 3 * (right - left) / 4;
+    std::vector<CWSAText> texts;
+    auto add = [&](const std::wstring& text, int x, int line, uint32_t rgb) {
+        texts.push_back({text, x, bottom - line, CWSAText::Center, rgb});
+    };
+    add(L"Center", xCenter, 28, centerRgb);
+    add(L"Lower", xLower, 28, adjRgb);
+    add(L"Upper", xUpper, 28, adjRgb);
+    if (b.adjacent2On) {
+        add(L"Lower2", left, 28, adj2Rgb);
+        add(L"Upper2", right, 28, adj2Rgb);
+    }
+    if (!b.valid)
+        return texts;
+    auto power = [&](float watts, int x, uint32_t rgb) {
+        add(Format(L"%.1f dBm", PowerdBm(watts)), x, 16, rgb);
+    };
+    auto ratio = [&](float r, int x, uint32_t rgb) { add(Format(L"%.1f dB", RatiodB(r)), x, 4, rgb); };
+    power(b.centerPowerAvg, xCenter, centerRgb);
+    power(b.lowerAdjPowerAvg, xLower, adjRgb);
+    power(b.upperAdjPowerAvg, xUpper, adjRgb);
+    ratio(b.lowerAdjRatioAvg, xLower, adjRgb);
+    ratio(b.upperAdjRatioAvg, xUpper, adjRgb);
+    if (b.adjacent2On) {
+        power(b.lowerAdj2PowerAvg, left, adj2Rgb);
+        power(b.upperAdj2PowerAvg, right, adj2Rgb);
+        ratio(b.lowerAdj2RatioAvg, left, adj2Rgb);
+        ratio(b.upperAdj2RatioAvg, right, adj2Rgb);
+    }
+    return texts;
+}
+
+std::vector<CWSAText> CWPlotSAWndw::PiBTexts(const CKPiBMeasBandList& bands, int left, int right,
+                                             int bottom) {
+    std::vector<CWSAText> texts;
+    bool allValid = bands.GetSize() >= 2;
+    for (int i = 0; i < bands.GetSize(); ++i) {
+        const CKPiBMeasBand* band = bands.GetItem(i);
+        allValid = allValid && band->on && band->valid;
+        // Only two places exist under the plot: the first band on the left, the second on the right.
+        if (!band->on || i > 1)
+            continue;
+        const CWSAText::Align align = i == 0 ? CWSAText::Left : CWSAText::Right;
+        const int x = i == 0 ? left : right;
+        const uint32_t rgb = IndexRgb(i == 0 ? kColorGreen : kColorOrange);
+        const double c = band->spectrumCenter + band->offset;
+        const std::wstring cf = c >= 1e9   ? Format(L"CF %.6lf GHz", c / 1e9)
+                                : c >= 1e6 ? Format(L"CF %.6lf MHz", c / 1e6)
+                                           : Format(L"CF %.3lf kHz", c / 1e3);
+        const double w = band->bandwidth;
+        const std::wstring bw = w >= 1e6   ? Format(L"BW %.4lf MHz", w / 1e6)
+                                : w >= 1e3 ? Format(L"BW %.4lf kHz", w / 1e3)
+                                           : Format(L"BW %.0lf Hz", w);
+        texts.push_back({cf, x, bottom - 28, align, rgb});
+        texts.push_back({bw, x, bottom - 16, align, rgb});
+        if (band->valid)
+            texts.push_back({Format(L"%.1f dBm", band->powerdBm), x, bottom - 4, align, rgb});
+    }
+    if (allValid) {
+        const uint32_t red = Rgb(255, 0, 0);
+        const double delta = static_cast<double>(bands.GetItem(0)->powerdBm) - bands.GetItem(1)->powerdBm;
+        texts.push_back({L"Delta", (left + right) / 2, bottom - 16, CWSAText::Center, red});
+        texts.push_back({Format(L"%.1f dB", delta), (left + right) / 2, bottom - 4, CWSAText::Center, red});
+    }
+    return texts;
+}
+
+void CWPlotSAWndw::PaintOverlay(QPainter* dc) {
+    CWPlot2DToolWndw::PaintOverlay(dc);
+    PaintACPR(dc);
+    PaintPiB(dc);
+}
+
+void CWPlotSAWndw::PaintACPR(QPainter* dc) {
+    if (!acprOn || !acprBands || !dc)
+        return;
+    DrawTexts(dc, labelFont, ACPRTexts(*acprBands, plotLeft, plotRight, drawRect.bottom), plotLeft);
+}
+
+void CWPlotSAWndw::PaintPiB(QPainter* dc) {
+    try {
+        if (!pibOn || !pibBands || !dc)
+            return;
+        DrawTexts(dc, labelFont, PiBTexts(*pibBands, plotLeft, plotRight, drawRect.bottom), plotLeft);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlotSAWndw::PaintPiB");
+        throw;
+    }
+}

@@ -1,0 +1,36 @@
+#include "plotting/CWPlotTraceAvgDlg.h"
+
+#include "core/CKError.h"
+#include "plotting/CWSpectrumDlgFields.h"
+#include "plotting/CWSpectrumDlgIds.h"
+#include "plotting/CWSpectrumDlgTemplates.h"
+
+using namespace cwspectrumdlg;
+
+CWPlotTraceAvgDlg::CWPlotTraceAvgDlg() : plat::Dialog(TraceAvgDialogTemplate()) {}
+
+void CWPlotTraceAvgDlg::OnShowWindow(bool show) {
+    if (!show)
+        return;
+    try {
+        ShowInteger(*this, kTraceAvgDlgNumAverages, numAverages);
+        Check(*this, kTraceAvgDlgOn, traceAvgOn);
+    } catch (CKError* e) {
+        e->AddToCallStack("CWPlotTraceAvgDlg::OnShowWindow");
+        CKError::ShowError(e);
+    }
+}
+
+void CWPlotTraceAvgDlg::OnCommand(int id, int notifyCode) {
+    if (notifyCode == plat::EN_CHANGE && id == kTraceAvgDlgNumAverages) {
+        Check(*this, kTraceAvgDlgOn, true);
+    } else if (notifyCode == plat::BN_CLICKED && id == kTraceAvgDlgAccept) {
+        traceAvgOn = GetCheck(kTraceAvgDlgOn) != 0;
+        ReadInteger(*this, kTraceAvgDlgNumAverages, &numAverages);
+        EndDialog(1);
+    } else if (notifyCode == plat::BN_CLICKED && id == kTraceAvgDlgCancel) {
+        EndDialog(0);
+    } else {
+        plat::Dialog::OnCommand(id, notifyCode);
+    }
+}

@@ -1,0 +1,43 @@
+#include "plotting/CWSpectrumDlgFields.h"
+
+#include <cmath>
+#include <cwchar>
+#include <string>
+
+#include "core/CWUnitsButton.h"
+#include "platform/Dialog.h"
+
+namespace cwspectrumdlg {
+
+void ShowFrequency(plat::Dialog& dialog, int editId, CWUnitsButton& units, double hz) {
+    units.SetAutoUnits(hz);
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, L"%.3lf", hz / units.GetUnitsMultiplier());
+    dialog.SetItemText(editId, buffer);
+}
+
+bool ReadFrequency(const plat::Dialog& dialog, int editId, const CWUnitsButton& units, double* hz) {
+    double value = 0.0;
+    if (std::swscanf(dialog.GetItemText(editId).c_str(), L"%lf", &value) != 1 || !std::isfinite(value))
+        return false;
+    *hz = value * units.GetUnitsMultiplier();
+    return true;
+}
+
+void ShowInteger(plat::Dialog& dialog, int editId, int value) {
+    dialog.SetItemText(editId, std::to_wstring(value));
+}
+
+bool ReadInteger(const plat::Dialog& dialog, int editId, int* value) {
+    int read = 0;
+    if (std::swscanf(dialog.GetItemText(editId).c_str(), L"%d", &read) != 1)
+        return false;
+    *value = read;
+    return true;
+}
+
+void Check(plat::Dialog& dialog, int id, bool checked) {
+    dialog.SetCheck(id, checked ? 1 : 0);
+}
+
+}  // namespace cwspectrumdlg

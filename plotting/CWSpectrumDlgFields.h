@@ -1,0 +1,22 @@
+// The fields of the spectrum dialogs: a frequency as a number in its units button's unit, and integers.
+#pragma once
+
+class CWUnitsButton;
+namespace plat {
+class Dialog;
+}
+
+namespace cwspectrumdlg {
+
+// The button picks the unit that suits the value; the edit shows "%.3lf" of the value in that unit.
+void ShowFrequency(plat::Dialog& dialog, int editId, CWUnitsButton& units, double hz);
+// The edit read with "%lf" times the button's multiplier; false, with the value unchanged, for a text
+// that holds no number.
+bool ReadFrequency(const plat::Dialog& dialog, int editId, const CWUnitsButton& units, double* hz);
+void ShowInteger(plat::Dialog& dialog, int editId, int value);
+// "%d"; false, with the value unchanged, for a text that holds no integer.
+bool ReadInteger(const plat::Dialog& dialog, int editId, int* value);
+// Checks or clears a check box.
+void Check(plat::Dialog& dialog, int id, bool checked);
+
+}  // namespace cwspectrumdlg

@@ -1,0 +1,517 @@
+// The spectrum window: trace averaging, levels, the dB floor, marker, notations, blocks and texts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "core/CKACPRMeasBands.h"
+#include "core/CKAvgSpectrum.h"
+#include "core/CKCArrayTD.h"
+#include "core/CKFArrayFD.h"
+#include "core/CKPiBMeasBand.h"
+#include "plotting/CWBackgroundBlockList.h"
+#include "plotting/CWColors.h"
+#include "plotting/CWPlotCommandIds.h"
+#include "plotting/CWPlotSAWndw.h"
+#include "tests/plotting/PlotTestDisplay.h"
+
+namespace {
+
+using namespace plottest;
+
+::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+constexpr double kRate = 10e6;
+constexpr int kSamples = 20000;
+
+// A complex tone plus a small deterministic second tone whose level changes with seed, so that
+// successive captures have different spectra.
+std::unique_ptr<CKCArrayTD> Capture(double freq, double amplitude, int seed = 0, double center = 1e9) {
+    std::vector<CKComplex> x(kSamples);
+    const double a2 = 0.01 * (1 + seed);
+    for (int i = 0; i < kSamples; ++i) {
+        const double p = 2.0 * std::numbers::pi * std::fmod(freq * i / kRate, 1.0);
+        const double q = 2.0 * std::numbers::pi * std::fmod(-2e6 * i / kRate, 1.0);
+        x[i] = CKComplex(static_cast<float>(amplitude * std::cos(p) + a2 * std::cos(q)),
+                         static_cast<float>(amplitude * std::sin(p) + a2 * std::sin(q)));
+    }
+    auto c = std::make_unique<CKCArrayTD>();
+    c->Set(x.data(), kSamples, kRate, 0.0);
+    c->SetCenterFrequency(center);
+    return c;
+}
+
+std::vector<float> Values(const CKFArrayFD& a) {
+    return std::vector<float>(a.GetData(), a.GetData() + a.GetNumPoints());
+}
+
+// The plain spectrum of one capture, as a window without trace averaging computes it.
+std::vector<float> PlainSpectrum(const CKCArrayTD& capture) {
+    CWPlotSAWndw w;
+    w.SetData(&capture);
+    w.ComputeSpectrum();
+    return Values(*w.averagedSpectrum);
+}
+
+struct SAFixture : ::testing::Test {
+    void SetUp() override {
+        display.HoldModals(true);
+        plat::Display::Install(&display);
+        ASSERT_TRUE(wnd.CreateWndw(L"Receiver Spectrum", RECT{200, 200, 800, 800}, 0, nullptr));
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), 600, 500, 30));
+    }
+    void TearDown() override {
+        wnd.DestroyWndw();
+        Pump();
+        plat::Display::Install(nullptr);
+    }
+    std::vector<std::wstring> ErrorTexts() {
+        std::vector<std::wstring> texts;
+        for (auto& w : display.WindowsWithTemplate("ErrorDialog"))
+            for (auto& line : w.listItems[1001])
+                texts.push_back(line);
+        return texts;
+    }
+    PlotTestDisplay display;
+    CWPlotSAWndw wnd;
+};
+
+TEST(CWPlotSAWndw, StartsWithTheSpectrumSettingsBandsAndFixedAxis) {
+    CWPlotSAWndw w;
+    EXPECT_EQ(w.kind, 3);
+    EXPECT_TRUE(w.spectrum->GetFullSpan());
+    EXPECT_FALSE(w.spectrum->GetAutoNumFreqs());
+    EXPECT_EQ(w.spectrum->GetNumFreqs(), 501);
+    EXPECT_TRUE(w.spectrum->GetAutoRBW());
+    EXPECT_TRUE(w.spectrum->GetAutoNumAverages());
+    EXPECT_EQ(w.spectrum->GetNumAverages(), 100);
+    EXPECT_EQ(w.pibBands->GetSize(), 2);
+    EXPECT_FALSE(w.pibBands->GetItem(0)->on);
+    EXPECT_EQ(w.pibBands->GetItem(1)->bandwidth, 0.0);
+    EXPECT_EQ(w.acprBands->adjacentOffset, 1.2e6);
+    EXPECT_FALSE(w.yAutoScale);
+    EXPECT_EQ(w.yMin, -80.0);
+    EXPECT_EQ(w.yMax, 20.0);
+    EXPECT_FALSE(w.legendOn);
+    const int ids[] = {36136, 36137, 36138, 36139, 36140, 36141};
+    const wchar_t* texts[] = {
+        L"Spectrum Settings...",        L"ACPR Measurement...", L"Power in a Band Measurement...",
+        L"Reset Measurement Averaging", L"Trace Averaging...",  L"Reset Trace Averaging"};
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(w.FindPopupItem(ids[i]), nullptr);
+        EXPECT_EQ(w.FindPopupItem(ids[i])->text, texts[i]);
+    }
+    // The appended entries: separator, settings, separator, three measurement entries, separator, two.
+    const auto& p = w.popup;
+    ASSERT_GE(p.size(), 9u);
+    const size_t e = p.size();
+    EXPECT_EQ(p[e - 9].id, 0);
+    EXPECT_EQ(p[e - 8].id, 36136);
+    EXPECT_EQ(p[e - 7].id, 0);
+    EXPECT_EQ(p[e - 3].id, 0);
+    EXPECT_EQ(p[e - 1].id, 36141);
+}
+
+TEST(CWPlotSAWndw, NothingIsComputedOrDrawnBeforeACapture) {
+    CWPlotSAWndw w;
+    w.ComputeSpectrum();
+    w.DrawPlot();
+    EXPECT_FALSE(w.displaySpectrum);
+    EXPECT_FALSE(w.hasData);
+    w.SetData(nullptr);
+    CKCArrayTD empty;
+    w.SetData(&empty);
+    EXPECT_FALSE(w.inputData);
+}
+
+TEST(CWPlotSAWndw, TraceAveragingIsARunningMeanThenWeightsTheNewTraceByOneOverN) {
+    std::vector<std::vector<float>> plain;
+    std::vector<std::unique_ptr<CKCArrayTD>> captures;
+    for (int k = 0; k < 5; ++k) {
+        captures.push_back(Capture(1e6, 0.1, k * 3));
+        plain.push_back(PlainSpectrum(*captures.back()));
+    }
+    CWPlotSAWndw w;
+    w.traceAvgOn = true;
+    w.numTraceAvgs = 4;
+    const size_t n = plain[0].size();
+    std::vector<double> expected(n, 0.0);
+    for (int k = 0; k < 5; ++k) {
+        w.SetData(captures[k].get());
+        w.ComputeSpectrum();
+        for (size_t i = 0; i < n; ++i)
+            expected[i] =
+                k < 4 ? (expected[i] * k + plain[k][i]) / (k + 1) : 0.75 * expected[i] + 0.25 * plain[k][i];
+        EXPECT_EQ(w.traceAvgCount, std::min(k + 1, 4));
+        auto got = Values(*w.averagedSpectrum);
+        ASSERT_EQ(got.size(), n);
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_NEAR(got[i], expected[i], 1e-5 * expected[i] + 1e-30) << "trace " << k << " point " << i;
+    }
+}
+
+TEST(CWPlotSAWndw, ZeroAveragesTurnTraceAveragingOffAndANewLengthRestartsTheAverage) {
+    auto a = Capture(1e6, 0.1, 0), b = Capture(1e6, 0.1, 5);
+    CWPlotSAWndw w;
+    w.traceAvgOn = true;
+    w.numTraceAvgs = 0;
+    w.SetData(a.get());
+    w.ComputeSpectrum();
+    EXPECT_FALSE(w.traceAvgOn);
+    EXPECT_EQ(w.numTraceAvgs, 1);
+
+    w.traceAvgOn = true;
+    w.numTraceAvgs = 10;
+    w.traceAvgCount = 0;
+    w.ComputeSpectrum();
+    w.SetData(b.get());
+    w.ComputeSpectrum();
+    EXPECT_EQ(w.traceAvgCount, 2);
+    w.spectrum->SetNumFreqs(301);
+    w.ComputeSpectrum();
+    EXPECT_EQ(w.traceAvgCount, 1);
+    CWPlotSAWndw plain;
+    plain.spectrum->SetNumFreqs(301);
+    plain.SetData(b.get());
+    plain.ComputeSpectrum();
+    EXPECT_EQ(Values(*w.averagedSpectrum), Values(*plain.averagedSpectrum));
+
+    // "Reset Trace Averaging" starts a new average at the next spectrum.
+    w.ComputeSpectrum();
+    EXPECT_EQ(w.traceAvgCount, 2);
+    w.WindowProc(plat::Msg{0, plat::WM_COMMAND, plat::MakeWParam(36141, 0), 0});
+    EXPECT_EQ(w.traceAvgCount, 0);
+    w.ComputeSpectrum();
+    EXPECT_EQ(w.traceAvgCount, 1);
+}
+
+TEST_F(SAFixture, AToneOfATenthOfAVoltReadsMinusTenDBmInABandAroundIt) {
+    auto tone = Capture(1.5e6, 0.1, 0, 2.4e9);
+    // Only the tone: no second line in the band.
+    std::vector<CKComplex> x(kSamples);
+    for (int i = 0; i < kSamples; ++i) {
+        const double p = 2.0 * std::numbers::pi * std::fmod(1.5e6 * i / kRate, 1.0);
+        x[i] = CKComplex(static_cast<float>(0.1 * std::cos(p)), static_cast<float>(0.1 * std::sin(p)));
+    }
+    tone->Set(x.data(), kSamples, kRate, 0.0);
+    CKPiBMeasBandList bands(2);
+    CKPiBMeasBand band;
+    band.on = true;
+    band.offset = 1.5e6;
+    band.bandwidth = 1e6;
+    band.numAverages = 1;
+    bands.SetItem(0, &band);
+    wnd.SetData(tone.get());
+    wnd.ApplyPiB(true, &bands);
+    ASSERT_TRUE(wnd.pibOn);
+    const CKPiBMeasBand* result = wnd.pibBands->GetItem(0);
+    ASSERT_TRUE(result->valid);
+    EXPECT_NEAR(result->powerdBm, -10.0, 0.1);
+    // The band's block and its texts.
+    ASSERT_EQ(wnd.backgroundBlocks->count, 1);
+    EXPECT_NEAR(wnd.backgroundBlocks->GetItem(0)->xStart, 2.4e9 + 1e6, 1.0);
+    EXPECT_EQ(wnd.bottomMargin, wnd.defaultBottomMargin + 36);
+
+    // The marker on the tone reads the trace there.
+    wnd.markerOn = true;
+    wnd.markerX = 2.4e9 + 1.5e6 + 100.0;
+    wnd.SnapMarkerToData();
+    ASSERT_TRUE(wnd.markerOn);
+    const CKFArrayFD& d = *wnd.displaySpectrum;
+    const int i = static_cast<int>(std::lround((2.4e9 + 1.5e6 - d.GetStartFreq()) / d.GetFreqStep()));
+    EXPECT_DOUBLE_EQ(wnd.markerX, i * d.GetFreqStep() + d.GetStartFreq());
+    EXPECT_EQ(wnd.markerY, d.GetData()[i]);
+    EXPECT_GT(wnd.markerY, -20.0);
+}
+
+TEST_F(SAFixture, AnAllZeroCaptureGivesAFiniteTraceAndFiniteLimits) {
+    std::vector<CKComplex> zeros(kSamples);
+    CKCArrayTD capture;
+    capture.Set(zeros.data(), kSamples, kRate, 0.0);
+    wnd.SetData(&capture);
+    wnd.ComputeSpectrum();
+    ASSERT_TRUE(wnd.displaySpectrum);
+    for (float v : Values(*wnd.displaySpectrum))
+        ASSERT_EQ(v, -200.0f);
+    wnd.yAutoScale = true;
+    wnd.DrawPlot();
+    EXPECT_TRUE(std::isfinite(wnd.yMin));
+    EXPECT_TRUE(std::isfinite(wnd.yMax));
+    EXPECT_LT(wnd.yMin, wnd.yMax);
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(SAFixture, DrawPlotShowsTheTraceWithItsNotationsAndFollowsTheSpectrumOnX) {
+    auto c = Capture(1e6, 0.1);
+    wnd.SetData(c.get());
+    wnd.ComputeSpectrum();
+    wnd.xAutoScale = false;
+    wnd.DrawPlot();
+    EXPECT_TRUE(wnd.xAutoScale);
+    EXPECT_FALSE(wnd.yAutoScale);
+    EXPECT_EQ(wnd.yMin, -80.0);
+    EXPECT_EQ(wnd.xAxisType, 2);
+    EXPECT_EQ(wnd.yAxisType, 14);
+    EXPECT_EQ(wnd.dataset[0].numPoints, 501);
+    EXPECT_EQ(wnd.bottomLeftNotation, L"Span|10.00|MHz");
+    EXPECT_TRUE(wnd.topLeftNotationOn);
+    EXPECT_TRUE(wnd.bottomLeftNotationOn);
+    EXPECT_EQ(wnd.topLeftNotation, CWPlotSAWndw::RBWNotation(wnd.displaySpectrum->GetResolutionBandwidth()));
+}
+
+TEST(CWPlotSAWndw, NotationsTakeTheLargestUnitTheValueReaches) {
+    struct Case {
+        double value;
+        const wchar_t* rbw;
+        const wchar_t* span;
+    } cases[] = {
+        {2.5e9, L"RBW|2.5|GHz", L"Span|2.50|GHz"},
+        {1e9, L"RBW|1.0|GHz", L"Span|1.00|GHz"},
+        {999999999.0, L"RBW|1000.0|MHz", L"Span|1000.00|MHz"},
+        {1e6, L"RBW|1.0|MHz", L"Span|1.00|MHz"},
+        {999999.0, L"RBW|1000.0|kHz", L"Span|1000.00|kHz"},
+        {1e3, L"RBW|1.0|kHz", L"Span|1.00|kHz"},
+        {999.0, L"RBW|999|Hz", L"Span|999|Hz"},
+        {0.0, L"RBW|0|Hz", L"Span|0|Hz"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CWPlotSAWndw::RBWNotation(c.value), c.rbw) << c.value;
+        EXPECT_EQ(CWPlotSAWndw::SpanNotation(c.value), c.span) << c.value;
+    }
+}
+
+struct BlockRow {
+    double start, end;
+    int color, hatch;
+};
+
+std::vector<BlockRow> Rows(const CWBackgroundBlockList& list) {
+    std::vector<BlockRow> rows;
+    for (int i = 0; i < list.count; ++i) {
+        const CWBackgroundBlock* b = list.GetItem(i);
+        EXPECT_TRUE(b->on);
+        rows.push_back({b->xStart, b->xEnd, b->color, b->hatch});
+    }
+    return rows;
+}
+
+void ExpectRows(const std::vector<BlockRow>& got, const std::vector<BlockRow>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_DOUBLE_EQ(got[i].start, want[i].start) << i;
+        EXPECT_DOUBLE_EQ(got[i].end, want[i].end) << i;
+        EXPECT_EQ(got[i].color, want[i].color) << i;
+        EXPECT_EQ(got[i].hatch, want[i].hatch) << i;
+    }
+}
+
+TEST(CWPlotSAWndw, ACPRBlocksFollowTheBandsInTheirOrder) {
+    const double c = 100e6;
+    struct Case {
+        bool relative, adj2, extra;
+        std::vector<BlockRow> rows;
+    } cases[] = {
+        // Centre offset 0.5 MHz: the relative flag moves the other bands with it.
+        {true, false, false, {{100e6, 101e6, 6, 0}, {98.8e6, 99.8e6, 6, 1}, {101.2e6, 102.2e6, 6, 1}}},
+        {false, false, false, {{100e6, 101e6, 6, 0}, {98.3e6, 99.3e6, 6, 1}, {100.7e6, 101.7e6, 6, 1}}},
+        {true,
+         true,
+         true,
+         {{100e6, 101e6, 6, 0},
+          {98.8e6, 99.8e6, 6, 1},
+          {101.2e6, 102.2e6, 6, 1},
+          {97.6e6, 98.6e6, 6, 2},
+          {102.4e6, 103.4e6, 6, 2},
+          {102.45e6, 102.55e6, 6, 3}}},
+        {false,
+         false,
+         true,
+         {{100e6, 101e6, 6, 0},
+          {98.3e6, 99.3e6, 6, 1},
+          {100.7e6, 101.7e6, 6, 1},
+          {101.95e6, 102.05e6, 6, 3}}},
+    };
+    for (const Case& k : cases) {
+        CKACPRMeasBands b;
+        b.centerOffset = 0.5e6;
+        b.relative = k.relative;
+        b.adjacent2On = k.adj2;
+        b.extraOn = k.extra;
+        CWBackgroundBlockList list;
+        CWPlotSAWndw::AddACPRBlocks(b, c, &list);
+        ExpectRows(Rows(list), k.rows);
+    }
+}
+
+TEST(CWPlotSAWndw, PowerInABandBlocksOnlyForBandsThatAreOn) {
+    struct Case {
+        bool on0, on1;
+        std::vector<BlockRow> rows;
+    } cases[] = {
+        {true, true, {{9.5e6, 10.5e6, 15, 0}, {11.75e6, 12.25e6, 17, 0}}},
+        {false, true, {{11.75e6, 12.25e6, 17, 0}}},
+        {true, false, {{9.5e6, 10.5e6, 15, 0}}},
+        {false, false, {}},
+    };
+    for (const Case& k : cases) {
+        CKPiBMeasBandList bands(2);
+        bands.GetItem(0)->on = k.on0;
+        bands.GetItem(0)->bandwidth = 1e6;
+        bands.GetItem(1)->on = k.on1;
+        bands.GetItem(1)->offset = 2e6;
+        bands.GetItem(1)->bandwidth = 0.5e6;
+        CWBackgroundBlockList list;
+        CWPlotSAWndw::AddPiBBlocks(bands, 10e6, &list);
+        ExpectRows(Rows(list), k.rows);
+    }
+}
+
+std::vector<std::wstring> Strings(const std::vector<CWSAText>& texts) {
+    std::vector<std::wstring> s;
+    for (const auto& t : texts)
+        s.push_back(t.text);
+    return s;
+}
+
+TEST(CWPlotSAWndw, ACPRTextsSitUnderTheirBands) {
+    CKACPRMeasBands b;
+    // Labels only without a valid result; the extra band never has any.
+    b.extraOn = true;
+    auto texts = CWPlotSAWndw::ACPRTexts(b, 100, 500, 400);
+    EXPECT_EQ(Strings(texts), (std::vector<std::wstring>{L"Center", L"Lower", L"Upper"}));
+    EXPECT_EQ(texts[0].x, 300);
+    EXPECT_EQ(texts[1].x, 200);
+    EXPECT_EQ(texts[2].x, 400);
+    EXPECT_EQ(texts[0].baseline, 372);
+    EXPECT_EQ(texts[0].rgb, 0x00A032u);
+    EXPECT_EQ(texts[1].rgb, 0x788CFFu);
+
+    b.adjacent2On = true;
+    b.valid = true;
+    b.centerPowerAvg = 1e-4f;      // -10 dBm
+    b.lowerAdjPowerAvg = 1e-7f;    // -40 dBm
+    b.upperAdjPowerAvg = 0.0f;     // the floor
+    b.lowerAdjRatioAvg = 1e-3f;    // -30 dB
+    b.upperAdjRatioAvg = 0.0f;     // the floor
+    b.lowerAdj2PowerAvg = 1e-3f;   // 0 dBm
+    b.upperAdj2PowerAvg = 1e-6f;   // -30 dBm
+    b.lowerAdj2RatioAvg = -1e-2f;  // magnitude: -20 dB
+    b.upperAdj2RatioAvg = 10.0f;   // 10 dB
+    texts = CWPlotSAWndw::ACPRTexts(b, 101, 500, 400);
+    EXPECT_EQ(Strings(texts),
+              (std::vector<std::wstring>{L"Center", L"Lower", L"Upper", L"Lower2", L"Upper2", L"-10.0 dBm",
+                                         L"-40.0 dBm", L"-200.0 dBm", L"-30.0 dB", L"-200.0 dB", L"0.0 dBm",
+                                         L"-30.0 dBm", L"-20.0 dB", L"10.0 dB"}));
+    // Integer division truncates: (101 + 500) / 2 = 300, 101 + 399 / 4 = 200, 101 + 3 * 399 / 4 = 400.
+    EXPECT_EQ(texts[0].x, 300);
+    EXPECT_EQ(texts[1].x, 200);
+    EXPECT_EQ(texts[2].x, 400);
+    EXPECT_EQ(texts[3].x, 101);
+    EXPECT_EQ(texts[4].x, 500);
+    EXPECT_EQ(texts[3].rgb, 0xFE6400u);
+    EXPECT_EQ(texts[5].baseline, 384);
+    EXPECT_EQ(texts[8].baseline, 396);
+    EXPECT_EQ(texts[8].x, 200);
+}
+
+TEST(CWPlotSAWndw, PowerInABandTextsAndTheDeltaOnlyWhenBothBandsHoldResults) {
+    CKPiBMeasBandList bands(2);
+    CKPiBMeasBand* b0 = bands.GetItem(0);
+    CKPiBMeasBand* b1 = bands.GetItem(1);
+    b0->on = true;
+    b0->spectrumCenter = 2.4e9;
+    b0->offset = 1e6;
+    b0->bandwidth = 2e6;
+    b0->valid = 1;
+    b0->powerdBm = -10.0f;
+    b1->on = true;
+    b1->spectrumCenter = 2.4e9;
+    b1->offset = -2.4e9 + 5e6;  // 5 MHz absolute
+    b1->bandwidth = 500.0;
+    b1->valid = 1;
+    b1->powerdBm = -32.5f;
+    auto texts = CWPlotSAWndw::PiBTexts(bands, 100, 500, 400);
+    EXPECT_EQ(Strings(texts), (std::vector<std::wstring>{L"CF 2.401000 GHz", L"BW 2.0000 MHz", L"-10.0 dBm",
+                                                         L"CF 5.000000 MHz", L"BW 500 Hz", L"-32.5 dBm",
+                                                         L"Delta", L"22.5 dB"}));
+    EXPECT_EQ(texts[0].align, CWSAText::Left);
+    EXPECT_EQ(texts[0].x, 100);
+    EXPECT_EQ(texts[0].baseline, 372);
+    EXPECT_EQ(texts[1].baseline, 384);
+    EXPECT_EQ(texts[2].baseline, 396);
+    EXPECT_EQ(texts[0].rgb, CWColors::GetQColor(4).rgb() & 0xFFFFFFu);
+    EXPECT_EQ(texts[3].align, CWSAText::Right);
+    EXPECT_EQ(texts[3].x, 500);
+    EXPECT_EQ(texts[3].rgb, CWColors::GetQColor(16).rgb() & 0xFFFFFFu);
+    EXPECT_EQ(texts[6].x, 300);
+    EXPECT_EQ(texts[6].baseline, 384);
+    EXPECT_EQ(texts[7].baseline, 396);
+    EXPECT_EQ(texts[7].rgb, 0xFF0000u);
+
+    b1->offset = -2.4e9 + 2500.0;  // 2.5 kHz
+    b1->bandwidth = 1500.0;
+    b1->valid = 0;
+    texts = CWPlotSAWndw::PiBTexts(bands, 100, 500, 400);
+    EXPECT_EQ(Strings(texts), (std::vector<std::wstring>{L"CF 2.401000 GHz", L"BW 2.0000 MHz", L"-10.0 dBm",
+                                                         L"CF 2.500 kHz", L"BW 1.5000 kHz"}));
+    b1->on = false;
+    b1->valid = 1;
+    texts = CWPlotSAWndw::PiBTexts(bands, 100, 500, 400);
+    EXPECT_EQ(Strings(texts),
+              (std::vector<std::wstring>{L"CF 2.401000 GHz", L"BW 2.0000 MHz", L"-10.0 dBm"}));
+}
+
+TEST_F(SAFixture, EachMeasurementIsRefusedWhileTheOtherIsOn) {
+    wnd.SetPiBOn(true);
+    wnd.WindowProc(plat::Msg{wnd.GetHwnd(), plat::WM_COMMAND, plat::MakeWParam(36137, 0), 0});
+    Pump();
+    EXPECT_EQ(ErrorTexts(),
+              (std::vector<std::wstring>{
+                  L"You must turn off Power in a Band measurements before performing ACPR measurements."}));
+    EXPECT_TRUE(wnd.pibOn);
+    EXPECT_FALSE(wnd.acprOn);
+    wnd.SetACPROn(true);  // refused as well
+    EXPECT_FALSE(wnd.acprOn);
+
+    wnd.SetPiBOn(false);
+    EXPECT_EQ(wnd.bottomMargin, -1);
+    wnd.SetACPROn(true);
+    wnd.WindowProc(plat::Msg{wnd.GetHwnd(), plat::WM_COMMAND, plat::MakeWParam(36138, 0), 0});
+    Pump();
+    auto texts = ErrorTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1],
+              L"You must turn off ACPR measurements before performing Power in a Band measurements.");
+    EXPECT_TRUE(wnd.acprOn);
+    EXPECT_FALSE(wnd.pibOn);
+}
+
+TEST_F(SAFixture, TheMarkerLeavesANarrowerSpanAndTheArrowsStopAtTheEnds) {
+    auto c = Capture(1e6, 0.1, 0, 0.0);
+    wnd.SetData(c.get());
+    wnd.ComputeSpectrum();
+    wnd.DrawPlot();
+    const CKFArrayFD& d = *wnd.displaySpectrum;
+    wnd.markerOn = true;
+    wnd.markerX = d.GetStopFreq();
+    wnd.SnapMarkerToData();
+    ASSERT_TRUE(wnd.markerOn);
+    wnd.WindowProc(plat::Msg{wnd.GetHwnd(), plat::WM_KEYDOWN, plat::VK_RIGHT, 0});
+    EXPECT_DOUBLE_EQ(wnd.markerX, d.GetStopFreq());
+    EXPECT_EQ(wnd.markerY, d.GetData()[d.GetNumPoints() - 1]);
+    wnd.markerX = d.GetStartFreq();
+    wnd.WindowProc(plat::Msg{wnd.GetHwnd(), plat::WM_KEYDOWN, plat::VK_LEFT, 0});
+    EXPECT_DOUBLE_EQ(wnd.markerX, d.GetStartFreq());
+    wnd.WindowProc(plat::Msg{wnd.GetHwnd(), plat::WM_KEYDOWN, plat::VK_RIGHT, 0});
+    EXPECT_DOUBLE_EQ(wnd.markerX, d.GetStartFreq() + d.GetFreqStep());
+
+    wnd.markerX = 4.9e6;
+    wnd.spectrum->SetFullSpan(false);
+    wnd.spectrum->SetFreqLimits(-1e6, 1e6);
+    wnd.ComputeSpectrum();
+    EXPECT_FALSE(wnd.markerOn);
+}
+
+}  // namespace
