@@ -1,8 +1,12 @@
 #include "app/CWVexoMainWndw.h"
 
+#include <QImage>
+#include <QPainter>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "app/CKWindowTiling.h"
@@ -14,6 +18,8 @@
 #include "core/CWThreadMessages.h"
 #include "core/CWUIThread.h"
 #include "platform/Display.h"
+#include "plotting/CWImageFile.h"
+#include "resources/Icons.h"
 #include "resources/MainMenu.h"
 #include "transceiver/CWInstrMessageIds.h"
 
@@ -29,9 +35,11 @@ bool CWVexoMainWndw::Create() {
     desc.rect = RECT{10, 50, 810, 850};
     desc.menu = res::MainMenu();
     desc.toolbar = res::MainToolbar();
-    desc.statusPanes = kStatusPaneCount;
+    CWTextStatusBar::Describe(&desc);
+    desc.icon = res::kIconApplication;
     desc.visible = true;
     Attach();
+    m_statusBar.SetFrame(GetHwnd());
     if (plat::Display* display = plat::Display::Get())
         display->CreateFrame(GetHwnd(), plat::MessageQueue::ForCurrentThread(), desc);
     std::error_code error;
@@ -47,6 +55,7 @@ void CWVexoMainWndw::Destroy() {
         return;
     if (plat::Display* display = plat::Display::Get())
         display->DestroyWindow(GetHwnd());
+    m_statusBar.SetFrame(0);
     if (plat::GetMainWindow() == GetHwnd())
         plat::SetMainWindow(0);
     Detach();
@@ -63,7 +72,14 @@ plat::LRESULT CWVexoMainWndw::WindowProc(const plat::Msg& msg) {
                 OnCommand(plat::LowWord(msg.wParam));
                 break;
             case plat::WM_SIZE:
-                OnSize(true);
+                OnSize(msg);
+                break;
+            case plat::WM_MOVE:
+                SetFrameRect(msg.rect);
+                break;
+            case plat::kWmScreens:
+                if (const auto* screens = std::any_cast<std::vector<RECT>>(&msg.payload))
+                    SetScreenRects(*screens);
                 break;
             case kWmThreadReady:
                 OnMsgThreadReady(reinterpret_cast<CWUIThread*>(msg.wParam));
@@ -82,7 +98,7 @@ plat::LRESULT CWVexoMainWndw::WindowProc(const plat::Msg& msg) {
                 break;
             case kWmClearStatus:
                 for (int pane = 0; pane < 4; ++pane)
-                    SetStatusPane(pane, L" ");
+                    m_statusBar.SetPaneText(pane, L" ");
                 break;
             case kWmSetStatusText:
                 OnSetStatusText(msg.text, static_cast<int>(msg.lParam));
@@ -156,6 +172,12 @@ void CWVexoMainWndw::OnCommand(int id) {
         case res::kCmdArrangeToolbar:
             ArrangeWindows();
             break;
+        case res::kCmdCopyWindowImage:
+            CopyWindowImage();
+            break;
+        case res::kCmdSaveWindowImage:
+            SaveWindowImage();
+            break;
         case res::kCmdStart:
             // Start while paused only resumes the run that was paused, as the user asked for a pause.
             if (!g_pEngineThread)
@@ -225,18 +247,21 @@ void CWVexoMainWndw::SetFreeClientArea(const RECT& area) {
     m_freeClientArea = area;
 }
 
+// An empty area (a minimised window) counts as none: windows tiled or limited into it would vanish.
 bool CWVexoMainWndw::GetFreeClientArea(RECT* area) const {
     std::lock_guard<std::mutex> lock(m_geometryMutex);
-    if (m_freeClientArea)
-        *area = *m_freeClientArea;
-    return m_freeClientArea.has_value();
+    if (!m_freeClientArea || RectWidth(*m_freeClientArea) <= 0 || RectHeight(*m_freeClientArea) <= 0)
+        return false;
+    *area = *m_freeClientArea;
+    return true;
 }
 
 // Only the windows that follow the main window's size get its free client area as their limit; a move
 // leaves their limits as they are.
-void CWVexoMainWndw::OnSize(bool sizeChanged) {
+void CWVexoMainWndw::OnSize(const plat::Msg& msg) {
+    SetFreeClientArea(msg.rect);
     RECT area;
-    if (!m_allThreadsReady || !sizeChanged || !GetFreeClientArea(&area))
+    if (!m_allThreadsReady || (msg.wParam & plat::kSizeChanged) == 0 || !GetFreeClientArea(&area))
         return;
     const std::pair<CWUIThread*, int> targets[] = {
         {g_pXmtrWaveformThread, kPlotParamLimitRect},
@@ -291,10 +316,44 @@ void CWVexoMainWndw::ArrangeWindows() {
 void CWVexoMainWndw::OnSetStatusText(const std::wstring& text, int pane) {
     if (pane < 0 || pane >= kStatusPaneCount)
         return;
-    SetStatusPane(pane, text.empty() ? std::wstring(L" ") : text);
+    m_statusBar.SetPaneText(pane, text.empty() ? std::wstring(L" ") : text);
 }
 
-void CWVexoMainWndw::SetStatusPane(int pane, const std::wstring& text) {
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd() != 0)
-        display->SetStatusText(GetHwnd(), pane, text);
+void CWVexoMainWndw::CopyWindowImage() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(m_imageCopyPauseMs.load()));
+    plat::SharedImage grab = plat::GrabClientArea(GetHwnd());
+    plat::Display* display = plat::Display::Get();
+    if (grab && display)
+        display->SetClipboardImage(grab);
+}
+
+// A failed write is reported: the user would otherwise take a missing or stale file for the image.
+void CWVexoMainWndw::SaveWindowImage() {
+    plat::FileDialogRequest request;
+    request.save = true;
+    request.fileName = L"Ambrel Vexo.png";
+    request.filters = ImageFileFilters();
+    request.filterIndex = 4;
+    request.overwritePrompt = true;
+    request.pathMustExist = true;
+    request.capacity = 260;
+    std::wstring path;
+    int filter = 0;
+    if (!plat::RunFileDialog(request, &path, &filter))
+        return;
+    path = AppendImageExtension(path, filter);
+    plat::SharedImage grab = plat::GrabClientArea(GetHwnd());
+    bool saved = false;
+    if (grab) {
+        QImage image(grab->Width(), grab->Height(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(0, 0,
+                          QImage(reinterpret_cast<const uchar*>(grab->Bits()), grab->Width(), grab->Height(),
+                                 grab->Stride(), QImage::Format_ARGB32));
+        painter.end();
+        saved = SaveImage(image, path);
+    }
+    if (!saved)
+        CKError::ShowError(new CKError("Error saving image file.", "CWVexoMainWndw::SaveWindowImage"));
 }

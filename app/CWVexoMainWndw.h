@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CWTextStatusBar.h"
 #include "platform/Rect.h"
 #include "platform/Window.h"
 
@@ -25,7 +26,7 @@ class CWVexoMainWndw : public plat::Window {
 public:
     static constexpr int kThreadCount = 13;
     static constexpr int kChainLength = 12;
-    static constexpr int kStatusPaneCount = 5;
+    static constexpr int kStatusPaneCount = CWTextStatusBar::kPaneCount;
 
     // app: whose ShutDown runs on close and "Exit"; null in tests, where they do nothing.
     explicit CWVexoMainWndw(CWVexoApp* app);
@@ -51,6 +52,12 @@ public:
     std::vector<std::string> GetEventLog() const;
 
     void ArrangeWindows();
+    // "Copy Window Image" and "Save Window Image To File": the free client area as the application
+    // draws it, to the clipboard or to an image file the user names.
+    void CopyWindowImage();
+    void SaveWindowImage();
+    // The pause before the copy's grab, in which the menu closes and the windows repaint (300 ms).
+    void SetImageCopyPause(int milliseconds) { m_imageCopyPauseMs = milliseconds; }
     void DoMenuFileSaveStartupSettings();
     void DoMenuFileRecallStartupSettings();
 
@@ -62,10 +69,9 @@ private:
     };
 
     void OnCommand(int id);
-    void OnSize(bool sizeChanged);
+    void OnSize(const plat::Msg& msg);
     void OnSetStatusText(const std::wstring& text, int pane);
     void ShowDialog(int dialogType);
-    void SetStatusPane(int pane, const std::wstring& text);
     void UpdateToolbar();
     void StartRun();
     // False while the display server has not reported the area yet.
@@ -83,6 +89,8 @@ private:
     void Log(const std::string& step);
 
     CWVexoApp* m_app;
+    CWTextStatusBar m_statusBar;
+    std::atomic<int> m_imageCopyPauseMs{300};
     std::atomic<bool> m_allThreadsReady{false};
     bool m_paused = false;
     bool m_startImmediate = false;

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QWidget>
 
@@ -91,6 +93,21 @@ TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
         EXPECT_EQ(tips, QStringList({"32700 Start", "32702 Pause", "32701 Stop", "-", "32741 Arrange Windows",
                                      "-", "32756 Spectrum Analyzer Mode", "32779 LFM Mode"}));
         PumpQtUntil([] { return false; }, 200);  // let the status text and layout arrive
+        EXPECT_FALSE(frame->windowIcon().isNull());
+        // The status panes, read from the widgets: the first four end at 150, 300, 600 and 1100 (their
+        // widths), the fifth reaches the window's edge.
+        auto* statusBar = frame->findChild<QStatusBar*>();
+        ASSERT_NE(statusBar, nullptr);
+        QList<int> widths;
+        for (int i = 0; i < 4; ++i) {
+            auto* pane = statusBar->findChild<QLabel*>(QStringLiteral("pane%1").arg(i));
+            ASSERT_NE(pane, nullptr);
+            widths << pane->width();
+        }
+        EXPECT_EQ(widths, QList<int>({150, 150, 300, 500}));
+        auto* last = statusBar->findChild<QLabel*>(QStringLiteral("pane4"));
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(statusBar->findChild<QLabel*>(QStringLiteral("pane0"))->text(), QString("FMCOMMS3"));
 
         auto png = root / "Ambrel Vexo.png";
         std::filesystem::create_directories(root);

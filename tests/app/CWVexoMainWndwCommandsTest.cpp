@@ -150,22 +150,23 @@ TEST_F(MainWndwFixture, WithoutAnEnginePauseStillFlips) {
     EXPECT_EQ(ErrorDialogs(), 0u);
 }
 
-// A resize sends the free client area to the four windows that follow it; before readiness and for a
-// move nothing is sent.
+// A resize sends the free client area (the client less the 30-pixel toolbar and the 22-pixel status bar
+// under a 22-pixel menu bar) to the four windows that follow it; before readiness and for a move
+// nothing is sent.
 TEST_F(MainWndwFixture, AResizeSendsTheFreeClientAreaAsTheLimitOfFourWindows) {
-    const RECT area{0, 28, 800, 741};
-    Main()->SetFreeClientArea(area);
-    display.PostToOwner(hwnd, plat::WM_SIZE, 0, 0);
-    Fence();
-    MakeReady();
-    ClearRecords();
-    display.PostToOwner(hwnd, plat::WM_MOVE, 0, 0);
+    display.UserMove(hwnd, RECT{10, 50, 910, 750});
     Fence();
     for (const Slot& slot : Slots())
         EXPECT_TRUE(Settled(*slot.pointer).empty()) << slot.name;
-    display.PostToOwner(hwnd, plat::WM_SIZE, 0, 0);
+    MakeReady();
+    ClearRecords();
+    display.UserMove(hwnd, RECT{40, 60, 940, 760});
     Fence();
-    const std::string limit = RectText(area);
+    for (const Slot& slot : Slots())
+        EXPECT_TRUE(Settled(*slot.pointer).empty()) << slot.name;
+    display.UserMove(hwnd, RECT{40, 60, 1040, 660});
+    Fence();
+    const std::string limit = RectText(RECT{0, 30, 1000, 600 - 22 - 22});
     for (const Slot& slot : Slots()) {
         CWUIThread* t = *slot.pointer;
         Record expected;
@@ -177,14 +178,40 @@ TEST_F(MainWndwFixture, AResizeSendsTheFreeClientAreaAsTheLimitOfFourWindows) {
     }
 }
 
-// Until the display server has reported the free client area, nothing is tiled into it or limited by it.
-TEST_F(MainWndwFixture, NothingIsTiledOrLimitedBeforeTheAreaIsKnown) {
+// The display server's reports reach the main window: the frame's place, used by a save.
+TEST_F(MainWndwFixture, AMoveIsWhatASaveWrites) {
+    MakeReady();
+    display.UserMove(hwnd, RECT{40, 60, 940, 760});
+    Fence();
+    const std::filesystem::path file = root / "moved.config";
+    plat::PostMessage(hwnd, kWmBeginSaveSettings, 0, 0, file.wstring());
+    WaitForIdleChains();
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("MainWindow:Rect = 60 40 760 940\n"), std::string::npos) << text;
+}
+
+// A minimised window's empty area tiles nothing and limits nothing.
+TEST_F(MainWndwFixture, NothingIsTiledOrLimitedIntoAnEmptyArea) {
     MakeReady();
     g_pXmtrWaveformThread->SetParam(true, kPlotParamVisible);
     ClearRecords();
+    display.PostToOwner(hwnd, plat::WM_SIZE, plat::kSizeMinimized | plat::kSizeChanged, 0);
     Command(res::kCmdArrangeWindows);
-    display.PostToOwner(hwnd, plat::WM_SIZE, 0, 0);
     Fence();
-    for (const Slot& slot : Slots())
-        EXPECT_TRUE(Settled(*slot.pointer).empty()) << slot.name;
+    for (const Slot& slot : Slots()) {
+        Record record = Settled(*slot.pointer);
+        record.erase(std::remove_if(record.begin(), record.end(),
+                                    [](const std::string& e) { return e.rfind("get ", 0) == 0; }),
+                     record.end());
+        EXPECT_TRUE(record.empty()) << slot.name;
+    }
+}
+
+// The frame asks for five status panes with fixed right edges, the last at the window's edge.
+TEST_F(MainWndwFixture, TheStatusBarHasFivePanesWithFixedRightEdges) {
+    plat::HeadlessDisplay::WindowRecord record;
+    ASSERT_TRUE(display.FindWindow(hwnd, &record));
+    EXPECT_EQ(record.statusPaneEdges, (std::vector<int>{150, 300, 600, 1100, -1}));
+    EXPECT_TRUE(record.layout.statusBar);
 }

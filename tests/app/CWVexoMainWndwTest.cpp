@@ -170,7 +170,7 @@ TEST_F(MainWndwFixture, AnEndedThreadIsPassedOverWithItsErrorShownOnce) {
 // "MainWindow:Rect" applies only on a screen; "Rcvr type" only 1 or 2; "Start immediate" starts a run
 // after the instrument manager's recall and holds only for the recall that read it.
 TEST_F(MainWndwFixture, RecallAppliesTheMainWindowKeysAndStartsARunWhenAsked) {
-    Main()->SetScreenRects({RECT{0, 0, 1920, 1080}});
+    display.SetScreens({RECT{0, 0, 1920, 1080}});
     MakeReady();
     ClearRecords();
     const auto first = root / "first.config";

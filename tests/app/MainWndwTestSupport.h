@@ -218,7 +218,22 @@ struct MainWndwFixture : ::testing::Test {
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << "Settings File v1\n" << lines;
     }
-    size_t ErrorDialogs() { return display.WindowsWithTemplate("ErrorDialog").size(); }
+    // Error dialogs of the threads under test. The window threads answer the fixture's own probe
+    // (kSyncParam in Settled) with "Unknown parameter type."; those dialogs are not counted.
+    size_t ErrorDialogs() {
+        size_t count = 0;
+        for (const auto& dialog : display.WindowsWithTemplate("ErrorDialog")) {
+            plat::HeadlessDisplay::WindowRecord record;
+            WaitUntil([&] { return display.FindWindow(dialog.hwnd, &record) && !record.listItems.empty(); },
+                      2000);
+            bool probe = false;
+            for (const auto& [id, lines] : record.listItems)
+                for (const std::wstring& line : lines)
+                    probe = probe || line == L"Unknown parameter type.";
+            count += probe ? 0 : 1;
+        }
+        return count;
+    }
 
     plat::HeadlessDisplay display;
     std::filesystem::path root;
