@@ -43,6 +43,9 @@ struct AppFixture : ::testing::Test {
         app.SetPauses({1, 1, 10000, 10000, 10000});
     }
     void TearDown() override {
+        // A test that stopped half way leaves the application running: close it as a user would.
+        if (plat::HWND frame = MainFrame().hwnd; frame && !app.HasEnded())
+            display.PostToOwner(frame, plat::WM_CLOSE);
         app.Join();
         CWAppDirectories::SetRoamingRootForTesting({});
         res::ResetVersionInfo();
@@ -111,11 +114,9 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
     EXPECT_EQ(Filter(app.GetSequenceLog(), "start "), order);
     EXPECT_EQ(app.GetSequenceLog().front(), "main window");
 
-    // Readiness handed out the settings prefixes: the spectrum window's is its parameter 6 (its 3 is the
-    // span). The current directory holds no "Baseband" folder, so none was sent.
+    // The current directory holds no "Baseband" folder, so none was sent. (The prefixes each window was
+    // handed show in the order of a save's keys below and in the main window's own tests.)
     const wchar_t* text = nullptr;
-    g_pRcvrSpgmThread->GetParam(&text, kPlotParamSettingsPrefix);
-    EXPECT_STREQ(text, L"PlotSpgm:");
     g_pInstrMgrThread->GetParam(&text, kInstrParamBasebandDir);
     EXPECT_STREQ(text, L" ");  // the driver's own initial value
 
@@ -182,7 +183,9 @@ TEST_F(AppFixture, SaveWritesTheKeysInTheOrderOfTheChain) {
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_EQ(line, "Settings File v1");
     const std::vector<std::string> known = {
-        "MainWindow:", "LFMRcvr:", "Engine:", "DataManager:", "Instr:MultiXcvr:"};
+        "MainWindow:",       "LFMRcvr:",  "Engine:",       "PlotXmtr:",       "PlotRcvr:",
+        "PlotRcvrSpectrum:", "PlotSpgm:", "PlotXmtrCorr:", "PlotRcvrCorr:",   "PlotRange:",
+        "PlotScrlRange:",    "Results:",  "DataManager:",  "Instr:MultiXcvr:"};
     std::vector<std::string> order;
     while (std::getline(in, line)) {
         auto it = std::find_if(known.begin(), known.end(),
