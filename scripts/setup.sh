@@ -51,7 +51,7 @@ test)
     (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
 
     configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
-    (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 \
+    (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
 

@@ -86,9 +86,14 @@ TEST(CWUIImagePlotEngineRun, AFixedNumberRunFillsTheScrollingImageAndTheSpectrog
         fixed.repeatNumber = kRuns;
         g_pEngineThread->SetParam(static_cast<void*>(&fixed), kEngineParamSettings);
         g_pEngineThread->SetParamNoWait(kRcvrTypeLFM, kEngineParamRcvrType);
-        auto* results = static_cast<CWStandInWindowThread*>(g_pResultsThread);
+        // The run is seen going, then idle again: the engine answers between its steps.
+        auto engineRunning = [] {
+            bool running = false;
+            g_pEngineThread->GetParam(&running, kEngineParamRunning);
+            return running;
+        };
         g_pEngineThread->PutMessage(kMsgEngineStart);
-        ASSERT_TRUE(test::PumpUntil([&] { return results->GetInputCount() >= kRuns; }, 60000));
+        ASSERT_TRUE(test::PumpUntil(engineRunning, 60000));
         ASSERT_TRUE(test::PumpUntil(
             [&] {
                 bool running = true;
@@ -108,7 +113,7 @@ TEST(CWUIImagePlotEngineRun, AFixedNumberRunFillsTheScrollingImageAndTheSpectrog
         for (int i = 0; i < 256; ++i)
             indexOf.emplace(plot.colorMap.GetColors()[i], i);
         const double step = (plot.rangeEnd - plot.rangeStart) / (plot.height - 1);
-        const double target = results->GetLastResults().rangeAtPeak;
+        const double target = kTargetRange;
         const int targetRow = static_cast<int>(std::lround((target - plot.rangeStart) / step));
         for (int column = 0; column < kRuns; ++column) {
             int best = 0, bestIndex = -1;

@@ -320,7 +320,7 @@ TEST_F(ScrlFixture, SaveWritesTheDrawingAreaAndPrintUsesPaperColoursOnlyOnThePag
     EXPECT_EQ(display.ImageCount(), imagesBefore);
     plat::SharedImage screen = display.LastImage();
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->Pixel(5, 250) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(screen->Pixel(5, screen->Height() - 2) & 0xFFFFFFu, 0u);  // bottom left: the screen's black
 }
 
 TEST_F(ScrlFixture, PopupHasItsEntriesAndChecks) {
