@@ -27,6 +27,7 @@ CWVexoMainWndw::CWVexoMainWndw(CWVexoApp* app) : m_app(app) {}
 
 CWVexoMainWndw::~CWVexoMainWndw() {
     Destroy();
+    AbandonSave();
 }
 
 bool CWVexoMainWndw::Create() {

@@ -85,6 +85,10 @@ private:
     bool BeginRecall(const std::wstring& path);
     void OnChainDone(ChainKind kind, CWUIThread* thread);
     void AdvanceChain(int first);
+    // The end of a save's chain puts the written file in place of the user's; an unfinished save's copy
+    // is dropped when the window goes, after every thread that could still write to it has ended.
+    void FinishSave(std::vector<CKError*>* errors);
+    void AbandonSave();
     static std::array<CWUIThread*, kChainLength> ChainThreads();
     void Log(const std::string& step);
 
@@ -102,6 +106,7 @@ private:
     ChainKind m_chain = kChainNone;
     int m_chainPosition = -1;
     std::deque<ChainRequest> m_pendingChains;
+    std::wstring m_savePath;  // the file that the running save replaces when its chain ends
     std::set<CWUIThread*> m_reportedDead;
 
     mutable std::mutex m_geometryMutex;

@@ -30,6 +30,12 @@ bool CanOpenForReading(const std::wstring& path) {
     return true;
 }
 
+// A save writes beside its file and replaces the file only when the whole chain has written: a save that
+// never ends (the application closed while a thread held the chain) leaves the user's file as it was.
+std::wstring PartFileName(const std::wstring& path) {
+    return path + L".part";
+}
+
 bool Intersect(const RECT& a, const RECT& b) {
     return std::max(a.left, b.left) < std::min(a.right, b.right) &&
            std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
@@ -136,7 +142,7 @@ void CWVexoMainWndw::RunNextChain() {
 
 bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
     try {
-        CWAppSettings::SetFileName(path.c_str());
+        CWAppSettings::SetFileName(PartFileName(path).c_str());
         CWAppSettings::ResetContents();
         CKAppSettings& settings = CWAppSettings::Get();
         RECT frame;
@@ -153,6 +159,7 @@ bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
     }
     m_chain = kChainSave;
     m_chainPosition = -1;
+    m_savePath = path;
     Log("save begin " + Narrow(path));
     return true;
 }
@@ -203,6 +210,29 @@ bool CWVexoMainWndw::BeginRecall(const std::wstring& path) {
     return true;
 }
 
+void CWVexoMainWndw::FinishSave(std::vector<CKError*>* errors) {
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(PartFileName(m_savePath)),
+                            std::filesystem::path(m_savePath), error);
+    if (error)
+        errors->push_back(
+            new CKError("Error opening settings file.", "CWVexoMainWndw::OnMsgSaveSettingsDone"));
+    try {
+        CWAppSettings::SetFileName(m_savePath.c_str());
+    } catch (CKError* e) {
+        errors->push_back(e);
+    }
+    m_savePath.clear();
+}
+
+void CWVexoMainWndw::AbandonSave() {
+    if (m_savePath.empty())
+        return;
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(PartFileName(m_savePath)), error);
+    m_savePath.clear();
+}
+
 std::array<CWUIThread*, CWVexoMainWndw::kChainLength> CWVexoMainWndw::ChainThreads() {
     return {g_pEngineThread,         g_pXmtrWaveformThread, g_pRcvrWaveformThread, g_pRcvrSpectrumThread,
             g_pRcvrSpgmThread,       g_pXmtrCorrThread,     g_pRcvrCorrThread,     g_pRadarRangeThread,
@@ -245,6 +275,8 @@ void CWVexoMainWndw::AdvanceChain(int first) {
     m_chainPosition = next;
     if (next == kChainLength) {
         const bool recall = m_chain == kChainRecall;
+        if (!recall)
+            FinishSave(&errors);
         m_chain = kChainNone;
         m_chainPosition = -1;
         Log(recall ? "recall end" : "save end");
