@@ -88,6 +88,12 @@ const Situation kSituations[] = {
          EXPECT_EQ(f.display.MessageBoxes()[0].text.rfind(L"Timing:\n3 iterations in ", 0), 0u);
      },
      false},
+    {"BoardStoppedAnswering",
+     [](ShutdownDuringRun& f) {
+         f.StartRun();
+         f.board->SetSilent(true);
+     },
+     true},
     {"SaveChainHalfWay",
      [](ShutdownDuringRun& f) {
          // The chain waits at the spectrum window, whose thread holds its dialog open.
