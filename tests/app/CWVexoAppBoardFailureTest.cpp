@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ struct Fault {
     std::function<void(simboard::SimBoard&)> inject;
 };
 
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.name;
+}
+
 struct BoardFailure : AppRunFixture, ::testing::WithParamInterface<Fault> {
     // What each window shows once its thread has finished what it was drawing.
     std::map<std::wstring, plat::SharedImage> Images() {
@@ -31,6 +36,7 @@ struct BoardFailure : AppRunFixture, ::testing::WithParamInterface<Fault> {
         for (const auto& [title, prefix] : Windows()) {
             EXPECT_TRUE(display.Barrier(Frame(title).hwnd, kWait));
             images[title] = Frame(title).image;
+            EXPECT_TRUE(images[title]) << plat::ToUtf8(title) << " shows nothing";
         }
         return images;
     }

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "plotting/CWSpectrumDlgIds.h"
 #include "resources/PlotCommands.h"
 #include "tests/app/AppRunTestSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
@@ -28,6 +28,10 @@ struct Situation {
     std::function<void(ShutdownDuringRun&)> bringAbout;
     bool byCloseBox;  // the main window's close box instead of File > "Exit"
 };
+
+void PrintTo(const Situation& situation, std::ostream* out) {
+    *out << situation.name;
+}
 
 struct ShutdownDuringRun : AppRunFixture, ::testing::WithParamInterface<Situation> {
     static constexpr const char* kEarlierSave = "Settings File v1\nMainWindow:Rcvr type = 1\n";
