@@ -384,3 +384,22 @@ TEST_F(RoundTrip, AFileWithoutKeysRestoresOnlyTheDefaultsOfTheRestoringOwners) {
     ExpectSameLines(ReadBody(root / "saved.config"), RestoredLines(table));
     ExpectNoErrorDialog();
 }
+
+// A band count that no save could have written (a section holds 65536 characters, and a save names every
+// band) is not taken: the bands stay as they were, instead of an allocation of that many bands and a
+// save of as many lines.
+TEST_F(RoundTrip, ABandCountNoSaveCouldWriteLeavesTheBands) {
+    const Table table = AllKeys(false, InputFile());
+    StartWithStartupFile(Lines(table));
+    for (const char* count : {"2000000000", "1000000"}) {
+        SCOPED_TRACE(count);
+        const std::string p = "PlotRcvrSpectrum:";
+        std::ofstream(root / "bands.config")
+            << FileText({p + "PiB on = 1", p + "PiB num bands = " + count, p + "PiB band0 on = 1",
+                         p + "PiB band0 freq = 0.0"});
+        Recall(root / "bands.config", count[0] == '2' ? 2 : 3);
+        Save(root / "saved.config", count[0] == '2' ? 1 : 2);
+        ExpectSameLines(ReadBody(root / "saved.config"), RestoredLines(table));
+    }
+    ExpectNoErrorDialog();
+}
