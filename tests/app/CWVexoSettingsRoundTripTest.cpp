@@ -282,7 +282,7 @@ struct RoundTrip : apptest::AppFixture {
         std::ofstream(UserDir() / "Ambrel Vexo Startup Settings.config") << FileText(lines);
         ASSERT_TRUE(app.CreateThread());
         ASSERT_TRUE(apptest::WaitUntil([&] { return app.AreAllThreadsReady(); }));
-        ASSERT_TRUE(WaitForChains("recall end", 1));
+        ASSERT_TRUE(WaitForChains("recall end", recalls = 1));
     }
     bool WaitForChains(const std::string& end, size_t count) {
         return apptest::WaitUntil([&] {
@@ -290,13 +290,14 @@ struct RoundTrip : apptest::AppFixture {
             return static_cast<size_t>(std::count(log.begin(), log.end(), end)) >= count;
         });
     }
-    void Recall(const std::filesystem::path& path, size_t count) {
+    // Each returns when its chain has ended.
+    void Recall(const std::filesystem::path& path) {
         plat::PostMessage(MainFrame().hwnd, kWmBeginRecallSettings, 0, 0, path.wstring());
-        ASSERT_TRUE(WaitForChains("recall end", count));
+        ASSERT_TRUE(WaitForChains("recall end", ++recalls));
     }
-    void Save(const std::filesystem::path& path, size_t count) {
+    void Save(const std::filesystem::path& path) {
         plat::PostMessage(MainFrame().hwnd, kWmBeginSaveSettings, 0, 0, path.wstring());
-        ASSERT_TRUE(WaitForChains("save end", count));
+        ASSERT_TRUE(WaitForChains("save end", ++saves));
     }
     void ExpectNoErrorDialog() {
         for (const Record& dialog : display.WindowsWithTemplate("ErrorDialog"))
@@ -309,6 +310,7 @@ struct RoundTrip : apptest::AppFixture {
         std::filesystem::create_directories(root);
         return std::filesystem::path(enginetest::WriteChirpFile(root / "chirp.iqbin", true)).string();
     }
+    size_t recalls = 0, saves = 0;
 };
 
 struct RoundTripOfFile : RoundTrip, ::testing::WithParamInterface<bool> {};
@@ -321,7 +323,11 @@ TEST(SettingsKeyTable, NoKeyIsPartOfAnotherUnderTheSamePrefix) {
         for (const Key& k : AllKeys(acpr, "chirp.iqbin"))
             keys.insert(k.name);
     keys.insert("MainWindow:Start immediate");
-    EXPECT_GT(keys.size(), 150u);
+    // "MainWindow:" 3, "LFMRcvr:" 6, "Engine:" 6, the waveform and correlation windows 9 each; the
+    // spectrum 14, "ACPR on" and 13 more, "PiB on", the band count and 3 bands of 5; the spectrogram 12,
+    // "Radar Range" 8, the scrolling window 4, "Results:" 3, "DataManager:" 4; the transceiver 3, 4 per
+    // transmitter, 3, 6 per receiver and 5.
+    EXPECT_EQ(keys.size(), 178u);
     for (const std::string& a : keys)
         for (const std::string& b : keys)
             EXPECT_FALSE(a != b && PrefixOf(a) == PrefixOf(b) && b.find(a) != std::string::npos)
@@ -362,9 +368,9 @@ TEST_P(RoundTripOfFile, RecalledAndSavedAgainGivesTheSameLines) {
         SCOPED_TRACE("file " + std::to_string(step + 1) + ", ACPR " + Bool(first == (step % 2 == 0)));
         if (step > 0) {
             std::ofstream(root / "recalled.config") << FileText(lines);
-            Recall(root / "recalled.config", step + 1);
+            Recall(root / "recalled.config");
         }
-        Save(root / "saved.config", step + 1);
+        Save(root / "saved.config");
         ExpectSameLines(ReadBody(root / "saved.config"), lines);
     }
     ExpectNoErrorDialog();
@@ -379,8 +385,8 @@ TEST_F(RoundTrip, AFileWithoutKeysRestoresOnlyTheDefaultsOfTheRestoringOwners) {
     const Table table = AllKeys(true, InputFile());
     StartWithStartupFile(Lines(table));
     std::ofstream(root / "empty.config") << "Settings File v1\n";
-    Recall(root / "empty.config", 2);
-    Save(root / "saved.config", 1);
+    Recall(root / "empty.config");
+    Save(root / "saved.config");
     ExpectSameLines(ReadBody(root / "saved.config"), RestoredLines(table));
     ExpectNoErrorDialog();
 }
@@ -397,8 +403,8 @@ TEST_F(RoundTrip, ABandCountNoSaveCouldWriteLeavesTheBands) {
         std::ofstream(root / "bands.config")
             << FileText({p + "PiB on = 1", p + "PiB num bands = " + count, p + "PiB band0 on = 1",
                          p + "PiB band0 freq = 0.0"});
-        Recall(root / "bands.config", count[0] == '2' ? 2 : 3);
-        Save(root / "saved.config", count[0] == '2' ? 1 : 2);
+        Recall(root / "bands.config");
+        Save(root / "saved.config");
         ExpectSameLines(ReadBody(root / "saved.config"), RestoredLines(table));
     }
     ExpectNoErrorDialog();
