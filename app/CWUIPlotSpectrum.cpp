@@ -312,8 +312,11 @@ void CWUIPlotSpectrum::RecallACPRBands(CKAppSettings* s) {
 }
 
 void CWUIPlotSpectrum::RecallPiBBands(CKAppSettings* s) {
+    // A save names every band within one section of the file: a larger count comes from no save, and
+    // taking it would allocate that many bands and write as many lines at the next save.
+    const int mostBands = CKAppSettings::kSectionCapacity / static_cast<int>(BandKey(0, L"on = 0").size());
     int count = 0;
-    if (!s->GetValue(Key(L"PiB num bands").c_str(), &count) || count <= 0)
+    if (!s->GetValue(Key(L"PiB num bands").c_str(), &count) || count <= 0 || count > mostBands)
         return;
     if (!pibBands)
         pibBands = std::make_unique<CKPiBMeasBandList>(count);
