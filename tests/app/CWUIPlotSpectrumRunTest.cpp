@@ -45,6 +45,7 @@ constexpr int kFileLength = 2048;
 constexpr int kToneCycles = 128;  // whole cycles in the file, so the repeated file stays one tone
 constexpr double kToneFrequency = kToneCycles * kRate / kFileLength;  // 1.92 MHz
 constexpr int kCaptureLength = 8192;
+constexpr double kCarrier = 2.4e9;
 
 // A complex tone at half full scale, with no modulation record.
 std::wstring WriteToneFile(const std::filesystem::path& path) {
@@ -137,6 +138,7 @@ TEST(CWUIPlotSpectrumRun, TheBandPowerOfAContinuousRunIsTheCapturesMeanPower) {
         s.rcvr[0].on = s.rcvr[1].on = true;
         s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeAutomatic;
         s.numSamples = kCaptureLength;
+        s.xmtrCenterFreq = s.rcvrCenterFreq = kCarrier;
         s.SetAllChanged(true);
         g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
         CWVexoEngineSettings continuous;
@@ -168,7 +170,7 @@ TEST(CWUIPlotSpectrumRun, TheBandPowerOfAContinuousRunIsTheCapturesMeanPower) {
 
         double meanWatts = 0.0;
         float bandDBm = 0.0f;
-        std::wstring readOut;
+        std::wstring readOut, centerText;
         int bandLeft = 0, bandRight = 0;
         int plotTop = 0, plotBottom = 0, traceColor = 0;
         plat::HWND hwnd = 0;
@@ -186,6 +188,8 @@ TEST(CWUIPlotSpectrumRun, TheBandPowerOfAContinuousRunIsTheCapturesMeanPower) {
                  CWPlotSAWndw::PiBTexts(*w.pibBands, w.plotLeft, w.plotRight, w.drawRect.bottom))
                 if (t.text.find(L"dBm") != std::wstring::npos)
                     readOut = t.text;
+                else if (t.text.rfind(L"CF ", 0) == 0)
+                    centerText = t.text;
             int px = 0, py = 0;
             w.DataToPixel(band->spectrumCenter + band->offset - band->bandwidth / 2, w.yMax, &px, &py);
             bandLeft = px;
@@ -199,7 +203,8 @@ TEST(CWUIPlotSpectrumRun, TheBandPowerOfAContinuousRunIsTheCapturesMeanPower) {
         ASSERT_GT(meanWatts, 0.0);
         const double meanDBm = 10.0 * std::log10(meanWatts) + 30.0;
         EXPECT_NEAR(bandDBm, meanDBm, 0.5);
-        // The read-out under the plot says the same, to its one decimal.
+        // The read-out under the plot says the same, to its one decimal, at the tone's absolute frequency.
+        EXPECT_EQ(centerText, L"CF 2.401920 GHz");
         ASSERT_FALSE(readOut.empty());
         EXPECT_NEAR(std::wcstod(readOut.c_str(), nullptr), meanDBm, 0.55) << readOut;
 

@@ -158,20 +158,26 @@ TEST_F(CWPlot2DQt, ThePopupShowsTheWindowsEntriesAndItsSchemeChangesTheScreen) {
         EXPECT_EQ(actions[i]->isSeparator(), model[i].id == 0);
         if (model[i].id != 0) {
             EXPECT_EQ(actions[i]->text().toStdWString(), model[i].text);
+            EXPECT_EQ(actions[i]->isChecked(), model[i].checked);
         }
     }
+    // The checks the user sees: the scheme, lines on, and the plot type drawn.
     ASSERT_NE(MenuEntry(menu, "Screen Color Scheme"), nullptr);
     EXPECT_TRUE(MenuEntry(menu, "Screen Color Scheme")->isChecked());
     EXPECT_FALSE(MenuEntry(menu, "Paper Color Scheme")->isChecked());
     EXPECT_TRUE(MenuEntry(menu, "Lines On")->isChecked());
-    EXPECT_TRUE(MenuEntry(menu, "Log Mag (dBm)") == nullptr || MenuEntry(menu, "Log Mag (dBm)")->isChecked());
+    for (int type = kCTDPlotLogMag; type <= kCTDPlotIQvsTime; ++type) {
+        QAction* entry = MenuEntry(menu, QString::fromStdWString(CWPlotCTDWndw::PlotTypeText(type, false)));
+        ASSERT_NE(entry, nullptr) << type;
+        EXPECT_EQ(entry->isChecked(), type == kCTDPlotLogMag) << type;
+    }
     Choose(menu, "Paper Color Scheme");
 
     // The screen turns to paper: a white plot background.
     Shown paper;
     ASSERT_TRUE(PumpUntil([&] {
         RunInOwner([&] { paper = Read(); });
-        return paper.background == 0xFFFFFFFFu || (paper.background & 0xFFFFFFu) == 0xFFFFFFu;
+        return (paper.background & 0xFFFFFFu) == 0xFFFFFFu;
     }));
     QImage image;
     ASSERT_TRUE(PumpUntil([&] {
@@ -215,6 +221,8 @@ TEST_F(CWPlot2DQt, SaveImageThroughTheFileDialogWritesWhatTheScreenShows) {
 }
 
 TEST_F(CWPlot2DQt, PrintImageMakesOnePageTitledMorvoPlotWithThePlotCentred) {
+    if (!HasPoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
     const Shown s = Draw(kCTDPlotIQvsTime, -2.0, 2.0);
     GrabShowing(s, s.set1);
     Choose(OpenPopup(hwnd, PlotMiddle(s)), "Print Image...");

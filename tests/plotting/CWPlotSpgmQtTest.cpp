@@ -10,6 +10,7 @@
 
 #include "core/CKComplex.h"
 #include "platform/qt/QtCursors.h"
+#include "platform/qt/QtValueWindow.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWPlotSpgmWndw.h"
 #include "resources/SpgmCommands.h"
@@ -133,7 +134,32 @@ TEST_F(CWPlotSpgmQt, Toolbar209IsDockedLeftAndTheCursorFollowsTheTool) {
     Grab(hwnd).save("CWPlotSpgmQt.png");
 }
 
+TEST_F(CWPlotSpgmQt, TheValueReadOutShowsInsideTheImageAndGoesWhenTheMouseLeavesIt) {
+    GrabShown();
+    plat::QtClientArea* client = FrameOf(hwnd)->Client();
+    plat::QtValueWindow* readOut = client->ValueWindow();
+    ASSERT_NE(readOut, nullptr);
+    EXPECT_FALSE(readOut->isVisible());
+    const QRect inside = ImageInClient();
+    QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, inside.center());
+    ASSERT_TRUE(PumpUntil([&] { return readOut->isVisible(); }));
+    // Time, then frequency, of the cell under the mouse: the middle of a 40 ms capture centred at 1 GHz.
+    const QStringList time = readOut->Line(0).split(" = "), freq = readOut->Line(1).split(" = ");
+    ASSERT_EQ(time.size(), 2) << readOut->Line(0).toStdString();
+    ASSERT_EQ(freq.size(), 2) << readOut->Line(1).toStdString();
+    EXPECT_EQ(time[0], "Time (msec)");
+    EXPECT_NEAR(time[1].toDouble(), 20.0, 0.5);
+    EXPECT_EQ(freq[0], "Frequency (GHz)");
+    EXPECT_NEAR(freq[1].toDouble(), 1.0, 1e-3);
+    QTest::mouseMove(client, QPoint(inside.right() + 10, inside.center().y()));
+    EXPECT_TRUE(PumpUntil([&] { return !readOut->isVisible(); }));
+    QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(inside.right() + 10, inside.center().y()));
+}
+
 TEST_F(CWPlotSpgmQt, PrintGivesOnePaperColouredPageWhileTheScreenStaysBlack) {
+    if (!HasPoppler())
+        GTEST_SKIP() << "poppler-utils is not installed";
     const QImage before = GrabShown();
     const QRgb black = CWColors::GetQColor(0).rgb();
     // A background pixel of the screen: left of the colour bar's labels, under the image's top.

@@ -14,8 +14,6 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +31,10 @@
 
 namespace plotqt {
 
+using guitest::HasPoppler;
+using guitest::InkBox;
+using guitest::PdfInfo;
+using guitest::PdfPage;
 using guitest::PumpUntil;
 
 // The first visible top-level window of a kind, or null.
@@ -59,38 +61,6 @@ inline int CountColor(const QImage& image, QRgb rgb, int left, int top, int righ
         for (int x = std::max(0, left); x <= std::min(image.width() - 1, right); ++x)
             count += (image.pixel(x, y) & 0xFFFFFFu) == (rgb & 0xFFFFFFu);
     return count;
-}
-
-// What poppler says of a PDF file ("Title:", "Pages:", ...); empty when pdfinfo is missing.
-inline QString PdfInfo(const QString& pdf) {
-    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
-        return QString();
-    QProcess process;
-    process.start("pdfinfo", {pdf});
-    process.waitForFinished(20000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The first page of a PDF file rendered by poppler at the resolution; null when pdftoppm is missing.
-inline QImage PdfPage(const QString& pdf, int dpi) {
-    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
-        return QImage();
-    const QString stem = pdf + "-page";
-    QProcess process;
-    process.start("pdftoppm",
-                  {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, stem});
-    process.waitForFinished(20000);
-    return QImage(stem + ".png");
-}
-
-// The bounding box of the pixels that are not white.
-inline QRect InkBox(const QImage& image) {
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu)
-                box |= QRect(x, y, 1, 1);
-    return box;
 }
 
 // The display server, a main frame owned by an owner thread, and that thread to run plot windows in.
