@@ -132,7 +132,9 @@ TEST_F(CWPlot2DQt, AOneVoltToneLandsWhereItsLimitsAndPlotAreaPutIt) {
                 static_cast<int>(std::lround(s.plot.top + (s.yMax - c.i(k)) / (s.yMax - s.yMin) * h));
             misses += !NearPixel(image, s.set1, x, y);
         }
-        EXPECT_EQ(misses, 0);
+        EXPECT_EQ(misses, 0) << "plot area " << s.plot.left << "," << s.plot.top << " to " << s.plot.right
+                             << "," << s.plot.bottom << " in a client of " << image.width() << " x "
+                             << image.height();
         // Nothing of the trace above its highest row (less a pixel), the legend's corner aside.
         const double level = c.type == kCTDPlotLogMag ? 10.0 : 1.0;  // the highest value of set 1
         const int top = static_cast<int>(std::lround(s.plot.top + (s.yMax - level) / (s.yMax - s.yMin) * h));

@@ -171,6 +171,12 @@ protected:
         }));
         hwnd = wnd->GetHwnd();
         ASSERT_TRUE(PumpUntil([&] { return FrameOf(hwnd) && FrameOf(hwnd)->isVisible(); }));
+        // The window has taken the client size the screen gives it, so its layout holds from here on.
+        ASSERT_TRUE(PumpUntil([&] {
+            QSize known;
+            RunInOwner([&] { known = QSize(wnd->clientWidth, wnd->clientHeight); });
+            return known == FrameOf(hwnd)->Client()->size();
+        }));
     }
     void TearDown() override {
         RunInOwner([this] {
