@@ -168,8 +168,7 @@ void CWPlotSpgmWndw::ClearImage() {
 }
 
 void CWPlotSpgmWndw::OnClientSizeChanged() {
-    Compute();
-    engine.DrawSpgm();
+    Guarded("CWPlotSpgmWndw::OnSize", [&] { Compute(), engine.DrawSpgm(); });
 }
 
 void CWPlotSpgmWndw::ShowToolbar(bool show) {

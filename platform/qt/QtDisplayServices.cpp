@@ -174,7 +174,12 @@ void QtDisplay::PrintPage(uint64_t requestId, std::shared_ptr<MessageQueue> owne
             device->setDocName(ToQString(document));
             QPainter painter;
             if (painter.begin(device.get())) {
-                painter.drawPicture(0, 0, **picture);
+                // The owner drew the page in the printer's own pixels; a picture replays scaled from
+                // its recording resolution to the device's, which would blow the page up off the paper.
+                const QPicture& recorded = **picture;
+                painter.scale(qreal(recorded.logicalDpiX()) / device->logicalDpiX(),
+                              qreal(recorded.logicalDpiY()) / device->logicalDpiY());
+                painter.drawPicture(0, 0, recorded);
                 if (painter.end())
                     reply.lParam = IDOK;
             }

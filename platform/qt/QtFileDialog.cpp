@@ -19,7 +19,13 @@ QtFileDialog::QtFileDialog(QWidget* parent, const FileDialogRequest& request)
     for (const auto& [description, pattern] : request.filters) {
         QString patterns = ToQString(pattern);
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        m_filters.append(ToQString(description) + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        // Descriptions often name their patterns already ("Bitmap Files (*.bmp)"): Qt's filter carries
+        // them once, in its own space-separated form.
+        QString text = ToQString(description);
+        const QString named = QStringLiteral("(") + ToQString(pattern) + QLatin1Char(')');
+        if (text.endsWith(named))
+            text = text.chopped(named.size()).trimmed();
+        m_filters.append(text + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     if (!m_filters.isEmpty()) {
         setNameFilters(m_filters);

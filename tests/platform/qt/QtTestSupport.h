@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -92,6 +95,44 @@ inline void Click(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton b
                         Qt::NoModifier);
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
+}
+
+// Whether poppler's tools that read PDF files back are installed.
+inline bool HasPoppler() {
+    return !QStandardPaths::findExecutable("pdfinfo").isEmpty() &&
+           !QStandardPaths::findExecutable("pdftoppm").isEmpty();
+}
+
+// What poppler says of a PDF file ("Title:", "Pages:", ...); empty when pdfinfo is missing.
+inline QString PdfInfo(const QString& pdf) {
+    if (QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        return QString();
+    QProcess process;
+    process.start("pdfinfo", {pdf});
+    process.waitForFinished(20000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The first page of a PDF file rendered by poppler at the resolution; null when pdftoppm is missing.
+inline QImage PdfPage(const QString& pdf, int dpi) {
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty())
+        return QImage();
+    const QString stem = pdf + "-page";
+    QProcess process;
+    process.start("pdftoppm",
+                  {"-png", "-r", QString::number(dpi), "-f", "1", "-l", "1", "-singlefile", pdf, stem});
+    process.waitForFinished(20000);
+    return QImage(stem + ".png");
+}
+
+// The bounding box of the pixels that are not white.
+inline QRect InkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu)
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 // The application (offscreen unless the environment names a platform) and a display server per test.
