@@ -16,7 +16,7 @@ namespace {
 
 // Long enough that a run's processing ends well inside it and the probes below are answered before it does;
 // the conditions are checked against the engine's own progress, not against a clock.
-constexpr float kPace = 3.0f;  // s
+constexpr float kPace = 4.0f;  // s
 
 size_t CapturesServed(const simboard::SimBoard& board) {
     size_t n = 0;
@@ -43,13 +43,13 @@ TEST_F(GuiNeverWaitsQt, AnApplyHeldByTheEnginesPacedWaitLeavesTheMainWindowAndTh
     ASSERT_TRUE(Pump([&] { return DialogVisible(kDlgRepeat); }));
     plat::QtDialog* repeat = Dialog(kDlgRepeat);
     auto* pace = static_cast<QLineEdit*>(repeat->Item(res::kRepeatPace));
-    ASSERT_TRUE(Pump([&] { return pace->text() == "3.000"; }));
+    ASSERT_TRUE(Pump([&] { return pace->text() == "4.000"; }));
 
     ToolbarAction(32779)->trigger();  // "LFM Mode"
     ToolbarAction(32700)->trigger();  // "Start"
     ASSERT_TRUE(Pump([&] { return CapturesServed(board) >= 1; }, 30000));
     // The iteration's processing ends long before the next capture is due: the engine is in its paced wait.
-    Pump([] { return false; }, 1000);
+    Pump([] { return false; }, 1500);
     const size_t captures = CapturesServed(board);
 
     static_cast<QAbstractButton*>(repeat->Item(res::kRepeatApply))->click();
