@@ -84,7 +84,11 @@ protected:
         static char name[] = "AppQtTest";
         static char* argv[] = {name, nullptr};
         if (!QApplication::instance())
-            new QApplication(argc, argv);  // lives as long as the program
+            qtApp = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() {
+        delete qtApp;
+        qtApp = nullptr;
     }
     void SetUp() override {
         display = std::make_unique<plat::QtDisplay>();
@@ -187,6 +191,7 @@ protected:
                   "");
     }
 
+    static inline QApplication* qtApp = nullptr;
     std::unique_ptr<plat::QtDisplay> display;
     std::filesystem::path root;
     std::unique_ptr<CWVexoApp> app;
