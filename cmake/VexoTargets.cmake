@@ -36,7 +36,8 @@ function(vexo_library name)
     endif()
 endfunction()
 
-# vexo_tests(DEPS ...): one GoogleTest executable per *Test.cpp file in the current folder.
+# vexo_tests(DEPS ...): one GoogleTest executable per *Test.cpp file in the current folder. Further CTest
+# properties of one file's tests may be set beforehand in VEXO_TEST_PROPERTIES_<file stem>.
 function(vexo_tests)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
@@ -45,6 +46,6 @@ function(vexo_tests)
         add_executable(${stem} ${test})
         target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
         gtest_discover_tests(${stem} DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}")
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}" ${VEXO_TEST_PROPERTIES_${stem}})
     endforeach()
 endfunction()

@@ -143,26 +143,37 @@ void QtClientArea::BuildStatusBar(const FrameDesc& desc) {
     m_statusBar = new QStatusBar(this);
     m_statusBar->setAutoFillBackground(true);
     m_statusBar->setSizeGripEnabled(false);
-    int left = 0;
+    m_paneEdges = desc.statusPaneEdges;
     for (int i = 0; i < desc.statusPanes; ++i) {
         auto* pane = new QLabel(m_statusBar);
         pane->setObjectName(QStringLiteral("pane%1").arg(i));
-        int edge = i < static_cast<int>(desc.statusPaneEdges.size()) ? desc.statusPaneEdges[i] : -1;
+        pane->setIndent(2);  // the text clear of the pane's left edge
         if (i > 0)
             pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        if (edge >= 0) {
-            // Panes with right edges lie side by side from the left, each as wide as its part.
-            pane->setFixedWidth(std::max(0, edge - left));
-            m_statusBar->addWidget(pane, 0);
-            left = edge;
-        } else if (i == 0) {
-            m_statusBar->addWidget(pane, 1);  // the message pane takes the spare width
-        } else if (desc.statusPaneEdges.empty()) {
-            m_statusBar->addPermanentWidget(pane);
-        } else {
-            m_statusBar->addWidget(pane, 1);  // up to the window's edge
+        // Panes with edges are placed by PlacePanes: the bar's own layout would add its margin and
+        // spacing to every pane's left and move each edge away from where the owner put it.
+        if (m_paneEdges.empty()) {
+            if (i == 0)
+                m_statusBar->addWidget(pane, 1);  // the message pane takes the spare width
+            else
+                m_statusBar->addPermanentWidget(pane);
         }
         m_panes.push_back(pane);
+    }
+}
+
+// Each pane from the previous one's right edge to its own, as the owner's parts lie: the first from the
+// bar's left, a pane without an edge up to the bar's right edge; a pane beyond the bar is clipped by it.
+void QtClientArea::PlacePanes() {
+    if (!m_statusBar || m_paneEdges.empty())
+        return;
+    constexpr int kTop = 2;  // the line above the panes
+    int left = 0;
+    for (size_t i = 0; i < m_panes.size(); ++i) {
+        int edge = i < m_paneEdges.size() ? m_paneEdges[i] : -1;
+        int right = edge >= 0 ? edge : m_statusBar->width();
+        m_panes[i]->setGeometry(left, kTop, std::max(0, right - left), m_statusBar->height() - kTop);
+        left = right;
     }
 }
 
@@ -209,6 +220,7 @@ void QtClientArea::LayOut() {
     }
     if (m_statusBar)
         m_statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    PlacePanes();
     if (m_mdi)
         m_mdi->lower();
     m_overlay->raise();

@@ -69,6 +69,7 @@ protected:
 private:
     void BuildToolbar(const std::vector<ToolbarButton>& buttons);
     void BuildStatusBar(const FrameDesc& desc);
+    void PlacePanes();
     void LayOut();
     void UpdateCursor(const QPoint& at);
 
@@ -81,6 +82,7 @@ private:
     QtValueWindow* m_value = nullptr;
     QtDragOverlay* m_overlay = nullptr;
     std::vector<QLabel*> m_panes;
+    std::vector<int> m_paneEdges;  // the owner's right edges; -1: up to the bar's right edge
     std::map<int, QAction*> m_buttons;
     QColor m_background;
     SharedImage m_image;

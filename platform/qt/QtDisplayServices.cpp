@@ -216,7 +216,7 @@ void QtDisplay::SetClipboardText(const std::wstring& text) {
     });
 }
 
-void QtDisplay::PostScreens(const std::shared_ptr<MessageQueue>& owner) {
+void QtDisplay::PostScreens(HWND frame, const std::shared_ptr<MessageQueue>& owner) {
     std::vector<RECT> screens;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary)
@@ -224,7 +224,8 @@ void QtDisplay::PostScreens(const std::shared_ptr<MessageQueue>& owner) {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen != primary)
             screens.push_back(ToRECT(screen->geometry()));
-    Msg msg{0, kWmScreens};
+    // Addressed to the frame: a message without a window reaches no window procedure of the owner.
+    Msg msg{frame, kWmScreens};
     msg.payload = std::move(screens);
     PostTo(owner, msg);
 }
@@ -236,7 +237,7 @@ void QtDisplay::WatchScreens() {
     auto changed = [this] {
         for (auto& [hwnd, entry] : m_windows)
             if (dynamic_cast<QtFrame*>(entry.widget.data()))
-                PostScreens(entry.owner.lock());
+                PostScreens(hwnd, entry.owner.lock());
     };
     auto watch = [this, changed](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, changed);

@@ -107,7 +107,10 @@ TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
         EXPECT_EQ(widths, QList<int>({150, 150, 300, 500}));
         auto* last = statusBar->findChild<QLabel*>(QStringLiteral("pane4"));
         ASSERT_NE(last, nullptr);
-        EXPECT_EQ(statusBar->findChild<QLabel*>(QStringLiteral("pane0"))->text(), QString("FMCOMMS3"));
+        // The text travels through the application thread: wait for it rather than for a set time.
+        auto* first = statusBar->findChild<QLabel*>(QStringLiteral("pane0"));
+        EXPECT_TRUE(PumpQtUntil([&] { return first->text() == QString("FMCOMMS3"); }))
+            << first->text().toStdString();
 
         auto png = root / "Ambrel Vexo.png";
         std::filesystem::create_directories(root);
