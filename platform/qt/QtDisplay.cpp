@@ -188,7 +188,7 @@ void QtDisplay::CreateFrame(HWND hwnd, std::shared_ptr<MessageQueue> owner, cons
         Register(hwnd, nullptr, owner, 0, 0);
         auto* frame = new QtFrame(desc, SinkFor(hwnd));
         Register(hwnd, frame, owner, 0, 0);
-        PostScreens(owner);
+        PostScreens(hwnd, owner);
         WatchScreens();
         if (desc.visible)
             frame->show();

@@ -140,7 +140,7 @@ private:
     void AdoptBox(uint64_t token, uint64_t requestId, const MessageQueue* owner, QWidget* box, int cancel);
     void ShowPopup(uint64_t token, uint64_t requestId, const MessageQueue* owner, QWidget* over,
                    const QPoint& global, const std::vector<MenuItem>& items);
-    void PostScreens(const std::shared_ptr<MessageQueue>& owner);
+    void PostScreens(HWND hwnd, const std::shared_ptr<MessageQueue>& owner);
     void WatchScreens();
     void ShowPrintDialog(uint64_t token, uint64_t requestId, const MessageQueue* owner, HWND parent);
     void ShowFileDialog(uint64_t token, uint64_t requestId, std::weak_ptr<MessageQueue> owner,

@@ -211,7 +211,8 @@ void QtDisplay::SetClipboardText(const std::wstring& text) {
     });
 }
 
-void QtDisplay::PostScreens(const std::shared_ptr<MessageQueue>& owner) {
+// Addressed to the frame, as every window message is: its owner's window procedure sees only those.
+void QtDisplay::PostScreens(HWND hwnd, const std::shared_ptr<MessageQueue>& owner) {
     std::vector<RECT> screens;
     QScreen* primary = QGuiApplication::primaryScreen();
     if (primary)
@@ -219,7 +220,7 @@ void QtDisplay::PostScreens(const std::shared_ptr<MessageQueue>& owner) {
     for (QScreen* screen : QGuiApplication::screens())
         if (screen != primary)
             screens.push_back(ToRECT(screen->geometry()));
-    Msg msg{0, kWmScreens};
+    Msg msg{hwnd, kWmScreens};
     msg.payload = std::move(screens);
     PostTo(owner, msg);
 }
@@ -231,7 +232,7 @@ void QtDisplay::WatchScreens() {
     auto changed = [this] {
         for (auto& [hwnd, entry] : m_windows)
             if (dynamic_cast<QtFrame*>(entry.widget.data()))
-                PostScreens(entry.owner.lock());
+                PostScreens(hwnd, entry.owner.lock());
     };
     auto watch = [this, changed](QScreen* screen) {
         connect(screen, &QScreen::geometryChanged, this, changed);
