@@ -85,6 +85,7 @@ board_pid=""
 screen_pid=""
 shooter_pid=""
 runtime=$(mktemp -d)
+# shellcheck disable=SC2317  # run by the EXIT trap
 cleanup() {
     for pid in "$shooter_pid" "$board_pid" "$screen_pid"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
@@ -142,7 +143,8 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
         cat "$runtime/Xvfb.log" >&2
         exit 1
     fi
-    export DISPLAY=":$(cat "$runtime/display")"
+    DISPLAY=":$(cat "$runtime/display")"
+    export DISPLAY
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
     shot="$folder/screen.png"
     (
