@@ -214,7 +214,7 @@ def scrolling_range(screen, settings, area, target_range):
     if not check(box is not None, "Scrolling Radar Range: no grid found in %s" % (area,)):
         return
     x0, y0, x1, y1 = box
-    r0 = float(settings["LFMRcvr:Range min"])
+    r0 = float(settings.get("LFMRcvr:Range min", "0"))  # a recall without it restores 0
     r1 = float(settings["LFMRcvr:Range max"])
     target_row = y1 - (target_range - r0) / (r1 - r0) * (y1 - y0)
 
