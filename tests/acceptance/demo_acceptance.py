@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""The demonstration as a new user meets it (scripts/demo.sh, README command 1), on the virtual screen that
-xvfb-run gives this test: once the simulated board's log shows enough captures, screenshots of the whole
-screen are checked by pixel probes at places computed from the demonstration's startup settings; then
-SIGTERM ends the application as File > "Exit" does, the board is released and no settings file changes.
+"""The demonstration as a new user meets it (scripts/demo.sh, README command 1). Once the simulated board's
+log shows enough captures, screenshots of the whole screen are checked by pixel probes at places computed
+from the demonstration's startup settings; then the application is ended as File > "Exit" ends it, the
+board is released and no settings file has changed.
 
+On the virtual screen that xvfb-run gives this test, with its own screenshots, ended by SIGTERM:
     xvfb-run -a -s "-screen 0 1600x1000x24" python3 demo_acceptance.py --build BUILD_DIR
+As on a machine without a display, with the script's virtual screen and screenshots, ended by Ctrl-C:
+    python3 demo_acceptance.py --build BUILD_DIR --without-display
 
 Only the standard library and ImageMagick's import and convert are used. The screenshots stay in
 BUILD_DIR/acceptance/demo for a look.
@@ -282,15 +285,87 @@ def look(png, settings):
     return found
 
 
+def wait_for(condition, timeout, demo):
+    start = time.monotonic()
+    while not condition() and demo.poll() is None and time.monotonic() - start < timeout:
+        time.sleep(0.2)
+    return condition()
+
+
+def screenshots_by_import(out, settings, log, demo, env):
+    """Screenshots of this test's screen; the failures of the last one looked at. The application draws
+    while it runs: a probe that meets a window half way through its redraw is looked at again later."""
+    found = []
+    for attempt in range(1, 4):
+        png = out / ("screen-%d.png" % attempt)
+        subprocess.run(["import", "-silent", "-window", "root", str(png)], check=True, env=env)
+        found = look(png, settings)
+        print("%s: %s" % (png, "every probe passed" if not found else "%d probes failed" % len(found)), flush=True)
+        for failure in found:
+            print("  " + failure, flush=True)
+        if not found:
+            break
+        seen = captures(log)
+        wait_for(lambda: captures(log) >= seen + 10, START_TIMEOUT, demo)
+    return found
+
+
+def screenshots_of_demo(out, settings, demo):
+    """The screenshots that the launch script writes of its virtual screen, each taken after the last look."""
+    shot = out / "screen.png"
+    found = ["no screenshot in %s" % shot]
+    for attempt in range(1, 4):
+        since = time.time()
+        if not wait_for(lambda: shot.exists() and shot.stat().st_mtime > since, 30.0, demo):
+            return ["no new screenshot in %s within 30 s" % shot]
+        png = out / ("screen-%d.png" % attempt)
+        shutil.copyfile(shot, png)
+        found = look(png, settings)
+        print("%s: %s" % (png, "every probe passed" if not found else "%d probes failed" % len(found)), flush=True)
+        for failure in found:
+            print("  " + failure, flush=True)
+        if not found:
+            break
+    return found
+
+
+def end(demo, app, sig, output):
+    """Sends the signal, to the application or to the script's process group as a terminal does for Ctrl-C;
+    the failures of the end."""
+    stopped = time.monotonic()
+    if app:
+        os.kill(app, sig)
+    else:
+        os.killpg(demo.pid, sig)
+    try:
+        status = demo.wait(timeout=SHUTDOWN_LIMIT + 30.0)
+    except subprocess.TimeoutExpired:
+        status = None
+    took = time.monotonic() - stopped
+    print("%s: the demonstration ended with status %s after %.1f s" % (signal.Signals(sig).name, status, took))
+    failures = []
+    if status is None or took > SHUTDOWN_LIMIT:
+        failures.append("the application did not end within %.1f s of %s"
+                        % (SHUTDOWN_LIMIT, signal.Signals(sig).name))
+    text = output.read_text()
+    if status != 0 or "The application ended (status 0)" not in text:
+        failures.append("the application did not end with status 0:\n" + text)
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, type=Path)
+    parser.add_argument("--without-display", action="store_true",
+                        help="as on a machine without a display: the script's own virtual screen and "
+                             "screenshots, and Ctrl-C")
     args = parser.parse_args()
     build = args.build.resolve()
-    out = build / "acceptance" / "demo"
+    headless = args.without_display
+    out = build / "acceptance" / ("demo-without-display" if headless else "demo")
     shutil.rmtree(out, ignore_errors=True)
     out.mkdir(parents=True)
-    if not os.environ.get("DISPLAY"):
+    if not headless and not os.environ.get("DISPLAY"):
         print("This test runs on a virtual screen: xvfb-run -a -s \"-screen 0 1600x1000x24\" ...")
         return 1
 
@@ -298,20 +373,22 @@ def main():
     # The test environment's offscreen platform would hide the windows from the screen.
     for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME"):
         env.pop(name, None)
+    if headless:
+        for name in ("DISPLAY", "XAUTHORITY", "XDG_RUNTIME_DIR"):
+            env.pop(name, None)
     port = free_port()
     output = out / "demo.out"
     log = out / "simboard.log"
     user_dir = out / "config" / "Ambrel Systems" / "Ambrel Vexo"
     startup = user_dir / "Ambrel Vexo Startup Settings.config"
     with open(output, "w") as sink:
+        # In a process group of its own, as a terminal's foreground job.
         demo = subprocess.Popen(["bash", str(DEMO), "--port", str(port), "--folder", str(out), str(build)],
-                                env=env, stdout=sink, stderr=subprocess.STDOUT)
+                                env=env, stdout=sink, stderr=subprocess.STDOUT, start_new_session=True)
     all_failures = []
     try:
         start = time.monotonic()
-        while captures(log) < CAPTURES and demo.poll() is None and time.monotonic() - start < START_TIMEOUT:
-            time.sleep(0.2)
-        if captures(log) < CAPTURES:
+        if not wait_for(lambda: captures(log) >= CAPTURES, START_TIMEOUT, demo):
             print(output.read_text())
             print("FAILED: %d captures in %.0f s" % (captures(log), time.monotonic() - start))
             return 1
@@ -323,40 +400,25 @@ def main():
         settings = settings_of(startup)
         before = hashes(out / "config")
 
-        # The application draws while it runs: a probe that meets a window half way through its redraw is
-        # looked at again on a later screenshot.
-        for attempt in range(1, 4):
-            png = out / ("screen-%d.png" % attempt)
-            subprocess.run(["import", "-silent", "-window", "root", str(png)], check=True, env=env)
-            found = look(png, settings)
-            print("%s: %s" % (png, "every probe passed" if not found else "%d probes failed" % len(found)),
-                  flush=True)
-            for failure in found:
-                print("  " + failure, flush=True)
-            if not found:
-                break
-            seen = captures(log)
-            while captures(log) < seen + 10 and demo.poll() is None:
-                time.sleep(0.2)
-        all_failures += found
-
-        app = child_named(demo.pid, "ambrel-vexo")
-        if app is None:
-            all_failures.append("the application is not running")
-        else:
-            stopped = time.monotonic()
-            os.kill(app, signal.SIGTERM)
-            try:
-                status = demo.wait(timeout=SHUTDOWN_LIMIT + 30.0)
-            except subprocess.TimeoutExpired:
-                status = None
-            took = time.monotonic() - stopped
-            print("SIGTERM: the demonstration ended with status %s after %.1f s" % (status, took))
-            if status is None or took > SHUTDOWN_LIMIT:
-                all_failures.append("the application did not end within %.1f s of SIGTERM" % SHUTDOWN_LIMIT)
+        if headless:
             text = output.read_text()
-            if status != 0 or "The application ended (status 0)" not in text:
-                all_failures.append("the application did not end with status 0:\n" + text)
+            shot = out / "screen.png"
+            for said in ("No display found", "A screenshot of it is written every 5 seconds to: %s" % shot,
+                         "Ctrl-C ends the demonstration."):
+                if said not in text:
+                    all_failures.append("the script does not say \"%s\":\n%s" % (said, text))
+            screen = re.search(r"virtual screen \(Xvfb (:\d+)", text)
+            all_failures += screenshots_of_demo(out, settings, demo)
+            all_failures += end(demo, None, signal.SIGINT, output)
+            if screen and Path("/tmp/.X11-unix/X" + screen.group(1)[1:]).exists():
+                all_failures.append("the virtual screen %s is still there" % screen.group(1))
+        else:
+            all_failures += screenshots_by_import(out, settings, log, demo, env)
+            app = child_named(demo.pid, "ambrel-vexo")
+            if app is None:
+                all_failures.append("the application is not running")
+            else:
+                all_failures += end(demo, app, signal.SIGTERM, output)
 
         lines = log.read_text().splitlines()
         opened = sum(1 for line in lines if line.endswith(" connection opened"))
@@ -365,11 +427,13 @@ def main():
             all_failures.append("the board's log shows no transmit buffer closed")
         if opened == 0 or closed != opened:
             all_failures.append("the board's log shows %d connections opened and %d closed" % (opened, closed))
+        if not lines or not lines[-1].endswith(" board   stopped"):
+            all_failures.append("the board was not stopped")
         if before != hashes(out / "config"):
             all_failures.append("a settings file changed or appeared while the demonstration ran")
     finally:
         if demo.poll() is None:
-            demo.terminate()
+            os.killpg(demo.pid, signal.SIGTERM)
             demo.wait(timeout=30)
 
     for failure in all_failures:
