@@ -79,6 +79,9 @@ if [ ! -e "$startup" ]; then
     address=127.0.0.1
     [ "$port" = 30431 ] || address=127.0.0.1:$port
     sed "s|^Instr:MultiXcvr:IP address = .*|Instr:MultiXcvr:IP address = \"$address\"|" "$template" >"$startup"
+    echo "Startup settings of the demonstration: $startup"
+else
+    echo "Startup settings kept from an earlier start: $startup (delete it for the demonstration's own)"
 fi
 
 board_pid=""
