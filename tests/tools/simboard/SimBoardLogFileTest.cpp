@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,11 +38,12 @@ std::vector<std::string> What(const std::vector<std::string>& lines, const std::
     return what;
 }
 
-int Count(const std::vector<std::string>& lines, const std::string& pattern) {
-    const std::regex re(pattern);
+// How many lines, whoever wrote them, say exactly this, or begin with it when told so.
+int Count(const std::vector<std::string>& lines, const std::string& text, bool prefix = false) {
     int count = 0;
     for (const std::string& line : lines) {
-        count += std::regex_search(line, re) ? 1 : 0;
+        const std::string what = line.size() > 19 ? line.substr(19) : std::string();
+        count += (prefix ? what.rfind(text, 0) == 0 : what == text) ? 1 : 0;
     }
     return count;
 }
@@ -78,7 +78,7 @@ TEST_F(SimBoardLogFileTest, AScriptSeesEachCaptureAsItHappensAndTheBoardReleased
     for (int capture = 1; capture <= 3; ++capture) {
         Receive(4096, &monitor, &echo);
         // Written out before the samples were sent: a reader sees it while the board runs.
-        EXPECT_EQ(Count(ReadLines(m_path), "^ *[0-9]+\\.[0-9]{3} #[0-9]+ +READBUF iio:device3 "), capture);
+        EXPECT_EQ(Count(ReadLines(m_path), "READBUF iio:device3 ", true), capture);
     }
     Stop();
 
@@ -89,18 +89,20 @@ TEST_F(SimBoardLogFileTest, AScriptSeesEachCaptureAsItHappensAndTheBoardReleased
     EXPECT_EQ(board.front(), "FMCOMMS3 serving " + uri);
     EXPECT_EQ(board.back(), "stopped");
     EXPECT_EQ(What({lines.back()}, "board"), std::vector<std::string>{"stopped"});
-    // The times go up from zero.
+    // The times go up from zero, in a column of their own.
     double previous = 0.0;
     for (const std::string& line : lines) {
+        ASSERT_GT(line.size(), 19u);
+        EXPECT_TRUE(line[10] == ' ' && (line[11] == '#' || line.compare(11, 6, "board ") == 0)) << line;
         const double seconds = std::stod(line.substr(0, 10));
         EXPECT_GE(seconds, previous) << line;
         previous = seconds;
     }
 
     // Control, transmit and receive connections: each opened once and closed once, its buffer in between.
-    const int opened = Count(lines, "#[0-9]+ +connection opened$");
+    const int opened = Count(lines, "connection opened");
     EXPECT_EQ(opened, 3);
-    EXPECT_EQ(Count(lines, "#[0-9]+ +connection closed$"), opened);
+    EXPECT_EQ(Count(lines, "connection closed"), opened);
     for (int connection = 1; connection <= opened; ++connection) {
         const std::vector<std::string> what = What(lines, "#" + std::to_string(connection));
         ASSERT_GE(what.size(), 2u);
@@ -108,18 +110,17 @@ TEST_F(SimBoardLogFileTest, AScriptSeesEachCaptureAsItHappensAndTheBoardReleased
         EXPECT_EQ(what.back(), "connection closed");
     }
     EXPECT_EQ(Count(lines,
-                    "transmit buffer iio:device2 \\(cf-ad9361-dds-core-lpc\\) opened: 1024 samples, "
-                    "cyclic, channels 00000003$"),
+                    "transmit buffer iio:device2 (cf-ad9361-dds-core-lpc) opened: 1024 samples, cyclic, "
+                    "channels 00000003"),
               1);
-    EXPECT_EQ(Count(lines, "transmit buffer iio:device2 \\(cf-ad9361-dds-core-lpc\\) closed$"), 1);
-    EXPECT_EQ(Count(lines,
-                    "receive buffer iio:device3 \\(cf-ad9361-lpc\\) opened: 4096 samples, "
-                    "channels 0000000f$"),
-              1);
-    EXPECT_EQ(Count(lines, "receive buffer iio:device3 \\(cf-ad9361-lpc\\) closed"), 1);
+    EXPECT_EQ(Count(lines, "transmit buffer iio:device2 (cf-ad9361-dds-core-lpc) closed"), 1);
+    EXPECT_EQ(
+        Count(lines, "receive buffer iio:device3 (cf-ad9361-lpc) opened: 4096 samples, channels 0000000f"),
+        1);
+    EXPECT_EQ(Count(lines, "receive buffer iio:device3 (cf-ad9361-lpc) closed", true), 1);
     // Every command is there as the client sent it.
-    EXPECT_EQ(Count(lines, " PRINT$"), 1);
-    EXPECT_EQ(Count(lines, " WRITEBUF iio:device2 4096$"), 1);
+    EXPECT_EQ(Count(lines, "PRINT"), 1);
+    EXPECT_EQ(Count(lines, "WRITEBUF iio:device2 4096"), 1);
 }
 
 TEST_F(SimBoardLogFileTest, AttributeValuesStayOnOneLine) {
