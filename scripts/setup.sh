@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only those missing), builds the project and then
-#   run  - starts the application (under Xvfb when there is no display);
-#   test - runs every test: a normal build, an AddressSanitizer and UndefinedBehaviorSanitizer build,
-#          and the Qt-free thread tests under ThreadSanitizer.
+#   run  - builds in build-run/ (no tests) and starts the demonstration, scripts/demo.sh: the simulated
+#          board and the application connected to it (on a virtual screen when there is no display);
+#   test - runs every test, the demonstration's acceptance test among them: a normal build in build/, an
+#          AddressSanitizer and UndefinedBehaviorSanitizer build, and the Qt-free thread tests under
+#          ThreadSanitizer.
+# Each mode has build folders of its own, so that neither reconfigures the other's.
 set -euo pipefail
 mode=${1:-run}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,12 +38,8 @@ configure_and_build() {  # dir, extra cmake arguments...
 
 case "$mode" in
 run)
-    configure_and_build build -DVEXO_TESTS=OFF -DVEXO_BENCH=OFF
-    if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-        echo "No display found: starting the application under Xvfb."
-        exec xvfb-run -a build/app/ambrel-vexo
-    fi
-    exec build/app/ambrel-vexo
+    configure_and_build build-run -DVEXO_TESTS=OFF -DVEXO_BENCH=OFF
+    exec scripts/demo.sh build-run
     ;;
 test)
     runtime=$(mktemp -d)

@@ -12,6 +12,7 @@
 
 #include "platform/Text.h"
 #include "tests/transceiver/XcvrTestSupport.h"
+#include "tools/demoinput/FilterFile.h"
 #include "transceiver/CKInstrIIOMultiXcvr.h"
 
 using namespace xcvrtest;
@@ -25,13 +26,7 @@ constexpr int kTargetDelay = 20;
 
 // A filter text that the board takes, whose clock chain sets the receive rate.
 std::string FilterText(long long rate) {
-    std::string text = "# test filter\nRX 3 GAIN -6 DEC 2\nTX 3 GAIN 0 INT 2\n";
-    for (int n = 0; n < 16; ++n)
-        text += std::to_string(n * 100) + "," + std::to_string(-n * 50) + "\n";
-    const std::string r = std::to_string(rate);
-    text += "RRX 960000000 240000000 120000000 60000000 40000000 " + r + "\n";
-    text += "RTX 960000000 240000000 120000000 60000000 40000000 " + r + "\nBWRX 16000000\nBWTX 16000000\n";
-    return text;
+    return demoinput::FilterFile::Text(rate);
 }
 
 // Each attribute write as "<device> [INPUT|OUTPUT <channel>] <attribute>=<value>".

@@ -34,6 +34,7 @@ void SessionBuffers::CloseAll() {
         if (b.output) {
             m_services.scene->ReleaseTransmitter(m_owner);
         }
+        LogBuffer(b, "closed with the connection");
     }
     m_buffers.clear();
     UpdateStreaming();
@@ -104,6 +105,9 @@ bool SessionBuffers::Open(const std::vector<std::string_view>& words) {
             std::make_unique<SliceEncoder>(info, buffer.layout, m_services.state->Model().complexSamples);
     }
     m_buffers.push_back(std::move(buffer));
+    const Buffer& opened = m_buffers.back();
+    LogBuffer(opened, "opened: " + std::to_string(opened.samples) + " samples" + (cyclic ? ", cyclic" : "") +
+                          ", channels " + FormatChannelMask(opened.mask));
     return Reply(0);
 }
 
@@ -119,9 +123,17 @@ bool SessionBuffers::Close(const std::vector<std::string_view>& words) {
     if (buffer->output) {
         m_services.scene->ReleaseTransmitter(m_owner);
     }
+    LogBuffer(*buffer, "closed");
     m_buffers.erase(m_buffers.begin() + (buffer - m_buffers.data()));
     UpdateStreaming();
     return Reply(0);
+}
+
+void SessionBuffers::LogBuffer(const Buffer& buffer, const std::string& what) {
+    const DeviceInfo& info = m_services.state->Model().devices[buffer.device];
+    m_services.log->Event(static_cast<int>(m_owner), std::string(buffer.output ? "transmit" : "receive") +
+                                                         " buffer " + info.id + " (" + info.name + ") " +
+                                                         what);
 }
 
 bool SessionBuffers::Pace(Buffer& buffer, std::size_t count) {

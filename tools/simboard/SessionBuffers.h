@@ -58,6 +58,8 @@ private:
     // -ENODEV, -EBADF or 0 with the buffer of the device named in words[1].
     int Lookup(const std::vector<std::string_view>& words, Buffer** buffer);
     bool Reply(long long value) { return m_stream.Send(IntegerLine(value)); }
+    // Tells the board's log file that a buffer opened or closed.
+    void LogBuffer(const Buffer& buffer, const std::string& what);
     void FillReceive(Buffer& buffer, std::size_t count);
     void TakeTransmit(const Buffer& buffer, const std::vector<char>& data);
     bool Pace(Buffer& buffer, std::size_t count);

@@ -57,6 +57,9 @@ bool SimBoard::Start() {
             m_error = "Unknown board model \"" + m_config.model + "\".";
             return false;
         }
+        if (!m_config.logFile.empty() && !m_log.FollowInFile(m_config.logFile, &m_error)) {
+            return false;
+        }
         m_state = std::make_unique<BoardState>(*m_model);
         SceneSettings scene;
         scene.targets = m_config.targets;
@@ -93,6 +96,7 @@ bool SimBoard::Start() {
             return false;
         }
         m_port = ntohs(address.sin_port);
+        m_log.Event(0, m_model->displayName + " serving " + Uri());
         m_running = true;
         m_acceptThread = std::thread(&SimBoard::AcceptLoop, this);
         return true;
@@ -136,6 +140,9 @@ void SimBoard::Stop() {
             ::close(fd);
             fd = -1;
         }
+    }
+    if (m_running) {
+        m_log.Event(0, "stopped");
     }
     m_running = false;
 }
@@ -197,13 +204,16 @@ void SimBoard::AcceptLoop() {
 }
 
 void SimBoard::Serve(Connection* connection) {
+    m_log.Event(connection->number, "connection opened");
     try {
         ProtocolSession session(m_services, *connection->stream, connection->number);
         session.Run();
     } catch (const std::exception&) {
         // A failed allocation ends this connection only; its buffers were released by the session.
     }
-    // Marked before the socket closes, so that a client who sees it closed finds the place free again.
+    // Logged and marked before the socket closes, so that a client who sees it closed finds the place free
+    // again and the line already written.
+    m_log.Event(connection->number, "connection closed");
     connection->finished = true;
     connection->stream->Shutdown();
 }
@@ -233,7 +243,8 @@ bool SimBoard::MakeRoom() {
     return true;
 }
 
-void SimBoard::Say(const std::string& message) const {
+void SimBoard::Say(const std::string& message) {
+    m_log.Event(0, message);
     if (m_config.console) {
         m_config.console(message);
     } else {

@@ -33,6 +33,8 @@ struct SimBoardConfig {
     // place to a new client when every place is taken.
     double idleTimeoutS = 60.0;
     std::size_t commandLogBytes = CommandLog::kMaxBytes;
+    // A file that follows the board: its commands, and its connections and buffers opening and closing.
+    std::string logFile;
     // Where the board's messages go; empty: standard error.
     std::function<void(const std::string&)> console;
 };
@@ -85,7 +87,7 @@ private:
     // With every place taken, closes the connection idle longest if it has been idle for the time-out; false
     // when none has. Called with m_connectionsMutex held.
     bool MakeRoom();
-    void Say(const std::string& message) const;
+    void Say(const std::string& message);
 
     SimBoardConfig m_config;
     const BoardModel* m_model = nullptr;

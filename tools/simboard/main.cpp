@@ -26,6 +26,8 @@ const char* const kUsage =
     "                       the others see the targets\n"
     "  --seed N             seed of the noise (default 1)\n"
     "  --no-pace            deliver samples as fast as asked, not at the sample rate\n"
+    "  --log FILE           follow the board in FILE, line by line as it happens: every command, the value\n"
+    "                       of every attribute write, and connections and buffers opening and closing\n"
     "  --list-models        list the board models and exit\n";
 
 bool ParseDouble(std::string_view text, double* value) {
@@ -87,6 +89,9 @@ int main(int argc, char** argv) {
         } else if (option == "--monitor-receiver") {
             ok = simboard::ParseWhole(value, &config.monitorReceiver) && config.monitorReceiver >= 1;
             config.monitorReceiver -= 1;
+        } else if (option == "--log") {
+            config.logFile = value;
+            ok = !config.logFile.empty();
         } else if (option == "--seed") {
             ok = simboard::ParseWhole(value, &config.seed);
         } else {

@@ -271,6 +271,7 @@ TEST_F(QtFrameTest, MainWindowStatusPanesEndAtTheOwnersEdgesAndScreensAreTold) {
     display->CreateFrame(kMain, owner.queue, MainDesc());
     const Msg* screens = owner.WaitFor(kWmScreens, 0);
     ASSERT_NE(screens, nullptr);
+    EXPECT_EQ(screens->hwnd, kMain);  // the main window's procedure sees only its own messages
     const auto* rects = std::any_cast<std::vector<RECT>>(&screens->payload);
     ASSERT_NE(rects, nullptr);
     ASSERT_FALSE(rects->empty());
