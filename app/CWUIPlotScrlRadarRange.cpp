@@ -1,7 +1,5 @@
 #include "app/CWUIPlotScrlRadarRange.h"
 
-#include <memory>
-
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
@@ -32,36 +30,19 @@ bool CWUIPlotScrlRadarRange::ApplySet(CWGetSetData* request) {
             SetInputData(static_cast<const CKFArrayLD*>(request->pointerValue));
             return true;
         case kScrlRangeParamVisible:
-            if (request->boolValue != IsVisible())
-                ShowWndw(request->boolValue);
             // A window shown for the first time must not show an empty frame.
-            return request->boolValue;
+            return ApplyVisible(request->boolValue);
         default:
             throw new CKError("Unknown parameter type.");
     }
 }
 
-void CWUIPlotScrlRadarRange::SetParamNoWait(CWGetSetData* request) {
-    const std::string name = MethodName("SetParamNoWait");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    std::unique_ptr<CWGetSetData> owned(request);
-    try {
-        switch (request->paramId) {
-            case kScrlRangeParamMoveWindow:
-                MoveWndw(request->rectValue);
-                break;
-            case kScrlRangeParamLimitRect:
-                SetLimitRect(request->rectValue);
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        owned.reset();
-        e->AddToCallStack(name.c_str());
-        CKError::ShowError(e);
-    }
+int CWUIPlotScrlRadarRange::MoveWindowParam() const {
+    return kScrlRangeParamMoveWindow;
+}
+
+int CWUIPlotScrlRadarRange::LimitRectParam() const {
+    return kScrlRangeParamLimitRect;
 }
 
 void CWUIPlotScrlRadarRange::GetParam(CWGetSetData* request) {
@@ -92,8 +73,7 @@ void CWUIPlotScrlRadarRange::SaveSettings(CKAppSettings* settings) {
     try {
         if (!settings)
             throw new CKError("Null pointer to input data.");
-        settings->SetValue(kKeyVisible, IsVisible());
-        settings->SetValue(kKeyWindowRect, windowRect);
+        SavePlacement(settings, kKeyVisible, kKeyWindowRect);
         settings->SetValue(kKeyScaleMin, plot.colorScaleMin);
         settings->SetValue(kKeyScaleMax, plot.colorScaleMax);
     } catch (CKError* e) {
@@ -106,18 +86,7 @@ void CWUIPlotScrlRadarRange::RecallSettings(CKAppSettings* settings) {
     try {
         if (!settings)
             throw new CKError("Null pointer to input data.");
-        bool shown = false;
-        if (settings->GetValue(kKeyVisible, &shown)) {
-            if (shown) {
-                RECT rect{0, 0, 0, 0};
-                if (settings->GetValue(kKeyWindowRect, &rect))
-                    MoveWndw(rect);
-                if (!IsVisible())
-                    ShowWndw(true);
-            } else if (IsVisible()) {
-                ShowWndw(false);
-            }
-        }
+        RecallPlacement(settings, kKeyVisible, kKeyWindowRect);
         float value = 0.0f;
         if (settings->GetValue(kKeyScaleMin, &value))
             plot.colorScaleMin = value;

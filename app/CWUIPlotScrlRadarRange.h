@@ -13,7 +13,6 @@ public:
     // "Reset Scrolling".
     void OnPlotClear() override;
 
-    void SetParamNoWait(CWGetSetData* request) override;
     void GetParam(CWGetSetData* request) override;
     void SaveSettings(CKAppSettings* settings) override;
     void RecallSettings(CKAppSettings* settings) override;
@@ -21,4 +20,6 @@ public:
 protected:
     bool ApplySet(CWGetSetData* request) override;
     void DrawAfterSignal() override { Redraw(); }
+    int MoveWindowParam() const override;
+    int LimitRectParam() const override;
 };

@@ -1,7 +1,5 @@
 #include "app/CWUIPlotSpgm.h"
 
-#include <memory>
-
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKCArrayTD.h"
@@ -14,11 +12,6 @@ void CWUIPlotSpgm::OnPlotClear() {
     Redraw();
 }
 
-void CWUIPlotSpgm::CheckPrefix() const {
-    if (!prefix)
-        throw new CKError("Programming error: Settings prefix string not set.");
-}
-
 bool CWUIPlotSpgm::ApplySet(CWGetSetData* request) {
     switch (request->paramId) {
         case kPlotParamInputData:
@@ -28,15 +21,9 @@ bool CWUIPlotSpgm::ApplySet(CWGetSetData* request) {
             SetInputData(static_cast<const CKCArrayTD*>(request->pointerValue));
             return true;
         case kPlotParamVisible:
-            if (request->boolValue != IsVisible())
-                ShowWndw(request->boolValue);
-            return request->boolValue;
+            return ApplyVisible(request->boolValue);
         case kPlotParamSettingsPrefix:
-            prefix.reset();
-            if (!request->stringValue)
-                throw new CKError("Programming error: Null pointer to settings prefix string.");
-            if (*request->stringValue)
-                prefix = request->stringValue;
+            SetSettingsPrefix(request->stringValue);
             return false;
         case kPlotParamToolbar:
             ShowToolbar(request->boolValue);
@@ -50,29 +37,6 @@ void CWUIPlotSpgm::DrawAfterSignal() {
     Compute();
     engine.DrawSpgm();
     Redraw();
-}
-
-void CWUIPlotSpgm::SetParamNoWait(CWGetSetData* request) {
-    const std::string name = MethodName("SetParamNoWait");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    std::unique_ptr<CWGetSetData> owned(request);
-    try {
-        switch (request->paramId) {
-            case kPlotParamMoveWindow:
-                MoveWndw(request->rectValue);
-                break;
-            case kPlotParamLimitRect:
-                SetLimitRect(request->rectValue);
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        owned.reset();
-        e->AddToCallStack(name.c_str());
-        CKError::ShowError(e);
-    }
 }
 
 void CWUIPlotSpgm::GetParam(CWGetSetData* request) {
@@ -104,8 +68,7 @@ void CWUIPlotSpgm::SaveSettings(CKAppSettings* settings) {
         CheckPrefix();
         if (!settings)
             throw new CKError("Null pointer to input data.");
-        settings->SetValue(Key(L"Visible").c_str(), IsVisible());
-        settings->SetValue(Key(L"Window rect").c_str(), windowRect);
+        SavePlacement(settings, Key(L"Visible"), Key(L"Window rect"));
         settings->SetValue(Key(L"Power scale min").c_str(), powerScaleMin);
         settings->SetValue(Key(L"Power scale max").c_str(), powerScaleMax);
         settings->SetValue(Key(L"Auto time range").c_str(), autoTimeRange);
@@ -127,18 +90,7 @@ void CWUIPlotSpgm::RecallSettings(CKAppSettings* settings) {
         CheckPrefix();
         if (!settings)
             throw new CKError("Null pointer to input data.");
-        bool shown = false;
-        if (settings->GetValue(Key(L"Visible").c_str(), &shown)) {
-            if (shown) {
-                RECT rect{0, 0, 0, 0};
-                if (settings->GetValue(Key(L"Window rect").c_str(), &rect))
-                    MoveWndw(rect);
-                if (!IsVisible())
-                    ShowWndw(true);
-            } else if (IsVisible()) {
-                ShowWndw(false);
-            }
-        }
+        RecallPlacement(settings, Key(L"Visible"), Key(L"Window rect"));
         settings->GetValue(Key(L"Power scale min").c_str(), &powerScaleMin);
         settings->GetValue(Key(L"Power scale max").c_str(), &powerScaleMax);
         settings->GetValue(Key(L"Auto time range").c_str(), &autoTimeRange);
