@@ -53,6 +53,33 @@ void CWUIFace::SetParam(CWGetSetData* request) {
     }
 }
 
+void CWUIFace::GetParam(CWGetSetData* request) {
+    const std::string name = MethodName("GetParam");
+    if (!request)
+        throw new CKError("Null pointer to input data.", name.c_str());
+    try {
+        ReadParam(request);
+    } catch (CKError* e) {
+        e->AddToCallStack(name.c_str());
+        request->SetError(e);
+    }
+    request->SignalDone();
+}
+
+void CWUIFace::WithSettings(const char* method, CKAppSettings* settings, bool prefixed,
+                            const std::function<void()>& work) {
+    try {
+        if (prefixed)
+            CheckPrefix();
+        if (!settings)
+            throw new CKError("Null pointer to input data.");
+        work();
+    } catch (CKError* e) {
+        e->AddToCallStack(MethodName(method).c_str());
+        throw;
+    }
+}
+
 int CWUIFace::MoveWindowParam() const {
     return kPlotParamMoveWindow;
 }

@@ -6,6 +6,7 @@
 // image face); it runs only in its window's thread.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,7 +39,8 @@ public:
     void SetParam(CWGetSetData* request);
     // Moves the window or sets its limit rectangle, then deletes the request; errors are shown here.
     virtual void SetParamNoWait(CWGetSetData* request);
-    virtual void GetParam(CWGetSetData* request) = 0;
+    // Reads the value (ReadParam), then signals; an error goes to the sender.
+    virtual void GetParam(CWGetSetData* request);
     virtual void SaveSettings(CKAppSettings* settings) = 0;
     virtual void RecallSettings(CKAppSettings* settings) = 0;
 
@@ -46,6 +48,8 @@ protected:
     // One waiting set; true when the face must draw after the signal.
     virtual bool ApplySet(CWGetSetData* request) = 0;
     virtual void DrawAfterSignal() = 0;
+    // One get: the value and its type into the request; "Unknown parameter type." for another id.
+    virtual void ReadParam(CWGetSetData* request) = 0;
     // The face's parameter numbers of the sets without waiting.
     virtual int MoveWindowParam() const;
     virtual int LimitRectParam() const;
@@ -57,6 +61,11 @@ protected:
     void SavePlacement(CKAppSettings* settings, const std::wstring& visibleKey, const std::wstring& rectKey);
     void RecallPlacement(CKAppSettings* settings, const std::wstring& visibleKey,
                          const std::wstring& rectKey);
+
+    // A save or a recall: the prefix checked (for a face whose keys stand under one), then the
+    // settings, then the work; errors get the method's name added and go on to the caller.
+    void WithSettings(const char* method, CKAppSettings* settings, bool prefixed,
+                      const std::function<void()>& work);
 
     std::string MethodName(const char* method) const;
     // The prefix and a name; CheckPrefix raises when the prefix was never set.

@@ -28,37 +28,24 @@ bool CWUIPlotFace::ApplySet(CWGetSetData* request) {
     throw new CKError("Unknown parameter type.");
 }
 
-void CWUIPlotFace::GetParam(CWGetSetData* request) {
-    const std::string name = MethodName("GetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    try {
-        switch (request->paramId) {
-            case kPlotParamVisible:
-                request->boolValue = Wndw().IsVisible();
-                request->dataType = kDataTypeBool;
-                break;
-            case kPlotParamToolbar:
-                if (!HasToolbarParam())
-                    throw new CKError("Unknown parameter type.");
-                request->boolValue = Wndw().toolbarShown;
-                request->dataType = kDataTypeBool;
-                break;
-            default:
+void CWUIPlotFace::ReadParam(CWGetSetData* request) {
+    switch (request->paramId) {
+        case kPlotParamVisible:
+            request->boolValue = Wndw().IsVisible();
+            break;
+        case kPlotParamToolbar:
+            if (!HasToolbarParam())
                 throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
+            request->boolValue = Wndw().toolbarShown;
+            break;
+        default:
+            throw new CKError("Unknown parameter type.");
     }
-    request->SignalDone();
+    request->dataType = kDataTypeBool;
 }
 
 void CWUIPlotFace::SaveSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
+    WithSettings("SaveSettings", settings, true, [&] {
         CWPlot2DToolWndw& wnd = Wndw();
         SavePlacement(settings, Key(L"Visible"), Key(L"Window rect"));
         settings->SetValue(Key(L"Xscale min value").c_str(), wnd.xMin);
@@ -69,10 +56,7 @@ void CWUIPlotFace::SaveSettings(CKAppSettings* settings) {
         settings->SetValue(Key(L"Yscale auto").c_str(), wnd.yAutoScale);
         if (HasPlotType())
             settings->SetValue(Key(L"Plot type").c_str(), GetPlotTypeValue());
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SaveSettings").c_str());
-        throw;
-    }
+    });
 }
 
 void CWUIPlotFace::RecallSettings(CKAppSettings* settings) {
@@ -80,10 +64,7 @@ void CWUIPlotFace::RecallSettings(CKAppSettings* settings) {
 }
 
 void CWUIPlotFace::RecallSection(CKAppSettings* settings, const std::function<void()>& recall) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
+    WithSettings("RecallSettings", settings, true, [&] {
         settings->ExtractSection(GetSettingsPrefix()->c_str());
         settings->SetUseSection(true);
         try {
@@ -93,10 +74,7 @@ void CWUIPlotFace::RecallSection(CKAppSettings* settings, const std::function<vo
             throw;
         }
         settings->SetUseSection(false);
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("RecallSettings").c_str());
-        throw;
-    }
+    });
 }
 
 void CWUIPlotFace::RecallKeys(CKAppSettings* settings) {

@@ -17,7 +17,6 @@ public:
     CWPlot2DToolWndw& Wndw() override = 0;
 
     // A face with its own parameter numbers or keys overrides these.
-    void GetParam(CWGetSetData* request) override;
     void SaveSettings(CKAppSettings* settings) override;
     void RecallSettings(CKAppSettings* settings) override;
 
@@ -28,14 +27,15 @@ protected:
     // Copies the input when the window is visible (true), ignores it otherwise (false).
     virtual bool ApplyInput(CWGetSetData* request) = 0;
     void DrawAfterSignal() override { OnPlotRedraw(); }
+    // The visibility, and the toolbar where the face has it.
+    void ReadParam(CWGetSetData* request) override;
     virtual bool HasToolbarParam() const { return true; }
     // "%sPlot type".
     virtual bool HasPlotType() const { return true; }
     virtual int GetPlotTypeValue() { return 0; }
     virtual void SetPlotTypeValue(int) {}
 
-    // Checks the prefix and the settings, then makes the prefix's section the current one while recall
-    // reads it; errors get "RecallSettings" added.
+    // The prefix's section of the settings made the current one while recall reads it.
     void RecallSection(CKAppSettings* settings, const std::function<void()>& recall);
 
 private:

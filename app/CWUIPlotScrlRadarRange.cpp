@@ -45,55 +45,36 @@ int CWUIPlotScrlRadarRange::LimitRectParam() const {
     return kScrlRangeParamLimitRect;
 }
 
-void CWUIPlotScrlRadarRange::GetParam(CWGetSetData* request) {
-    const std::string name = MethodName("GetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    try {
-        switch (request->paramId) {
-            case kScrlRangeParamVisible:
-                request->boolValue = IsVisible();
-                request->dataType = kDataTypeBool;
-                break;
-            case kScrlRangeParamNumRangePoints:
-                request->intValue = GetNumRangePoints();
-                request->dataType = kDataTypeInt;
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
+void CWUIPlotScrlRadarRange::ReadParam(CWGetSetData* request) {
+    switch (request->paramId) {
+        case kScrlRangeParamVisible:
+            request->boolValue = IsVisible();
+            request->dataType = kDataTypeBool;
+            break;
+        case kScrlRangeParamNumRangePoints:
+            request->intValue = GetNumRangePoints();
+            request->dataType = kDataTypeInt;
+            break;
+        default:
+            throw new CKError("Unknown parameter type.");
     }
-    request->SignalDone();
 }
 
 void CWUIPlotScrlRadarRange::SaveSettings(CKAppSettings* settings) {
-    try {
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
+    WithSettings("SaveSettings", settings, false, [&] {
         SavePlacement(settings, kKeyVisible, kKeyWindowRect);
         settings->SetValue(kKeyScaleMin, plot.colorScaleMin);
         settings->SetValue(kKeyScaleMax, plot.colorScaleMax);
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SaveSettings").c_str());
-        throw;
-    }
+    });
 }
 
 void CWUIPlotScrlRadarRange::RecallSettings(CKAppSettings* settings) {
-    try {
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
+    WithSettings("RecallSettings", settings, false, [&] {
         RecallPlacement(settings, kKeyVisible, kKeyWindowRect);
         float value = 0.0f;
         if (settings->GetValue(kKeyScaleMin, &value))
             plot.colorScaleMin = value;
         if (settings->GetValue(kKeyScaleMax, &value))
             plot.colorScaleMax = value;
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("RecallSettings").c_str());
-        throw;
-    }
+    });
 }

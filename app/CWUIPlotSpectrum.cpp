@@ -64,30 +64,21 @@ int CWUIPlotSpectrum::LimitRectParam() const {
     return kSpectrumParamLimitRect;
 }
 
-void CWUIPlotSpectrum::GetParam(CWGetSetData* request) {
-    const std::string name = MethodName("GetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    try {
-        switch (request->paramId) {
-            case kSpectrumParamVisible:
-                request->boolValue = IsVisible();
-                break;
-            case kSpectrumParamKeepVisible:
-                request->boolValue = keepVisible;
-                break;
-            case kSpectrumParamToolbar:
-                request->boolValue = toolbarShown;
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-        request->dataType = kDataTypeBool;
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
+void CWUIPlotSpectrum::ReadParam(CWGetSetData* request) {
+    switch (request->paramId) {
+        case kSpectrumParamVisible:
+            request->boolValue = IsVisible();
+            break;
+        case kSpectrumParamKeepVisible:
+            request->boolValue = keepVisible;
+            break;
+        case kSpectrumParamToolbar:
+            request->boolValue = toolbarShown;
+            break;
+        default:
+            throw new CKError("Unknown parameter type.");
     }
-    request->SignalDone();
+    request->dataType = kDataTypeBool;
 }
 
 std::wstring CWUIPlotSpectrum::BandKey(int band, const wchar_t* name) const {
@@ -95,15 +86,7 @@ std::wstring CWUIPlotSpectrum::BandKey(int band, const wchar_t* name) const {
 }
 
 void CWUIPlotSpectrum::SaveSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
-        SaveKeys(settings);
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SaveSettings").c_str());
-        throw;
-    }
+    WithSettings("SaveSettings", settings, true, [&] { SaveKeys(settings); });
 }
 
 void CWUIPlotSpectrum::SaveKeys(CKAppSettings* s) {

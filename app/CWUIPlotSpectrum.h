@@ -15,7 +15,6 @@ public:
     void OnPlotClear() override;
     void OnRecallReset() override { ClearDatasets(); }
 
-    void GetParam(CWGetSetData* request) override;
     void SaveSettings(CKAppSettings* settings) override;
     void RecallSettings(CKAppSettings* settings) override;
 
@@ -24,6 +23,8 @@ protected:
     // A CKCArrayTD as a plain pointer, copied only while the window is visible.
     bool ApplyInput(CWGetSetData* request) override;
     void DrawAfterSignal() override;
+    // The visibility, the keep-visible flag and the toolbar.
+    void ReadParam(CWGetSetData* request) override;
     int MoveWindowParam() const override;
     int LimitRectParam() const override;
 

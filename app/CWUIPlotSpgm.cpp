@@ -39,35 +39,22 @@ void CWUIPlotSpgm::DrawAfterSignal() {
     Redraw();
 }
 
-void CWUIPlotSpgm::GetParam(CWGetSetData* request) {
-    const std::string name = MethodName("GetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    try {
-        switch (request->paramId) {
-            case kPlotParamVisible:
-                request->boolValue = IsVisible();
-                request->dataType = kDataTypeBool;
-                break;
-            case kPlotParamToolbar:
-                request->boolValue = toolbarShown;
-                request->dataType = kDataTypeBool;
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
+void CWUIPlotSpgm::ReadParam(CWGetSetData* request) {
+    switch (request->paramId) {
+        case kPlotParamVisible:
+            request->boolValue = IsVisible();
+            break;
+        case kPlotParamToolbar:
+            request->boolValue = toolbarShown;
+            break;
+        default:
+            throw new CKError("Unknown parameter type.");
     }
-    request->SignalDone();
+    request->dataType = kDataTypeBool;
 }
 
 void CWUIPlotSpgm::SaveSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
+    WithSettings("SaveSettings", settings, true, [&] {
         SavePlacement(settings, Key(L"Visible"), Key(L"Window rect"));
         settings->SetValue(Key(L"Power scale min").c_str(), powerScaleMin);
         settings->SetValue(Key(L"Power scale max").c_str(), powerScaleMax);
@@ -79,17 +66,11 @@ void CWUIPlotSpgm::SaveSettings(CKAppSettings* settings) {
         settings->SetValue(Key(L"Auto RBW").c_str(), autoRBW);
         settings->SetValue(Key(L"RBW").c_str(), rbw);
         settings->SetValue(Key(L"DSP window").c_str(), static_cast<int>(dspWindow));
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SaveSettings").c_str());
-        throw;
-    }
+    });
 }
 
 void CWUIPlotSpgm::RecallSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
+    WithSettings("RecallSettings", settings, true, [&] {
         RecallPlacement(settings, Key(L"Visible"), Key(L"Window rect"));
         settings->GetValue(Key(L"Power scale min").c_str(), &powerScaleMin);
         settings->GetValue(Key(L"Power scale max").c_str(), &powerScaleMax);
@@ -103,8 +84,5 @@ void CWUIPlotSpgm::RecallSettings(CKAppSettings* settings) {
         int shape = dspWindow;
         if (settings->GetValue(Key(L"DSP window").c_str(), &shape))
             dspWindow = shape;
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("RecallSettings").c_str());
-        throw;
-    }
+    });
 }

@@ -13,11 +13,11 @@ public:
     // The image black and not drawn until the next capture.
     void OnPlotClear() override;
 
-    void GetParam(CWGetSetData* request) override;
     void SaveSettings(CKAppSettings* settings) override;
     void RecallSettings(CKAppSettings* settings) override;
 
 protected:
     bool ApplySet(CWGetSetData* request) override;
     void DrawAfterSignal() override;
+    void ReadParam(CWGetSetData* request) override;
 };

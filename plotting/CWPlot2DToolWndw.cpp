@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "core/CKError.h"
-#include "platform/FrameMetrics.h"
-#include "platform/MessageQueue.h"
 #include "platform/qtgui/QtFonts.h"
 #include "plotting/CWPlotCommandIds.h"
 #include "resources/PlotCommands.h"

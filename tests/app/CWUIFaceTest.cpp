@@ -21,7 +21,7 @@ using namespace plottest;
 
 ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-constexpr int kMoveParam = 7, kLimitParam = 8;
+constexpr int kVisibleParam = 2, kMoveParam = 7, kLimitParam = 8;
 
 class ProbeWndw : public CWChildFrameWndw {
 public:
@@ -39,12 +39,13 @@ public:
     const char* FaceName() const override { return "ProbeFace"; }
     void OnPlotRedraw() override {}
     void OnPlotClear() override {}
-    void GetParam(CWGetSetData* request) override { request->SignalDone(); }
     void SaveSettings(CKAppSettings* settings) override {
-        SavePlacement(settings, Key(L"Visible"), Key(L"Window rect"));
+        WithSettings("SaveSettings", settings, true,
+                     [&] { SavePlacement(settings, Key(L"Visible"), Key(L"Window rect")); });
     }
     void RecallSettings(CKAppSettings* settings) override {
-        RecallPlacement(settings, Key(L"Visible"), Key(L"Window rect"));
+        WithSettings("RecallSettings", settings, true,
+                     [&] { RecallPlacement(settings, Key(L"Visible"), Key(L"Window rect")); });
     }
 
     using CWUIFace::ApplyVisible;
@@ -52,6 +53,11 @@ public:
 protected:
     bool ApplySet(CWGetSetData*) override { return false; }
     void DrawAfterSignal() override {}
+    void ReadParam(CWGetSetData* request) override {
+        if (request->paramId != kVisibleParam)
+            throw new CKError("Unknown parameter type.");
+        request->boolValue = IsVisible();
+    }
     int MoveWindowParam() const override { return kMoveParam; }
     int LimitRectParam() const override { return kLimitParam; }
 };
@@ -167,6 +173,57 @@ TEST_F(FaceFixture, MovesAndLimitsGoUnderTheFacesOwnNumbersAndFreeTheRequest) {
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find(L"Unknown parameter type."), std::wstring::npos);
     EXPECT_EQ(face.windowRect, (RECT{30, 40, 230, 240}));
+}
+
+TEST_F(FaceFixture, AGetAlwaysSignalsAndAnUnknownIdGoesBackAsTheError) {
+    face.ShowWndw(true);
+    CWGetSetData visible;
+    visible.paramId = kVisibleParam;
+    face.GetParam(&visible);
+    EXPECT_TRUE(visible.event.Wait(0));
+    EXPECT_TRUE(visible.boolValue);
+    EXPECT_EQ(visible.GetError(), nullptr);
+
+    CWGetSetData other;
+    other.paramId = kMoveParam;
+    face.GetParam(&other);
+    EXPECT_TRUE(other.event.Wait(0));
+    ASSERT_NE(other.GetError(), nullptr);
+    EXPECT_EQ(std::wstring(other.GetError()->GetMessage()), L"Unknown parameter type.");
+    EXPECT_TRUE(ErrorTexts(display).empty());  // the sender's to show, not this thread's
+}
+
+TEST_F(FaceFixture, ASaveOrRecallWithoutPrefixOrSettingsIsRefusedWithItsName) {
+    struct Case {
+        const wchar_t* prefix;
+        bool withSettings;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {L"", true, L"Programming error: Settings prefix string not set."},
+        {L"", false, L"Programming error: Settings prefix string not set."},
+        {L"Probe:", false, L"Null pointer to input data."},
+    };
+    for (const Case& c : cases) {
+        face.SetSettingsPrefix(c.prefix);
+        for (bool save : {true, false}) {
+            CKAppSettings* target = c.withSettings ? &settings : nullptr;
+            try {
+                if (save)
+                    face.SaveSettings(target);
+                else
+                    face.RecallSettings(target);
+                ADD_FAILURE() << "taken: save " << save;
+            } catch (CKError* e) {
+                EXPECT_EQ(std::wstring(e->GetMessage()), c.message);
+                const char* stack = e->GetCallStack();
+                ASSERT_NE(stack, nullptr);
+                EXPECT_EQ(std::string(stack),
+                          save ? "ProbeFace::SaveSettings\n" : "ProbeFace::RecallSettings\n");
+                delete e;
+            }
+        }
+    }
 }
 
 TEST_F(FaceFixture, APrefixIsSetClearedOrRefused) {

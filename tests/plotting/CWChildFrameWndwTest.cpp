@@ -149,7 +149,7 @@ TEST_F(ChildFrameFixture, AToolbarWidthReportedWhileHiddenIsNotTaken) {
     EXPECT_EQ(wnd.shownToolbarWidth, 30);
 }
 
-TEST_F(ChildFrameFixture, MovesShowsAndCloseFollowTheServerAndKeepVisible) {
+TEST_F(ChildFrameFixture, MovesShowsAndCloseFollowTheServer) {
     ProbeFrame wnd(false);
     ASSERT_TRUE(wnd.CreateWndw(L"Probe", RECT{150, 150, 550, 550}, 0, nullptr));
     const plat::HWND hwnd = wnd.GetHwnd();
@@ -163,10 +163,7 @@ TEST_F(ChildFrameFixture, MovesShowsAndCloseFollowTheServerAndKeepVisible) {
     EXPECT_FALSE(wnd.IsVisible());
     wnd.WindowProc(plat::Msg{hwnd, plat::WM_SHOWWINDOW, 1, 0});
     EXPECT_TRUE(wnd.IsVisible());
-    wnd.keepVisible = true;
-    wnd.WindowProc(plat::Msg{hwnd, plat::WM_CLOSE});
-    EXPECT_TRUE(wnd.IsVisible());
-    wnd.keepVisible = false;
+    // Close with keepVisible: CWPlot2DToolWndwTest, through this same frame.
     wnd.WindowProc(plat::Msg{hwnd, plat::WM_CLOSE});
     EXPECT_FALSE(wnd.IsVisible());
 }
