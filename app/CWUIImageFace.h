@@ -1,38 +1,12 @@
-// What the faces of the two image windows (spectrogram, scrolling range) share: the waiting sets (apply,
-// signal, and only then draw), and the thread's view of them (the same operations the plot-window
-// thread family asks of every face). A face derives from its window class and from this; it runs only in
-// its window's thread.
+// The faces of the two image windows (spectrogram, scrolling range): what every face shares, with the
+// image frame as their window. A face derives from its window class and from this; it runs only in its
+// window's thread.
 #pragma once
 
-#include <string>
+#include "app/CWUIFace.h"
+#include "plotting/CWImageFrameWndw.h"
 
-class CKAppSettings;
-class CWGetSetData;
-class CWImageFrameWndw;
-
-class CWUIImageFace {
+class CWUIImageFace : public CWUIFace {
 public:
-    virtual ~CWUIImageFace() = default;
-
-    virtual CWImageFrameWndw& Wndw() = 0;
-    virtual const char* FaceName() const = 0;
-
-    virtual void OnPlotRedraw() = 0;
-    virtual void OnPlotClear() = 0;
-    virtual void OnRecallReset() { OnPlotClear(); }
-
-    // Applies, signals, and only then draws; an error before the signal goes to the sender, one after
-    // it is shown in this thread.
-    void SetParam(CWGetSetData* request);
-    virtual void SetParamNoWait(CWGetSetData* request) = 0;
-    virtual void GetParam(CWGetSetData* request) = 0;
-    virtual void SaveSettings(CKAppSettings* settings) = 0;
-    virtual void RecallSettings(CKAppSettings* settings) = 0;
-
-protected:
-    // One waiting set; true when the face must draw after the signal.
-    virtual bool ApplySet(CWGetSetData* request) = 0;
-    virtual void DrawAfterSignal() = 0;
-
-    std::string MethodName(const char* method) const;
+    CWImageFrameWndw& Wndw() override = 0;
 };

@@ -1,7 +1,5 @@
 #include "app/CWUIPlotFace.h"
 
-#include <memory>
-
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
@@ -9,43 +7,13 @@
 #include "core/CWThreadMessages.h"
 #include "plotting/CWPlot2DToolWndw.h"
 
-std::string CWUIPlotFace::MethodName(const char* method) const {
-    return std::string(FaceName()) + "::" + method;
-}
-
-std::wstring CWUIPlotFace::Key(const wchar_t* name) const {
-    return *prefix + name;
-}
-
-void CWUIPlotFace::CheckPrefix() const {
-    if (!prefix)
-        throw new CKError("Programming error: Settings prefix string not set.");
-}
-
-void CWUIPlotFace::SetSettingsPrefix(const wchar_t* text) {
-    try {
-        prefix.reset();
-        if (!text)
-            throw new CKError("Programming error: Null pointer to settings prefix string.");
-        if (*text)
-            prefix = text;
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SetSettingsPrefix").c_str());
-        throw;
-    }
-}
-
 bool CWUIPlotFace::ApplySet(CWGetSetData* request) {
     CWPlot2DToolWndw& wnd = Wndw();
     switch (request->paramId) {
         case kPlotParamInputData:
             return ApplyInput(request);
         case kPlotParamVisible:
-            if (request->boolValue && !wnd.IsVisible())
-                wnd.ShowWndw(true);
-            else if (!request->boolValue && wnd.IsVisible())
-                wnd.ShowWndw(false);
-            return request->boolValue;
+            return ApplyVisible(request->boolValue);
         case kPlotParamSettingsPrefix:
             SetSettingsPrefix(request->stringValue);
             return false;
@@ -60,87 +28,26 @@ bool CWUIPlotFace::ApplySet(CWGetSetData* request) {
     throw new CKError("Unknown parameter type.");
 }
 
-void CWUIPlotFace::SetParam(CWGetSetData* request) {
-    const std::string name = MethodName("SetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    bool draw = false;
-    try {
-        draw = ApplySet(request);
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
-        draw = false;
-    }
-    // From here on the request and whatever it points to are the sender's again.
-    request->SignalDone();
-    if (!draw)
-        return;
-    try {
-        DrawAfterSignal();
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        CKError::ShowError(e);
-    }
-}
-
-void CWUIPlotFace::SetParamNoWait(CWGetSetData* request) {
-    const std::string name = MethodName("SetParamNoWait");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    std::unique_ptr<CWGetSetData> owned(request);
-    try {
-        switch (request->paramId) {
-            case kPlotParamMoveWindow:
-                Wndw().MoveWndw(request->rectValue);
-                break;
-            case kPlotParamLimitRect:
-                Wndw().SetLimitRect(request->rectValue);
-                break;
-            default:
+void CWUIPlotFace::ReadParam(CWGetSetData* request) {
+    switch (request->paramId) {
+        case kPlotParamVisible:
+            request->boolValue = Wndw().IsVisible();
+            break;
+        case kPlotParamToolbar:
+            if (!HasToolbarParam())
                 throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        owned.reset();
-        e->AddToCallStack(name.c_str());
-        CKError::ShowError(e);
+            request->boolValue = Wndw().toolbarShown;
+            break;
+        default:
+            throw new CKError("Unknown parameter type.");
     }
-}
-
-void CWUIPlotFace::GetParam(CWGetSetData* request) {
-    const std::string name = MethodName("GetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    try {
-        switch (request->paramId) {
-            case kPlotParamVisible:
-                request->boolValue = Wndw().IsVisible();
-                request->dataType = kDataTypeBool;
-                break;
-            case kPlotParamToolbar:
-                if (!HasToolbarParam())
-                    throw new CKError("Unknown parameter type.");
-                request->boolValue = Wndw().toolbarShown;
-                request->dataType = kDataTypeBool;
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
-    }
-    request->SignalDone();
+    request->dataType = kDataTypeBool;
 }
 
 void CWUIPlotFace::SaveSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
+    WithSettings("SaveSettings", settings, true, [&] {
         CWPlot2DToolWndw& wnd = Wndw();
-        settings->SetValue(Key(L"Visible").c_str(), wnd.IsVisible());
-        settings->SetValue(Key(L"Window rect").c_str(), wnd.windowRect);
+        SavePlacement(settings, Key(L"Visible"), Key(L"Window rect"));
         settings->SetValue(Key(L"Xscale min value").c_str(), wnd.xMin);
         settings->SetValue(Key(L"Xscale max value").c_str(), wnd.xMax);
         settings->SetValue(Key(L"Xscale auto").c_str(), wnd.xAutoScale);
@@ -149,47 +56,30 @@ void CWUIPlotFace::SaveSettings(CKAppSettings* settings) {
         settings->SetValue(Key(L"Yscale auto").c_str(), wnd.yAutoScale);
         if (HasPlotType())
             settings->SetValue(Key(L"Plot type").c_str(), GetPlotTypeValue());
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SaveSettings").c_str());
-        throw;
-    }
+    });
 }
 
 void CWUIPlotFace::RecallSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
-        settings->ExtractSection(prefix->c_str());
+    RecallSection(settings, [&] { RecallKeys(settings); });
+}
+
+void CWUIPlotFace::RecallSection(CKAppSettings* settings, const std::function<void()>& recall) {
+    WithSettings("RecallSettings", settings, true, [&] {
+        settings->ExtractSection(GetSettingsPrefix()->c_str());
         settings->SetUseSection(true);
         try {
-            RecallKeys(settings);
+            recall();
         } catch (CKError*) {
             settings->SetUseSection(false);
             throw;
         }
         settings->SetUseSection(false);
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("RecallSettings").c_str());
-        throw;
-    }
+    });
 }
 
 void CWUIPlotFace::RecallKeys(CKAppSettings* settings) {
     CWPlot2DToolWndw& wnd = Wndw();
-    bool visible = false;
-    if (settings->GetValue(Key(L"Visible").c_str(), &visible)) {
-        if (visible) {
-            RECT rect{0, 0, 0, 0};
-            if (settings->GetValue(Key(L"Window rect").c_str(), &rect)) {
-                wnd.MoveWndw(rect);
-            }
-            if (!wnd.IsVisible())
-                wnd.ShowWndw(true);
-        } else if (wnd.IsVisible()) {
-            wnd.ShowWndw(false);
-        }
-    }
+    RecallPlacement(settings, Key(L"Visible"), Key(L"Window rect"));
     // Scale limits only in pairs: one key alone would leave a limit that was never saved with the other.
     double low = 0.0, high = 0.0;
     bool hasLow = settings->GetValue(Key(L"Xscale min value").c_str(), &low);

@@ -1,7 +1,5 @@
 #include "app/CWUIPlotScrlRadarRange.h"
 
-#include <memory>
-
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
@@ -32,99 +30,51 @@ bool CWUIPlotScrlRadarRange::ApplySet(CWGetSetData* request) {
             SetInputData(static_cast<const CKFArrayLD*>(request->pointerValue));
             return true;
         case kScrlRangeParamVisible:
-            if (request->boolValue != IsVisible())
-                ShowWndw(request->boolValue);
             // A window shown for the first time must not show an empty frame.
-            return request->boolValue;
+            return ApplyVisible(request->boolValue);
         default:
             throw new CKError("Unknown parameter type.");
     }
 }
 
-void CWUIPlotScrlRadarRange::SetParamNoWait(CWGetSetData* request) {
-    const std::string name = MethodName("SetParamNoWait");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    std::unique_ptr<CWGetSetData> owned(request);
-    try {
-        switch (request->paramId) {
-            case kScrlRangeParamMoveWindow:
-                MoveWndw(request->rectValue);
-                break;
-            case kScrlRangeParamLimitRect:
-                SetLimitRect(request->rectValue);
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        owned.reset();
-        e->AddToCallStack(name.c_str());
-        CKError::ShowError(e);
-    }
+int CWUIPlotScrlRadarRange::MoveWindowParam() const {
+    return kScrlRangeParamMoveWindow;
 }
 
-void CWUIPlotScrlRadarRange::GetParam(CWGetSetData* request) {
-    const std::string name = MethodName("GetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    try {
-        switch (request->paramId) {
-            case kScrlRangeParamVisible:
-                request->boolValue = IsVisible();
-                request->dataType = kDataTypeBool;
-                break;
-            case kScrlRangeParamNumRangePoints:
-                request->intValue = GetNumRangePoints();
-                request->dataType = kDataTypeInt;
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
+int CWUIPlotScrlRadarRange::LimitRectParam() const {
+    return kScrlRangeParamLimitRect;
+}
+
+void CWUIPlotScrlRadarRange::ReadParam(CWGetSetData* request) {
+    switch (request->paramId) {
+        case kScrlRangeParamVisible:
+            request->boolValue = IsVisible();
+            request->dataType = kDataTypeBool;
+            break;
+        case kScrlRangeParamNumRangePoints:
+            request->intValue = GetNumRangePoints();
+            request->dataType = kDataTypeInt;
+            break;
+        default:
+            throw new CKError("Unknown parameter type.");
     }
-    request->SignalDone();
 }
 
 void CWUIPlotScrlRadarRange::SaveSettings(CKAppSettings* settings) {
-    try {
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
-        settings->SetValue(kKeyVisible, IsVisible());
-        settings->SetValue(kKeyWindowRect, windowRect);
+    WithSettings("SaveSettings", settings, false, [&] {
+        SavePlacement(settings, kKeyVisible, kKeyWindowRect);
         settings->SetValue(kKeyScaleMin, plot.colorScaleMin);
         settings->SetValue(kKeyScaleMax, plot.colorScaleMax);
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SaveSettings").c_str());
-        throw;
-    }
+    });
 }
 
 void CWUIPlotScrlRadarRange::RecallSettings(CKAppSettings* settings) {
-    try {
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
-        bool shown = false;
-        if (settings->GetValue(kKeyVisible, &shown)) {
-            if (shown) {
-                RECT rect{0, 0, 0, 0};
-                if (settings->GetValue(kKeyWindowRect, &rect))
-                    MoveWndw(rect);
-                if (!IsVisible())
-                    ShowWndw(true);
-            } else if (IsVisible()) {
-                ShowWndw(false);
-            }
-        }
+    WithSettings("RecallSettings", settings, false, [&] {
+        RecallPlacement(settings, kKeyVisible, kKeyWindowRect);
         float value = 0.0f;
         if (settings->GetValue(kKeyScaleMin, &value))
             plot.colorScaleMin = value;
         if (settings->GetValue(kKeyScaleMax, &value))
             plot.colorScaleMax = value;
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("RecallSettings").c_str());
-        throw;
-    }
+    });
 }

@@ -13,12 +13,14 @@ public:
     // "Reset Scrolling".
     void OnPlotClear() override;
 
-    void SetParamNoWait(CWGetSetData* request) override;
-    void GetParam(CWGetSetData* request) override;
     void SaveSettings(CKAppSettings* settings) override;
     void RecallSettings(CKAppSettings* settings) override;
 
 protected:
     bool ApplySet(CWGetSetData* request) override;
     void DrawAfterSignal() override { Redraw(); }
+    // The visibility and the number of range points.
+    void ReadParam(CWGetSetData* request) override;
+    int MoveWindowParam() const override;
+    int LimitRectParam() const override;
 };

@@ -40,11 +40,7 @@ bool CWUIPlotSpectrum::ApplySet(CWGetSetData* request) {
             return false;
         case kSpectrumParamVisible:
             // A window kept visible is shown whatever the value and never hidden.
-            if ((request->boolValue || keepVisible) && !IsVisible())
-                ShowWndw(true);
-            else if (!request->boolValue && !keepVisible && IsVisible())
-                ShowWndw(false);
-            return request->boolValue;
+            return ApplyVisible(request->boolValue);
         case kSpectrumParamKeepVisible:
             keepVisible = request->boolValue;
             return false;
@@ -60,85 +56,42 @@ bool CWUIPlotSpectrum::ApplySet(CWGetSetData* request) {
     throw new CKError("Unknown parameter type.");
 }
 
-void CWUIPlotSpectrum::SetParamNoWait(CWGetSetData* request) {
-    const std::string name = MethodName("SetParamNoWait");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    std::unique_ptr<CWGetSetData> owned(request);
-    try {
-        switch (request->paramId) {
-            case kSpectrumParamMoveWindow:
-                MoveWndw(request->rectValue);
-                break;
-            case kSpectrumParamLimitRect:
-                SetLimitRect(request->rectValue);
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        owned.reset();
-        e->AddToCallStack(name.c_str());
-        CKError::ShowError(e);
-    }
+int CWUIPlotSpectrum::MoveWindowParam() const {
+    return kSpectrumParamMoveWindow;
 }
 
-void CWUIPlotSpectrum::GetParam(CWGetSetData* request) {
-    const std::string name = MethodName("GetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    try {
-        switch (request->paramId) {
-            case kSpectrumParamVisible:
-                request->boolValue = IsVisible();
-                break;
-            case kSpectrumParamKeepVisible:
-                request->boolValue = keepVisible;
-                break;
-            case kSpectrumParamToolbar:
-                request->boolValue = toolbarShown;
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-        request->dataType = kDataTypeBool;
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
-    }
-    request->SignalDone();
+int CWUIPlotSpectrum::LimitRectParam() const {
+    return kSpectrumParamLimitRect;
 }
 
-std::wstring CWUIPlotSpectrum::Key(const wchar_t* name) const {
-    return *GetSettingsPrefix() + name;
+void CWUIPlotSpectrum::ReadParam(CWGetSetData* request) {
+    switch (request->paramId) {
+        case kSpectrumParamVisible:
+            request->boolValue = IsVisible();
+            break;
+        case kSpectrumParamKeepVisible:
+            request->boolValue = keepVisible;
+            break;
+        case kSpectrumParamToolbar:
+            request->boolValue = toolbarShown;
+            break;
+        default:
+            throw new CKError("Unknown parameter type.");
+    }
+    request->dataType = kDataTypeBool;
 }
 
 std::wstring CWUIPlotSpectrum::BandKey(int band, const wchar_t* name) const {
     return *GetSettingsPrefix() + L"PiB band" + std::to_wstring(band) + L" " + name;
 }
 
-void CWUIPlotSpectrum::CheckPrefix() const {
-    if (!GetSettingsPrefix())
-        throw new CKError("Programming error: Settings prefix string not set.");
-}
-
 void CWUIPlotSpectrum::SaveSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
-        SaveKeys(settings);
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SaveSettings").c_str());
-        throw;
-    }
+    WithSettings("SaveSettings", settings, true, [&] { SaveKeys(settings); });
 }
 
 void CWUIPlotSpectrum::SaveKeys(CKAppSettings* s) {
     auto put = [&](const wchar_t* name, auto value) { s->SetValue(Key(name).c_str(), value); };
-    if (!keepVisible)
-        put(L"Visible", IsVisible());
-    put(L"Window rect", windowRect);
+    SavePlacement(s, Key(L"Visible"), Key(L"Window rect"));
     put(L"Auto num freqs on", spectrum->GetAutoNumFreqs());
     put(L"Num freqs", spectrum->GetNumFreqs());
     put(L"Auto freq limits on", spectrum->GetFullSpan());
@@ -195,45 +148,14 @@ void CWUIPlotSpectrum::SaveKeys(CKAppSettings* s) {
 }
 
 void CWUIPlotSpectrum::RecallSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
-        settings->ExtractSection(GetSettingsPrefix()->c_str());
-        settings->SetUseSection(true);
-        try {
-            RecallKeys(settings);
-        } catch (CKError*) {
-            settings->SetUseSection(false);
-            throw;
-        }
-        settings->SetUseSection(false);
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("RecallSettings").c_str());
-        throw;
-    }
+    RecallSection(settings, [&] { RecallKeys(settings); });
 }
 
 void CWUIPlotSpectrum::RecallKeys(CKAppSettings* s) {
     auto get = [&](const wchar_t* name, auto* value) { return s->GetValue(Key(name).c_str(), value); };
-    RECT rect{0, 0, 0, 0};
-    bool flag = false;
-    if (keepVisible) {
-        if (get(L"Window rect", &rect))
-            MoveWndw(rect);
-        if (!IsVisible())
-            ShowWndw(true);
-    } else if (get(L"Visible", &flag)) {
-        if (flag) {
-            if (get(L"Window rect", &rect))
-                MoveWndw(rect);
-            if (!IsVisible())
-                ShowWndw(true);
-        } else if (IsVisible()) {
-            ShowWndw(false);
-        }
-    }
+    RecallPlacement(s, Key(L"Visible"), Key(L"Window rect"));
 
+    bool flag = false;
     int count = 0;
     double value = 0.0, other = 0.0;
     if (get(L"Auto num freqs on", &flag))

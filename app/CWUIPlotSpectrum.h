@@ -15,8 +15,6 @@ public:
     void OnPlotClear() override;
     void OnRecallReset() override { ClearDatasets(); }
 
-    void SetParamNoWait(CWGetSetData* request) override;
-    void GetParam(CWGetSetData* request) override;
     void SaveSettings(CKAppSettings* settings) override;
     void RecallSettings(CKAppSettings* settings) override;
 
@@ -25,11 +23,13 @@ protected:
     // A CKCArrayTD as a plain pointer, copied only while the window is visible.
     bool ApplyInput(CWGetSetData* request) override;
     void DrawAfterSignal() override;
+    // The visibility, the keep-visible flag and the toolbar.
+    void ReadParam(CWGetSetData* request) override;
+    int MoveWindowParam() const override;
+    int LimitRectParam() const override;
 
 private:
-    std::wstring Key(const wchar_t* name) const;
     std::wstring BandKey(int band, const wchar_t* name) const;
-    void CheckPrefix() const;
     void SaveKeys(CKAppSettings* settings);
     void RecallKeys(CKAppSettings* settings);
     void RecallACPRBands(CKAppSettings* settings);

@@ -1,7 +1,5 @@
 #include "app/CWUIPlotSpgm.h"
 
-#include <memory>
-
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKCArrayTD.h"
@@ -14,11 +12,6 @@ void CWUIPlotSpgm::OnPlotClear() {
     Redraw();
 }
 
-void CWUIPlotSpgm::CheckPrefix() const {
-    if (!prefix)
-        throw new CKError("Programming error: Settings prefix string not set.");
-}
-
 bool CWUIPlotSpgm::ApplySet(CWGetSetData* request) {
     switch (request->paramId) {
         case kPlotParamInputData:
@@ -28,15 +21,9 @@ bool CWUIPlotSpgm::ApplySet(CWGetSetData* request) {
             SetInputData(static_cast<const CKCArrayTD*>(request->pointerValue));
             return true;
         case kPlotParamVisible:
-            if (request->boolValue != IsVisible())
-                ShowWndw(request->boolValue);
-            return request->boolValue;
+            return ApplyVisible(request->boolValue);
         case kPlotParamSettingsPrefix:
-            prefix.reset();
-            if (!request->stringValue)
-                throw new CKError("Programming error: Null pointer to settings prefix string.");
-            if (*request->stringValue)
-                prefix = request->stringValue;
+            SetSettingsPrefix(request->stringValue);
             return false;
         case kPlotParamToolbar:
             ShowToolbar(request->boolValue);
@@ -52,60 +39,23 @@ void CWUIPlotSpgm::DrawAfterSignal() {
     Redraw();
 }
 
-void CWUIPlotSpgm::SetParamNoWait(CWGetSetData* request) {
-    const std::string name = MethodName("SetParamNoWait");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    std::unique_ptr<CWGetSetData> owned(request);
-    try {
-        switch (request->paramId) {
-            case kPlotParamMoveWindow:
-                MoveWndw(request->rectValue);
-                break;
-            case kPlotParamLimitRect:
-                SetLimitRect(request->rectValue);
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        owned.reset();
-        e->AddToCallStack(name.c_str());
-        CKError::ShowError(e);
+void CWUIPlotSpgm::ReadParam(CWGetSetData* request) {
+    switch (request->paramId) {
+        case kPlotParamVisible:
+            request->boolValue = IsVisible();
+            break;
+        case kPlotParamToolbar:
+            request->boolValue = toolbarShown;
+            break;
+        default:
+            throw new CKError("Unknown parameter type.");
     }
-}
-
-void CWUIPlotSpgm::GetParam(CWGetSetData* request) {
-    const std::string name = MethodName("GetParam");
-    if (!request)
-        throw new CKError("Null pointer to input data.", name.c_str());
-    try {
-        switch (request->paramId) {
-            case kPlotParamVisible:
-                request->boolValue = IsVisible();
-                request->dataType = kDataTypeBool;
-                break;
-            case kPlotParamToolbar:
-                request->boolValue = toolbarShown;
-                request->dataType = kDataTypeBool;
-                break;
-            default:
-                throw new CKError("Unknown parameter type.");
-        }
-    } catch (CKError* e) {
-        e->AddToCallStack(name.c_str());
-        request->SetError(e);
-    }
-    request->SignalDone();
+    request->dataType = kDataTypeBool;
 }
 
 void CWUIPlotSpgm::SaveSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
-        settings->SetValue(Key(L"Visible").c_str(), IsVisible());
-        settings->SetValue(Key(L"Window rect").c_str(), windowRect);
+    WithSettings("SaveSettings", settings, true, [&] {
+        SavePlacement(settings, Key(L"Visible"), Key(L"Window rect"));
         settings->SetValue(Key(L"Power scale min").c_str(), powerScaleMin);
         settings->SetValue(Key(L"Power scale max").c_str(), powerScaleMax);
         settings->SetValue(Key(L"Auto time range").c_str(), autoTimeRange);
@@ -116,29 +66,12 @@ void CWUIPlotSpgm::SaveSettings(CKAppSettings* settings) {
         settings->SetValue(Key(L"Auto RBW").c_str(), autoRBW);
         settings->SetValue(Key(L"RBW").c_str(), rbw);
         settings->SetValue(Key(L"DSP window").c_str(), static_cast<int>(dspWindow));
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("SaveSettings").c_str());
-        throw;
-    }
+    });
 }
 
 void CWUIPlotSpgm::RecallSettings(CKAppSettings* settings) {
-    try {
-        CheckPrefix();
-        if (!settings)
-            throw new CKError("Null pointer to input data.");
-        bool shown = false;
-        if (settings->GetValue(Key(L"Visible").c_str(), &shown)) {
-            if (shown) {
-                RECT rect{0, 0, 0, 0};
-                if (settings->GetValue(Key(L"Window rect").c_str(), &rect))
-                    MoveWndw(rect);
-                if (!IsVisible())
-                    ShowWndw(true);
-            } else if (IsVisible()) {
-                ShowWndw(false);
-            }
-        }
+    WithSettings("RecallSettings", settings, true, [&] {
+        RecallPlacement(settings, Key(L"Visible"), Key(L"Window rect"));
         settings->GetValue(Key(L"Power scale min").c_str(), &powerScaleMin);
         settings->GetValue(Key(L"Power scale max").c_str(), &powerScaleMax);
         settings->GetValue(Key(L"Auto time range").c_str(), &autoTimeRange);
@@ -151,8 +84,5 @@ void CWUIPlotSpgm::RecallSettings(CKAppSettings* settings) {
         int shape = dspWindow;
         if (settings->GetValue(Key(L"DSP window").c_str(), &shape))
             dspWindow = shape;
-    } catch (CKError* e) {
-        e->AddToCallStack(MethodName("RecallSettings").c_str());
-        throw;
-    }
+    });
 }

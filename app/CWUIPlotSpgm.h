@@ -2,9 +2,6 @@
 // prefix), 6 (toolbar) and the moves 4 and 5, and its twelve settings keys, each recalled by itself.
 #pragma once
 
-#include <optional>
-#include <string>
-
 #include "app/CWUIImageFace.h"
 #include "plotting/CWPlotSpgmWndw.h"
 
@@ -16,20 +13,11 @@ public:
     // The image black and not drawn until the next capture.
     void OnPlotClear() override;
 
-    void SetParamNoWait(CWGetSetData* request) override;
-    void GetParam(CWGetSetData* request) override;
     void SaveSettings(CKAppSettings* settings) override;
     void RecallSettings(CKAppSettings* settings) override;
-
-    const std::optional<std::wstring>& GetSettingsPrefix() const { return prefix; }
 
 protected:
     bool ApplySet(CWGetSetData* request) override;
     void DrawAfterSignal() override;
-
-private:
-    std::wstring Key(const wchar_t* name) const { return *prefix + name; }
-    void CheckPrefix() const;
-
-    std::optional<std::wstring> prefix;
+    void ReadParam(CWGetSetData* request) override;
 };

@@ -219,17 +219,8 @@ void CWVexoResultsWndw::ShowWindow(bool show, bool activate) {
 }
 
 void CWVexoResultsWndw::MoveWindow(const RECT& rect) {
-    RECT bounded = rect;
-    if (RectWidth(m_limitRect) > 0 && RectHeight(m_limitRect) > 0) {
-        // As the display server bounds it: left and top at least the limit's, the size at most its size.
-        const int width = std::min(RectWidth(rect), RectWidth(m_limitRect));
-        const int height = std::min(RectHeight(rect), RectHeight(m_limitRect));
-        bounded.left = std::max(rect.left, m_limitRect.left);
-        bounded.top = std::max(rect.top, m_limitRect.top);
-        bounded.right = bounded.left + width;
-        bounded.bottom = bounded.top + height;
-    }
-    m_windowRect = bounded;
+    // Where the display server will put it, known before its move notification comes back.
+    m_windowRect = plat::LimitRect(rect, m_limitRect);
     if (plat::Display* display = plat::Display::Get())
         display->MoveWindow(GetHwnd(), rect);
 }

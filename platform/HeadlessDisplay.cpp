@@ -9,9 +9,6 @@
 namespace plat {
 
 namespace {
-bool IsEmpty(const RECT& r) {
-    return RectWidth(r) <= 0 || RectHeight(r) <= 0;
-}
 bool Contains(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
@@ -151,19 +148,6 @@ void HeadlessDisplay::Notify(WindowRecord& w, bool moved, bool sized, uint32_t s
     Post(w, std::move(size));
 }
 
-RECT HeadlessDisplay::Limited(const WindowRecord& w, RECT rect) const {
-    const RECT& limit = w.limit;
-    if (IsEmpty(limit))
-        return rect;
-    int width = std::min(RectWidth(rect), RectWidth(limit));
-    int height = std::min(RectHeight(rect), RectHeight(limit));
-    rect.left = std::max(rect.left, limit.left);
-    rect.top = std::max(rect.top, limit.top);
-    rect.right = rect.left + width;
-    rect.bottom = rect.top + height;
-    return rect;
-}
-
 bool HeadlessDisplay::WaitFor(const std::function<bool()>& predicate, uint32_t milliseconds) {
     // The predicate runs without the lock, so it may use the display's own accessors.
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
@@ -192,7 +176,7 @@ void HeadlessDisplay::CreateFrame(HWND hwnd, std::shared_ptr<MessageQueue> owner
     w.layout.menu = desc.parent == 0 && !desc.menu.empty();
     w.layout.toolbar = desc.toolbarVisible && !desc.toolbar.empty();
     w.layout.statusBar = desc.statusPanes > 0;
-    w.rect = Limited(w, desc.rect);
+    w.rect = LimitRect(desc.rect, w.limit);
     m_windows.push_back(std::move(w));
     WindowRecord& added = m_windows.back();
     Record("CreateFrame " + ToUtf8(desc.title));
@@ -225,7 +209,7 @@ void HeadlessDisplay::MoveWindow(HWND hwnd, const RECT& rect) {
     std::lock_guard<std::mutex> lock(m_mutex);
     Record("Move " + std::to_string(hwnd));
     if (WindowRecord* w = Find(hwnd)) {
-        w->rect = Limited(*w, rect);
+        w->rect = LimitRect(rect, w->limit);
         Notify(*w, true, false);
     }
 }
@@ -632,7 +616,7 @@ bool HeadlessDisplay::UserMove(HWND hwnd, const RECT& rect) {
     WindowRecord* w = Find(hwnd);
     if (!w)
         return false;
-    w->rect = Limited(*w, rect);
+    w->rect = LimitRect(rect, w->limit);
     Notify(*w, true, false);
     return true;
 }
@@ -646,7 +630,7 @@ bool HeadlessDisplay::UserMaximize(HWND hwnd) {
     if (w->parent != 0)
         if (WindowRecord* parent = Find(w->parent))
             area = FrameMetrics::FreeClientRect(parent->rect, parent->layout);
-    w->rect = Limited(*w, area);
+    w->rect = LimitRect(area, w->limit);
     Notify(*w, true, true, kSizeMaximized);
     return true;
 }

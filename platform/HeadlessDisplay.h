@@ -257,7 +257,6 @@ private:
     // The notifications after a change of the window's rectangle or layout: WM_SIZE when the client
     // area or its layout changed (or always), WM_MOVE when asked.
     void Notify(WindowRecord& w, bool moved, bool sized, uint32_t sizeKind = kSizeRestored);
-    RECT Limited(const WindowRecord& w, RECT rect) const;
     bool AcceptsInput(const WindowRecord& w) const;
     bool PostInput(HWND hwnd, Msg msg);
     bool PostDialogInput(HWND dialog, int id, Msg msg);

@@ -2,111 +2,25 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPicture>
 
 #include <algorithm>
-#include <any>
 #include <cmath>
-#include <memory>
 
-#include "core/CKError.h"
-#include "platform/FrameMetrics.h"
-#include "platform/MessageQueue.h"
 #include "platform/Rect.h"
 #include "platform/qtgui/QtFonts.h"
 #include "plotting/CWColors.h"
-#include "plotting/CWImageFile.h"
 #include "resources/SpgmCommands.h"
-
-namespace {
-
-plat::MenuItem* FindIn(std::vector<plat::MenuItem>& items, int id) {
-    for (plat::MenuItem& item : items) {
-        if (item.id == id && !item.text.empty())
-            return &item;
-        if (plat::MenuItem* inner = FindIn(item.items, id))
-            return inner;
-    }
-    return nullptr;
-}
-
-}  // namespace
 
 CWImageFrameWndw::CWImageFrameWndw(std::vector<plat::MenuItem> popupItems,
                                    std::vector<plat::ToolbarButton> toolbarButtons)
-    : labelFont(plat::FontByPixelHeight(L"MS Shell Dlg", 14)),
-      verticalFont(plat::FontByPixelHeight(L"MS Shell Dlg", 14)),
-      popup(std::move(popupItems)),
-      toolbar(std::move(toolbarButtons)) {
-    toolbarShown = !toolbar.empty();
+    : CWChildFrameWndw("CWImageFrameWndw", std::move(popupItems), std::move(toolbarButtons)),
+      labelFont(plat::FontByPixelHeight(L"MS Shell Dlg", 14)),
+      verticalFont(plat::FontByPixelHeight(L"MS Shell Dlg", 14)) {
     ApplyColorScheme(true);
 }
 
 CWImageFrameWndw::~CWImageFrameWndw() {
     DestroyWndw();
-}
-
-bool CWImageFrameWndw::CreateWndw(const wchar_t* title, const RECT& rect, plat::HWND parent,
-                                  plat::Xpm bigIcon) {
-    if (created)
-        return false;
-    plat::Display* display = plat::Display::Get();
-    if (!display)
-        return false;
-    plat::HWND hwnd = Attach();
-    created = true;
-    plat::FrameDesc desc;
-    desc.title = title ? title : L"";
-    desc.rect = rect;
-    desc.parent = parent;
-    desc.toolbar = toolbar;
-    desc.toolbarVisible = toolbarShown;
-    desc.visible = false;
-    desc.icon = bigIcon;
-    desc.maximizeBox = true;
-    desc.minimizeBox = false;
-    desc.background = plat::kBackgroundSystemWindow;
-    windowRect = rect;
-    plat::FrameLayout layout;
-    layout.child = true;
-    layout.toolbar = !toolbar.empty();
-    RECT client = plat::FrameMetrics::ClientRect(rect, layout);
-    clientWidth = RectWidth(client);
-    clientHeight = RectHeight(client);
-    shownToolbarWidth = toolbar.empty() ? 0 : plat::FrameMetrics::LeftToolbarWidth(layout);
-    ResizeSurface();
-    OnClientSizeChanged();
-    display->CreateFrame(hwnd, plat::MessageQueue::ForCurrentThread(), desc);
-    OnCreated();
-    return true;
-}
-
-void CWImageFrameWndw::DestroyWndw() {
-    plat::HWND hwnd = GetHwnd();
-    if (hwnd == 0)
-        return;
-    if (plat::Display* display = plat::Display::Get())
-        display->DestroyWindow(hwnd);
-    Detach();
-    visible = false;
-}
-
-void CWImageFrameWndw::ShowWndw(bool show) {
-    visible = show;
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->ShowWindow(GetHwnd(), show);
-}
-
-void CWImageFrameWndw::MoveWndw(const RECT& rect) {
-    windowRect = rect;
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->MoveWindow(GetHwnd(), rect);
-}
-
-void CWImageFrameWndw::SetLimitRect(const RECT& rect) {
-    savedRect = rect;
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->SetWindowLimit(GetHwnd(), rect);
 }
 
 void CWImageFrameWndw::ResizeSurface() {
@@ -116,7 +30,7 @@ void CWImageFrameWndw::ResizeSurface() {
 }
 
 void CWImageFrameWndw::SetToolbarShown(bool show) {
-    if (toolbar.empty() || show == toolbarShown)
+    if (!HasToolbar() || show == toolbarShown)
         return;
     toolbarShown = show;
     if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
@@ -133,8 +47,7 @@ void CWImageFrameWndw::Redraw() {
     dc->save();
     Draw(dc, colors);
     dc->restore();
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->PostImage(GetHwnd(), offScreenDC.ShareImage(), plat::POINT{toolbarWidth, 0});
+    PostImage(offScreenDC.ShareImage());
     OnRedrawn();
 }
 
@@ -147,34 +60,11 @@ QImage CWImageFrameWndw::RenderExport(const CWImageColors& drawColors) {
     return image;
 }
 
-plat::MenuItem* CWImageFrameWndw::FindPopupItem(int id) {
-    return FindIn(popup, id);
-}
-
-void CWImageFrameWndw::CheckPopupItem(int id, bool checked) {
-    if (plat::MenuItem* item = FindPopupItem(id))
-        item->checked = checked;
-}
-
-bool CWImageFrameWndw::IsPopupItemChecked(int id) {
-    plat::MenuItem* item = FindPopupItem(id);
-    return item && item->checked;
-}
-
 void CWImageFrameWndw::ApplyColorScheme(bool screen) {
     screenScheme = screen;
     colors = screen ? kImageScreenColors : kImagePaperColors;
     CheckPopupItem(res::kCmdSpgmScreenColorScheme, screen);
     CheckPopupItem(res::kCmdSpgmPaperColorScheme, !screen);
-}
-
-void CWImageFrameWndw::Guarded(const char* name, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (CKError* e) {
-        e->AddToCallStack(name);
-        CKError::ShowError(e);
-    }
 }
 
 void CWImageFrameWndw::DrawText(QPainter* dc, int x, int y, const QString& text, int align, bool top) {
@@ -215,60 +105,26 @@ bool CWImageFrameWndw::CalcPageRect(int w, int h, const plat::PrintInfo& info, R
 
 void CWImageFrameWndw::OnCopyImage() {
     Redraw();
-    if (plat::Display* display = plat::Display::Get())
-        display->SetClipboardImage(offScreenDC.ShareImage());
+    CopyImage(offScreenDC.ShareImage());
 }
 
 void CWImageFrameWndw::OnSaveImage(const char* caller) {
-    plat::FileDialogRequest request;
-    request.save = true;
-    request.fileName = L"Spectrogram.jpg";
-    request.filters = ImageFileFilters();
-    request.filterIndex = 2;
-    request.overwritePrompt = true;
-    request.pathMustExist = true;
-    request.capacity = 260;
-    std::wstring chosen;
-    int filter = 0;
-    if (!plat::RunFileDialog(request, &chosen, &filter) || chosen.empty())
-        return;
-    std::wstring path = AppendImageExtension(chosen, filter);
-    // A save that fails is reported: the user must not take a missing file for a saved one.
-    if (!SaveImage(RenderExport(colors), path))
-        throw new CKError("Error saving image file.", caller);
+    SaveImageAs(
+        L"Spectrogram.jpg", 2, [this] { return RenderExport(colors); }, caller);
 }
 
 void CWImageFrameWndw::OnPrintImage() {
-    if (!GetHwnd())
-        return;
-    plat::PrintInfo info;
-    if (!plat::RunPrintDialog(GetHwnd(), &info))
-        return;
-    plat::Display* display = plat::Display::Get();
-    const QSize size = ExportSize();
-    RECT target;
-    if (!CalcPageRect(size.width(), size.height(), info, &target)) {
-        if (display)
-            display->CancelPrint(info.printer);
-        return;
-    }
     // The page alone gets the paper colours; the window keeps its own scheme on the screen.
-    auto page = std::make_shared<QPicture>();
-    {
-        QPainter painter(page.get());
-        painter.setViewport(target.left, target.top, RectWidth(target), RectHeight(target));
-        painter.setWindow(0, 0, size.width(), size.height());
-        painter.fillRect(0, 0, size.width(), size.height(),
-                         CWColors::GetQColor(kImagePaperColors.background));
-        try {
-            Draw(&painter, kImagePaperColors);
-        } catch (CKError*) {
-            if (display)
-                display->CancelPrint(info.printer);
-            throw;
-        }
-    }
-    plat::PrintPage(info.printer, L"Spectrogram", std::any(page));
+    PrintImage(
+        L"Spectrogram", [this] { return ExportSize(); },
+        [](const QSize& size, const plat::PrintInfo& info, RECT* out) {
+            return CalcPageRect(size.width(), size.height(), info, out);
+        },
+        [this](QPainter* painter, const QSize& size) {
+            painter->fillRect(0, 0, size.width(), size.height(),
+                              CWColors::GetQColor(kImagePaperColors.background));
+            Draw(painter, kImagePaperColors);
+        });
 }
 
 bool CWImageFrameWndw::OnCommand(int id) {
@@ -290,68 +146,4 @@ bool CWImageFrameWndw::OnCommand(int id) {
         default:
             return false;
     }
-}
-
-plat::LRESULT CWImageFrameWndw::WindowProc(const plat::Msg& msg) {
-    switch (msg.message) {
-        case plat::WM_SIZE:
-            Guarded("CWImageFrameWndw::OnSize", [&] { OnSize(msg); });
-            return 0;
-        case plat::WM_MOVE:
-            windowRect = msg.rect;
-            return 0;
-        case plat::WM_SHOWWINDOW:
-            visible = msg.wParam != 0;
-            return 0;
-        case plat::WM_CLOSE:
-            ShowWndw(false);
-            return 0;
-        case plat::WM_COMMAND:
-            Guarded("CWImageFrameWndw::OnCommand", [&] { OnCommand(plat::LowWord(msg.wParam)); });
-            return 0;
-        case plat::WM_RBUTTONDOWN:
-            Guarded("CWImageFrameWndw::OnRButtonDown",
-                    [&] { OnRButtonDown(plat::PointX(msg.lParam), plat::PointY(msg.lParam)); });
-            return 0;
-        case plat::WM_LBUTTONDOWN:
-            Guarded("CWImageFrameWndw::OnLButtonDown",
-                    [&] { OnLButtonDown(plat::PointX(msg.lParam), plat::PointY(msg.lParam)); });
-            return 0;
-        case plat::WM_MOUSEMOVE:
-            Guarded("CWImageFrameWndw::OnMouseMove",
-                    [&] { OnMouseMove(plat::PointX(msg.lParam), plat::PointY(msg.lParam)); });
-            return 0;
-        case plat::WM_LBUTTONUP:
-            Guarded("CWImageFrameWndw::OnLButtonUp",
-                    [&] { OnLButtonUp(plat::PointX(msg.lParam), plat::PointY(msg.lParam)); });
-            return 0;
-        default:
-            return plat::Window::WindowProc(msg);
-    }
-}
-
-void CWImageFrameWndw::OnSize(const plat::Msg& msg) {
-    int width = plat::PointX(msg.lParam);
-    int height = plat::PointY(msg.lParam);
-    if (width <= 0 || height <= 0)
-        return;
-    if (toolbarShown && msg.aux > 0)
-        shownToolbarWidth = static_cast<int>(msg.aux);
-    int oldWidth = clientWidth, oldHeight = clientHeight, oldToolbar = toolbarWidth;
-    clientWidth = width;
-    clientHeight = height;
-    ResizeSurface();
-    // A report that changes nothing (the answer to the owner's own change) does nothing again.
-    if (clientWidth != oldWidth || clientHeight != oldHeight || toolbarWidth != oldToolbar) {
-        OnClientSizeChanged();
-        Redraw();
-    }
-}
-
-void CWImageFrameWndw::OnRButtonDown(int x, int y) {
-    if (!GetHwnd())
-        return;
-    int id = plat::TrackPopupMenu(GetHwnd(), plat::POINT{x, y}, popup);
-    if (id > 0)
-        OnCommand(id);
 }

@@ -11,12 +11,10 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "platform/Display.h"
-#include "platform/Window.h"
+#include "plotting/CWChildFrameWndw.h"
 #include "plotting/CWOffScreenDC.h"
 
 class QPainter;
@@ -38,54 +36,27 @@ struct CWImageColors {
 constexpr CWImageColors kImageScreenColors{10, 2, 0};
 constexpr CWImageColors kImagePaperColors{0, 2, 1};
 
-class CWImageFrameWndw : public plat::Window {
+class CWImageFrameWndw : public CWChildFrameWndw {
 public:
     CWImageFrameWndw(std::vector<plat::MenuItem> popup, std::vector<plat::ToolbarButton> toolbar);
     ~CWImageFrameWndw() override;
 
-    // Creates the hidden child frame at a rectangle of the parent's client area; the client size is
-    // known from then on. False when the window exists already or there is no display server.
-    bool CreateWndw(const wchar_t* title, const RECT& rect, plat::HWND parent, plat::Xpm bigIcon);
-    // Harmless when repeated.
-    void DestroyWndw();
-
-    bool IsVisible() const { return visible; }
-    void ShowWndw(bool show);
-    void MoveWndw(const RECT& rect);
-    void SetLimitRect(const RECT& rect);
-
     // Draws the drawing area in the window's colours and posts it.
-    void Redraw();
+    void Redraw() override;
     // The drawing area as saved and printed: ExportSize() on the background of the colours.
     QImage RenderExport(const CWImageColors& drawColors);
-
-    plat::MenuItem* FindPopupItem(int id);
-    void CheckPopupItem(int id, bool checked);
-    bool IsPopupItemChecked(int id);
 
     // Where an image of w x h goes on a page: the page area is the printable size less four times the
     // physical offset in each direction (1/50 of the size when no offset is reported), and the image is
     // scaled isotropically to fit it and centred. False for an empty image or page.
     static bool CalcPageRect(int w, int h, const plat::PrintInfo& info, RECT* out);
 
-    plat::LRESULT WindowProc(const plat::Msg& msg) override;
-
     // --- state, read and written by the face in the same thread
     bool screenScheme = true;
     CWImageColors colors = kImageScreenColors;
-    bool toolbarShown = true;
-    int32_t toolbarWidth = 0;  // 0 while hidden or for a window without toolbar
-    RECT savedRect{0, 0, 0, 0};
     CWOffScreenDC offScreenDC;
     QFont labelFont;
     QFont verticalFont;  // drawn turned 90 degrees counter-clockwise
-    std::vector<plat::MenuItem> popup;
-
-    // Mirrors of the display server's view of the frame.
-    bool visible = false;
-    int32_t clientWidth = 0;
-    int32_t clientHeight = 0;
-    RECT windowRect{0, 0, 0, 0};
 
 protected:
     // The whole drawing, in surface coordinates, in the given colours (the surface or export image is
@@ -94,37 +65,25 @@ protected:
     // The size of a saved or printed image.
     virtual QSize ExportSize() const = 0;
     // Runs after the client size (or toolbar) changed and the surface was resized.
-    virtual void OnClientSizeChanged() = 0;
-    // Runs once the frame exists, and after each posted image.
-    virtual void OnCreated() {}
+    void OnClientSizeChanged() override = 0;
+    // Runs after each posted image.
     virtual void OnRedrawn() {}
     // Popup and toolbar commands; the base serves copy, save, print and the two schemes.
-    virtual bool OnCommand(int id);
-    virtual void OnLButtonDown(int, int) {}
-    virtual void OnMouseMove(int, int) {}
-    virtual void OnLButtonUp(int, int) {}
+    bool OnCommand(int id) override;
+    uint32_t FrameBackground() const override { return plat::kBackgroundSystemWindow; }
+    // An empty client area (a minimised frame) keeps the image and its size as they are.
+    bool AcceptsClientSize(int width, int height) const override { return width > 0 && height > 0; }
 
     void ApplyColorScheme(bool screen);
     // Sizes the surface to the client area less the toolbar, at least 1 x 1.
-    void ResizeSurface();
+    void ResizeSurface() override;
     void SetToolbarShown(bool show);
     int ShownToolbarWidth() const { return shownToolbarWidth; }
     // Text at (x, y): align -1 left, 0 centre, 1 right of x; y is the baseline, or the top when top.
     static void DrawText(QPainter* dc, int x, int y, const QString& text, int align, bool top);
     // Text turned 90 degrees counter-clockwise, its top edge at x and its middle at y.
     static void DrawTurnedText(QPainter* dc, const QFont& font, int x, int y, const QString& text);
-    // Runs a handler's work and shows its error in this thread, with the handler's name added.
-    static void Guarded(const char* name, const std::function<void()>& work);
-
     void OnCopyImage();
     void OnSaveImage(const char* caller);
     void OnPrintImage();
-
-private:
-    void OnSize(const plat::Msg& msg);
-    void OnRButtonDown(int x, int y);
-
-    std::vector<plat::ToolbarButton> toolbar;
-    bool created = false;
-    int32_t shownToolbarWidth = 0;
 };

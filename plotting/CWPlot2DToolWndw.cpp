@@ -2,30 +2,15 @@
 
 #include <algorithm>
 
-#include "core/CKError.h"
-#include "platform/FrameMetrics.h"
-#include "platform/MessageQueue.h"
 #include "platform/qtgui/QtFonts.h"
 #include "plotting/CWPlotCommandIds.h"
 #include "resources/PlotCommands.h"
 
-namespace {
-
-plat::MenuItem* FindIn(std::vector<plat::MenuItem>& items, int id) {
-    for (plat::MenuItem& item : items) {
-        if (item.id == id && !item.text.empty())
-            return &item;
-        if (plat::MenuItem* inner = FindIn(item.items, id))
-            return inner;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-CWPlot2DToolWndw::CWPlot2DToolWndw(int kind) : kind(kind) {
+CWPlot2DToolWndw::CWPlot2DToolWndw(int kind)
+    : CWChildFrameWndw("CWPlot2DToolWndw", res::PlotPopupMenu(),
+                       kind <= kToolKindXYMaxPerDiv ? res::PlotToolbar208() : res::PlotToolbar211()),
+      kind(kind) {
     markerFont = plat::FontByPixelHeight(L"Consolas", 14);
-    popup = res::PlotPopupMenu();
     ApplyColorScheme(screenScheme);
     CheckPopupItem(kCmdLinesOn, dataset[0].linesOn);
     CheckPopupItem(kCmdSymbolsOn, dataset[0].symbolsOn);
@@ -35,50 +20,14 @@ CWPlot2DToolWndw::~CWPlot2DToolWndw() {
     DestroyWndw();
 }
 
-bool CWPlot2DToolWndw::CreateWndw(const wchar_t* title, const RECT& rect, plat::HWND parent,
-                                  plat::Xpm bigIcon) {
-    if (created)
-        return false;
-    plat::Display* display = plat::Display::Get();
-    if (!display)
-        return false;
-    plat::HWND hwnd = Attach();
-    created = true;
-    plat::FrameDesc desc;
-    desc.title = title ? title : L"";
-    desc.rect = rect;
-    desc.parent = parent;
-    desc.toolbar = kind <= kToolKindXYMaxPerDiv ? res::PlotToolbar208() : res::PlotToolbar211();
-    desc.toolbarVisible = toolbarShown;
-    desc.visible = false;
-    desc.icon = bigIcon;
-    desc.maximizeBox = true;
-    desc.minimizeBox = false;
-    desc.background = screenScheme ? 0x000000u : 0xFFFFFFu;
-    windowRect = rect;
-    // The client size is known from the rectangle before the display server reports it.
-    plat::FrameLayout layout;
-    layout.child = true;
-    layout.toolbar = true;
-    RECT client = plat::FrameMetrics::ClientRect(rect, layout);
-    clientWidth = RectWidth(client);
-    clientHeight = RectHeight(client);
-    shownToolbarWidth = plat::FrameMetrics::LeftToolbarWidth(layout);
-    ResizeOffscreenBitmap();
-    display->CreateFrame(hwnd, plat::MessageQueue::ForCurrentThread(), desc);
-    valueWndw.Create(hwnd);
+void CWPlot2DToolWndw::OnCreated() {
+    valueWndw.Create(GetHwnd());
     UpdateToolbarChecks();
-    return true;
 }
 
-void CWPlot2DToolWndw::DestroyWndw() {
-    plat::HWND hwnd = GetHwnd();
-    if (hwnd == 0)
-        return;
-    if (plat::Display* display = plat::Display::Get())
-        display->DestroyWindow(hwnd);
-    Detach();
-    visible = false;
+void CWPlot2DToolWndw::OnPopupOpening() {
+    CheckPopupItem(kCmdMemory1On, memory[0].on);
+    CheckPopupItem(kCmdMemory2On, memory[1].on);
 }
 
 void CWPlot2DToolWndw::SaveToMemory1() {
@@ -121,8 +70,7 @@ void CWPlot2DToolWndw::Redraw() {
     if (!offscreen.GetDC())
         ResizeOffscreenBitmap();
     DrawAll(offscreen.GetDC(), false);
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->PostImage(GetHwnd(), offscreen.ShareImage(), plat::POINT{toolbarWidth, 0});
+    PostImage(offscreen.ShareImage());
     UpdateToolbarChecks();
     UpdateCursorAreas();
 }
@@ -130,57 +78,7 @@ void CWPlot2DToolWndw::Redraw() {
 void CWPlot2DToolWndw::RepostImage() {
     if (!offscreen.GetDC())
         return;
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->PostImage(GetHwnd(), offscreen.ShareImage(), plat::POINT{toolbarWidth, 0});
-}
-
-void CWPlot2DToolWndw::ShowWndw(bool show) {
-    visible = show;
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->ShowWindow(GetHwnd(), show);
-}
-
-void CWPlot2DToolWndw::MoveWndw(const RECT& rect) {
-    // The display server's move notification corrects this when a limit cuts the move.
-    windowRect = rect;
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->MoveWindow(GetHwnd(), rect);
-}
-
-void CWPlot2DToolWndw::SetLimitRect(const RECT& rect) {
-    savedRect = rect;
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->SetWindowLimit(GetHwnd(), rect);
-}
-
-plat::MenuItem* CWPlot2DToolWndw::FindPopupItem(int id) {
-    return FindIn(popup, id);
-}
-
-void CWPlot2DToolWndw::CheckPopupItem(int id, bool checked) {
-    if (plat::MenuItem* item = FindPopupItem(id))
-        item->checked = checked;
-}
-
-bool CWPlot2DToolWndw::IsPopupItemChecked(int id) {
-    plat::MenuItem* item = FindPopupItem(id);
-    return item && item->checked;
-}
-
-void CWPlot2DToolWndw::InsertPopupItem(int beforeId, const plat::MenuItem& item) {
-    auto it = std::find_if(popup.begin(), popup.end(), [beforeId](const plat::MenuItem& m) {
-        return m.id == beforeId && !m.text.empty();
-    });
-    popup.insert(it, item);
-}
-
-void CWPlot2DToolWndw::AppendPopupItem(const plat::MenuItem& item) {
-    popup.push_back(item);
-}
-
-void CWPlot2DToolWndw::RenamePopupItem(int id, const std::wstring& text) {
-    if (plat::MenuItem* item = FindPopupItem(id))
-        item->text = text;
+    PostImage(offscreen.ShareImage());
 }
 
 void CWPlot2DToolWndw::ApplyColorScheme(bool screen) {
@@ -213,15 +111,6 @@ void CWPlot2DToolWndw::ToggleLines(bool symbols) {
 void CWPlot2DToolWndw::ToggleMemory(int m) {
     SetMemoryOn(m, !memory[static_cast<size_t>(m - 1)].on);
     Redraw();
-}
-
-void CWPlot2DToolWndw::Guarded(const char* name, const std::function<void()>& work) {
-    try {
-        work();
-    } catch (CKError* e) {
-        e->AddToCallStack(name);
-        CKError::ShowError(e);
-    }
 }
 
 bool CWPlot2DToolWndw::OnCommand(int id) {
@@ -265,71 +154,4 @@ bool CWPlot2DToolWndw::OnCommand(int id) {
         default:
             return OnToolCommand(id);
     }
-}
-
-plat::LRESULT CWPlot2DToolWndw::WindowProc(const plat::Msg& msg) {
-    switch (msg.message) {
-        case plat::WM_SIZE:
-            Guarded("CWPlot2DToolWndw::OnSize", [&] { OnSize(msg); });
-            return 0;
-        case plat::WM_MOVE:
-            windowRect = msg.rect;
-            return 0;
-        case plat::WM_SHOWWINDOW:
-            visible = msg.wParam != 0;
-            return 0;
-        case plat::WM_CLOSE:
-            if (!keepVisible)
-                ShowWndw(false);
-            return 0;
-        case plat::WM_COMMAND:
-            Guarded("CWPlot2DToolWndw::OnCommand", [&] { OnCommand(plat::LowWord(msg.wParam)); });
-            return 0;
-        case plat::WM_RBUTTONDOWN:
-            Guarded("CWPlot2DToolWndw::OnRButtonDown",
-                    [&] { OnRButtonDown(plat::PointX(msg.lParam), plat::PointY(msg.lParam)); });
-            return 0;
-        case plat::WM_LBUTTONDOWN:
-            Guarded("CWPlot2DToolWndw::OnLButtonDown",
-                    [&] { OnLButtonDown(plat::PointX(msg.lParam), plat::PointY(msg.lParam)); });
-            return 0;
-        case plat::WM_MOUSEMOVE:
-            Guarded("CWPlot2DToolWndw::OnMouseMove",
-                    [&] { OnMouseMove(plat::PointX(msg.lParam), plat::PointY(msg.lParam)); });
-            return 0;
-        case plat::WM_LBUTTONUP:
-            Guarded("CWPlot2DToolWndw::OnLButtonUp",
-                    [&] { OnLButtonUp(plat::PointX(msg.lParam), plat::PointY(msg.lParam)); });
-            return 0;
-        case plat::WM_KEYDOWN:
-            Guarded("CWPlot2DToolWndw::OnKeyDown", [&] { OnKeyDown(static_cast<uint32_t>(msg.wParam)); });
-            return 0;
-        default:
-            return plat::Window::WindowProc(msg);
-    }
-}
-
-void CWPlot2DToolWndw::OnSize(const plat::Msg& msg) {
-    int width = plat::PointX(msg.lParam);
-    int height = plat::PointY(msg.lParam);
-    int reportedToolbar = static_cast<int>(msg.aux);
-    if (toolbarShown && reportedToolbar > 0)
-        shownToolbarWidth = reportedToolbar;
-    int oldWidth = offscreen.GetWidth(), oldHeight = offscreen.GetHeight(), oldToolbar = toolbarWidth;
-    clientWidth = width;
-    clientHeight = height;
-    ResizeOffscreenBitmap();
-    // A report that changes nothing (the answer to the owner's own change) draws nothing again.
-    if (offscreen.GetWidth() != oldWidth || offscreen.GetHeight() != oldHeight || toolbarWidth != oldToolbar)
-        Redraw();
-}
-
-void CWPlot2DToolWndw::OnRButtonDown(int x, int y) {
-    if (!GetHwnd())
-        return;
-    CheckPopupItem(kCmdMemory1On, memory[0].on);
-    CheckPopupItem(kCmdMemory2On, memory[1].on);
-    int id = plat::TrackPopupMenu(GetHwnd(), plat::POINT{x, y}, popup);
-    if (id > 0)
-        OnCommand(id);
 }

@@ -8,13 +8,12 @@
 #include <QFont>
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Display.h"
-#include "platform/Window.h"
+#include "plotting/CWChildFrameWndw.h"
 #include "plotting/CWOffScreenDC.h"
 #include "plotting/CWPlot2D.h"
 #include "plotting/CWPlot2DValueWndw.h"
@@ -36,16 +35,10 @@ enum CWPlot2DTool {
     kToolPlaceMarker = 4,
 };
 
-class CWPlot2DToolWndw : public plat::Window, public CWPlot2D {
+class CWPlot2DToolWndw : public CWChildFrameWndw, public CWPlot2D {
 public:
     explicit CWPlot2DToolWndw(int kind);
     ~CWPlot2DToolWndw() override;
-
-    // Creates the hidden child frame at a rectangle of the parent's client area. False when the window
-    // exists already.
-    bool CreateWndw(const wchar_t* title, const RECT& rect, plat::HWND parent, plat::Xpm bigIcon);
-    // Harmless when repeated.
-    void DestroyWndw();
 
     virtual void SaveToMemory1();
     virtual void SaveToMemory2();
@@ -59,25 +52,9 @@ public:
     // Sizes the surface to the client area less the toolbar (at least 1 x 1) and sets drawRect.
     void ResizeOffscreenBitmap();
     // DrawAll into the surface, printing off, and post the image.
-    void Redraw();
+    void Redraw() override;
     // Posts the surface as it is again (a repaint without drawing).
     void RepostImage();
-
-    // Visibility, position and limit of the frame; the visibility mirrors what the display server
-    // reports, and a show or hide asked here counts at once.
-    bool IsVisible() const { return visible; }
-    void ShowWndw(bool show);
-    void MoveWndw(const RECT& rect);
-    void SetLimitRect(const RECT& rect);
-
-    // The popup menu, kept as the window's own model.
-    plat::MenuItem* FindPopupItem(int id);
-    void CheckPopupItem(int id, bool checked);
-    bool IsPopupItemChecked(int id);
-    // Inserts before the entry with the id (appends when there is none).
-    void InsertPopupItem(int beforeId, const plat::MenuItem& item);
-    void AppendPopupItem(const plat::MenuItem& item);
-    void RenamePopupItem(int id, const std::wstring& text);
 
     // Where a printed image of w x h pixels goes on a page: scale f = min(5 dpiX / w, 5 dpiY / h) (at
     // most 5 x 5 inches), centred on the printable area. False, with nothing written, when the image or
@@ -93,8 +70,6 @@ public:
     // The plot area in the frame's client coordinates (right and bottom exclusive).
     RECT PlotAreaInClient() const;
 
-    plat::LRESULT WindowProc(const plat::Msg& msg) override;
-
     // The marker and its read-out, drawn by DrawAll.
     void PaintMarker(QPainter* dc) override;
 
@@ -104,9 +79,6 @@ public:
     bool boxZoomActive = false;
     bool horzZoomActive = false;
     bool vertZoomActive = false;
-    bool toolbarShown = true;
-    bool keepVisible = false;
-    int32_t toolbarWidth = 0;
     double zoomX1 = 0, zoomX2 = 0, zoomY1 = 0, zoomY2 = 0;
     int32_t tool = kToolLocation;
     const int32_t kind;
@@ -114,9 +86,7 @@ public:
     plat::POINT dragStart{0, 0};
     plat::POINT dragEnd{0, 0};
     RECT dragRect{0, 0, 0, 0};
-    RECT savedRect{0, 0, 0, 0};
     CWOffScreenDC offscreen;
-    std::vector<plat::MenuItem> popup;
     bool markerOn = false;
     bool markerComplex = false;
     double markerX = 0, markerY = 0;
@@ -124,18 +94,9 @@ public:
     QFont markerFont;
     CWPlot2DValueWndw valueWndw;
 
-    // Mirrors of the display server's view of the frame.
-    bool visible = false;
-    int32_t clientWidth = 0;
-    int32_t clientHeight = 0;
-    int32_t shownToolbarWidth = 0;  // the toolbar's width when last reported while shown
-    RECT windowRect{0, 0, 0, 0};    // the frame in the parent's client coordinates
-
 protected:
     // Commands of the popup and the toolbar; false for ids the window does not know.
-    virtual bool OnCommand(int id);
-    // Arrow and other keys; the frame window has no use for them.
-    virtual void OnKeyDown(uint32_t key) {}
+    bool OnCommand(int id) override;
     // The toolbar buttons' checks and the cursor areas as the state says.
     void UpdateToolbarChecks();
     void UpdateCursorAreas();
@@ -146,15 +107,16 @@ protected:
     // The sample an arrow key moves the marker to (clamped to the set), or -1 for other keys and when
     // there is nothing to move along.
     int ArrowSample(uint32_t key, double origin, double step) const;
-    // Runs a handler's work and shows its error in this thread, with the handler's name added.
-    static void Guarded(const char* name, const std::function<void()>& work);
+    uint32_t FrameBackground() const override { return screenScheme ? 0x000000u : 0xFFFFFFu; }
+    void ResizeSurface() override { ResizeOffscreenBitmap(); }
+    void OnCreated() override;
+    // The memories' checks as they are now.
+    void OnPopupOpening() override;
 
 private:
-    void OnSize(const plat::Msg& msg);
-    void OnRButtonDown(int x, int y);
-    void OnLButtonDown(int x, int y);
-    void OnMouseMove(int x, int y);
-    void OnLButtonUp(int x, int y);
+    void OnLButtonDown(int x, int y) override;
+    void OnMouseMove(int x, int y) override;
+    void OnLButtonUp(int x, int y) override;
     void ToggleLines(bool symbols);
     void ToggleMemory(int m);
     void OnCopyImage();
@@ -167,7 +129,6 @@ private:
     // Renders the plot into an image of the drawing area.
     QImage RenderImage();
 
-    bool created = false;
     std::map<int, bool> pushedChecks;
     bool cursorsPushed = false;
     RECT pushedCursorArea{0, 0, 0, 0};

@@ -1,14 +1,7 @@
 // The image and export commands of the plot frame window: copy, save and print the plot, save its data.
-#include <QPainter>
-#include <QPicture>
-
-#include <any>
 #include <cmath>
-#include <memory>
 
-#include "core/CKError.h"
 #include "platform/Window.h"
-#include "plotting/CWImageFile.h"
 #include "plotting/CWPlot2DToolWndw.h"
 
 bool CWPlot2DToolWndw::CalcPrintRect(int w, int h, int dpiX, int dpiY, const RECT& printable, RECT* out) {
@@ -32,59 +25,26 @@ QImage CWPlot2DToolWndw::RenderImage() {
 
 void CWPlot2DToolWndw::OnCopyImage() {
     RenderImage();
-    if (plat::Display* display = plat::Display::Get())
-        display->SetClipboardImage(offscreen.ShareImage());
+    CopyImage(offscreen.ShareImage());
 }
 
 void CWPlot2DToolWndw::OnSaveImage() {
-    plat::FileDialogRequest request;
-    request.save = true;
-    request.fileName = L"Plot.png";
-    request.filters = ImageFileFilters();
-    request.filterIndex = 4;
-    request.overwritePrompt = true;
-    request.pathMustExist = true;
-    request.capacity = 260;
-    std::wstring chosen;
-    int filter = 0;
-    if (!plat::RunFileDialog(request, &chosen, &filter) || chosen.empty())
-        return;
-    std::wstring path = AppendImageExtension(chosen, filter);
-    // A save that fails is reported: the user must not take a missing file for a saved one.
-    if (!SaveImage(RenderImage(), path))
-        throw new CKError("Error saving image file.", "CWPlot2DToolWndw::OnSaveImage");
+    SaveImageAs(
+        L"Plot.png", 4, [this] { return RenderImage(); }, "CWPlot2DToolWndw::OnSaveImage");
 }
 
 void CWPlot2DToolWndw::OnPrintImage() {
-    if (!GetHwnd())
-        return;
-    plat::PrintInfo info;
-    if (!plat::RunPrintDialog(GetHwnd(), &info))
-        return;
-    if (!offscreen.GetDC())
-        ResizeOffscreenBitmap();
-    const int w = offscreen.GetWidth(), h = offscreen.GetHeight();
-    RECT target;
-    plat::Display* display = plat::Display::Get();
-    if (!CalcPrintRect(w, h, info.dpiX, info.dpiY, info.printable, &target)) {
-        if (display)
-            display->CancelPrint(info.printer);
-        return;
-    }
-    auto page = std::make_shared<QPicture>();
-    {
-        QPainter painter(page.get());
-        painter.setViewport(target.left, target.top, RectWidth(target), RectHeight(target));
-        painter.setWindow(0, 0, w, h);
-        try {
-            DrawAll(&painter, true);
-        } catch (CKError*) {
-            if (display)
-                display->CancelPrint(info.printer);
-            throw;
-        }
-    }
-    plat::PrintPage(info.printer, L"Morvo Plot", std::any(page));
+    PrintImage(
+        L"Morvo Plot",
+        [this] {
+            if (!offscreen.GetDC())
+                ResizeOffscreenBitmap();
+            return QSize(offscreen.GetWidth(), offscreen.GetHeight());
+        },
+        [](const QSize& size, const plat::PrintInfo& info, RECT* out) {
+            return CalcPrintRect(size.width(), size.height(), info.dpiX, info.dpiY, info.printable, out);
+        },
+        [this](QPainter* painter, const QSize&) { DrawAll(painter, true); });
 }
 
 void CWPlot2DToolWndw::OnSaveFormattedData() {

@@ -7,16 +7,6 @@
 
 namespace plat {
 
-RECT LimitRect(const RECT& rect, const RECT& limit) {
-    if (limit.right <= limit.left || limit.bottom <= limit.top)
-        return rect;
-    int width = std::min(RectWidth(rect), RectWidth(limit));
-    int height = std::min(RectHeight(rect), RectHeight(limit));
-    int left = std::max(rect.left, limit.left);
-    int top = std::max(rect.top, limit.top);
-    return RECT{left, top, left + width, top + height};
-}
-
 QImage ImageOf(const PixelBuffer& buffer) {
     return QImage(reinterpret_cast<const uchar*>(buffer.Bits()), buffer.Width(), buffer.Height(),
                   buffer.Stride(), QImage::Format_RGB32);

@@ -39,10 +39,6 @@ inline RECT ToRECT(const QRect& r) {
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-// A rectangle bounded by a window's limit: left and top raised to at least the limit's, width and
-// height cut to at most the limit's. An empty limit bounds nothing.
-RECT LimitRect(const RECT& rect, const RECT& limit);
-
 // A QImage over the buffer's own pixels: valid while the buffer lives, never written.
 QImage ImageOf(const PixelBuffer& buffer);
 // A copy of an image as a buffer, 0xFFRRGGBB.
