@@ -104,7 +104,7 @@ trap cleanup EXIT
 log="$folder/simboard.log"
 rm -f "$log"
 setsid "$board_bin" --port "$port" --model fmcomms3 --target 300:-20 --noise -60 --log "$log" \
-    >"$folder/simboard.out" &
+    >"$folder/simboard.out" 2>&1 &
 board_pid=$!
 for _ in $(seq 100); do
     if grep -q "serving" "$log" 2>/dev/null; then
@@ -113,7 +113,8 @@ for _ in $(seq 100); do
     if ! kill -0 "$board_pid" 2>/dev/null; then
         wait "$board_pid" || true
         board_pid=""
-        echo "demo.sh: the simulated board did not start (is port $port in use?)." >&2
+        echo "demo.sh: the simulated board did not start (is port $port in use?):" >&2
+        cat "$folder/simboard.out" >&2
         exit 1
     fi
     sleep 0.1
