@@ -38,6 +38,7 @@
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtDisplay.h"
 #include "tests/app/EngineTestSupport.h"
+#include "tests/app/RunTestSupport.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
 
@@ -167,28 +168,9 @@ protected:
     // (the connection fields are left as the dialog sets them).
     void PrepareRun(const std::wstring& address, int repeatType, float pace) {
         const std::wstring file = enginetest::WriteChirpFile(root / "chirp_lfm.iqbin", true);
-        CKInstrIIOMultiXcvrSettings s(4, 4);
-        s.model = kInstrModelFMCOMMS3;
-        s.rateConfig = kXcvrRate23;
-        s.connType = kConnTypeLAN;
-        s.ipAddress = address;
-        s.xmtr[0].on = true;
-        s.rcvr[0].on = s.rcvr[1].on = true;
-        s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeAutomatic;
-        s.numSamples = 4096;
+        CKInstrIIOMultiXcvrSettings s = xcvrtest::LanSettings(address, kInstrModelFMCOMMS3, 4096);
         s.xmtrCenterFreq = s.rcvrCenterFreq = 2.4e9;
-        s.SetAllChanged(true);
-        CWVexoEngineSettings repeat;
-        repeat.repeatValid = true;
-        repeat.repeatType = repeatType;
-        repeat.repeatNumber = 1;
-        repeat.repeatPace = pace;
-        ASSERT_EQ(OffGui([&] {
-                      g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
-                      g_pDataMgrThread->SetParam(file.c_str(), kDataMgrParamFileName);
-                      g_pEngineThread->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
-                  }),
-                  "");
+        ASSERT_EQ(OffGui([&] { enginetest::SendRun(file, s, enginetest::Repeat(repeatType, 1, pace)); }), "");
     }
 
     static inline QApplication* qtApp = nullptr;
