@@ -39,6 +39,7 @@
 #include "platform/qt/QtDisplay.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/app/RunTestSupport.h"
+#include "tests/app/WaitTestSupport.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
 
@@ -46,14 +47,10 @@ namespace appqttest {
 
 // Runs the GUI thread's events until done() holds; false after the bound.
 inline bool Pump(const std::function<bool()>& done, int milliseconds = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+    return apptest::Poll(done, milliseconds, [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
 }
 
 // Runs work on a thread of its own while the GUI thread goes on serving events; the message of an error

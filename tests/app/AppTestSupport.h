@@ -5,29 +5,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/CWAppDirectories.h"
 #include "app/CWVexoApp.h"
 #include "platform/HeadlessDisplay.h"
 #include "resources/VersionInfo.h"
+#include "tests/app/WaitTestSupport.h"
 
 namespace apptest {
-
-inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // The thirteen threads in the order in which they are told to quit.
 inline const std::vector<std::string>& QuitOrder() {
