@@ -38,6 +38,8 @@
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtDisplay.h"
 #include "tests/app/EngineTestSupport.h"
+#include "tests/app/RunTestSupport.h"
+#include "tests/app/WaitTestSupport.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
 
@@ -45,14 +47,10 @@ namespace appqttest {
 
 // Runs the GUI thread's events until done() holds; false after the bound.
 inline bool Pump(const std::function<bool()>& done, int milliseconds = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
+    return apptest::Poll(done, milliseconds, [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    });
 }
 
 // Runs work on a thread of its own while the GUI thread goes on serving events; the message of an error
@@ -167,28 +165,9 @@ protected:
     // (the connection fields are left as the dialog sets them).
     void PrepareRun(const std::wstring& address, int repeatType, float pace) {
         const std::wstring file = enginetest::WriteChirpFile(root / "chirp_lfm.iqbin", true);
-        CKInstrIIOMultiXcvrSettings s(4, 4);
-        s.model = kInstrModelFMCOMMS3;
-        s.rateConfig = kXcvrRate23;
-        s.connType = kConnTypeLAN;
-        s.ipAddress = address;
-        s.xmtr[0].on = true;
-        s.rcvr[0].on = s.rcvr[1].on = true;
-        s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeAutomatic;
-        s.numSamples = 4096;
+        CKInstrIIOMultiXcvrSettings s = xcvrtest::LanSettings(address, kInstrModelFMCOMMS3, 4096);
         s.xmtrCenterFreq = s.rcvrCenterFreq = 2.4e9;
-        s.SetAllChanged(true);
-        CWVexoEngineSettings repeat;
-        repeat.repeatValid = true;
-        repeat.repeatType = repeatType;
-        repeat.repeatNumber = 1;
-        repeat.repeatPace = pace;
-        ASSERT_EQ(OffGui([&] {
-                      g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
-                      g_pDataMgrThread->SetParam(file.c_str(), kDataMgrParamFileName);
-                      g_pEngineThread->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
-                  }),
-                  "");
+        ASSERT_EQ(OffGui([&] { enginetest::SendRun(file, s, enginetest::Repeat(repeatType, 1, pace)); }), "");
     }
 
     static inline QApplication* qtApp = nullptr;

@@ -29,7 +29,9 @@
 #include "platform/HeadlessDisplay.h"
 #include "resources/ErrorDialog.h"
 #include "resources/MainMenu.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/EngineTestSupport.h"
+#include "tests/app/RunTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
@@ -58,23 +60,7 @@ inline const std::vector<std::pair<std::wstring, std::string>>& Windows() {
     return windows;
 }
 
-// The thirteen threads in the order in which they are told to quit.
-inline const std::vector<std::string>& QuitOrder() {
-    static const std::vector<std::string> order = {"UI manager",
-                                                   "data manager",
-                                                   "instrument manager",
-                                                   "engine",
-                                                   "Transmitter Waveform",
-                                                   "Receiver Waveform",
-                                                   "Receiver Spectrum",
-                                                   "Receiver Spectrogram",
-                                                   "Transmitter Correlation",
-                                                   "Receiver Correlation",
-                                                   "Radar Range",
-                                                   "Scrolling Radar Range",
-                                                   "Results"};
-    return order;
-}
+using apptest::QuitOrder;
 
 inline std::string ReadAll(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -102,10 +88,7 @@ struct AppRunFixture : ::testing::Test {
         startupText = ReadAll(StartupFile());
         startupTime = std::filesystem::last_write_time(StartupFile());
 
-        simboard::SimBoardConfig config;
-        config.pace = false;
-        config.noiseDb = -400.0;
-        config.targets = {{kTargetRange, -20.0}};
+        simboard::SimBoardConfig config = enginetest::OneTargetBoard(kTargetRange);
         config.console = [](const std::string&) {};
         board = std::make_unique<simboard::SimBoard>(config);
         ASSERT_TRUE(board->Start()) << board->LastError();
@@ -119,18 +102,9 @@ struct AppRunFixture : ::testing::Test {
         ASSERT_TRUE(WaitFor([&] { return MainHasEvent("recall end"); }));
         ASSERT_TRUE(WaitFor([&] { return Frame(L"Scrolling Radar Range").visible; }));
 
-        g_pDataMgrThread->SetParam(chirpFile.c_str(), kDataMgrParamFileName);
-        CKInstrIIOMultiXcvrSettings s(4, 4);
-        s.model = 12;
-        s.rateConfig = kXcvrRate23;
-        s.connType = kConnTypeLAN;
-        s.ipAddress = L"127.0.0.1:" + std::to_wstring(board->Port());
-        s.xmtr[0].on = true;
-        s.rcvr[0].on = s.rcvr[1].on = true;
-        s.numSamples = kCaptureLength;
-        s.SetAllChanged(true);
-        g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
-        SetRepeat(kRepeatTypeContinuous);
+        CKInstrIIOMultiXcvrSettings s = enginetest::RunSettings(*board, kCaptureLength);
+        s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeManual;  // the receivers' own default
+        enginetest::SendRun(chirpFile, s, enginetest::Repeat(kRepeatTypeContinuous));
     }
 
     void TearDown() override {
@@ -179,13 +153,7 @@ struct AppRunFixture : ::testing::Test {
     // A toolbar button or menu item of the main window, as the user gives it.
     bool Command(int id) { return display.UserCommand(Frame(L"Ambrel Vexo").hwnd, id); }
 
-    void SetRepeat(int type, int number = 1) {
-        CWVexoEngineSettings repeat;
-        repeat.repeatValid = true;
-        repeat.repeatType = type;
-        repeat.repeatNumber = number;
-        g_pEngineThread->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
-    }
+    void SetRepeat(int type, int number = 1) { enginetest::SendRepeat(enginetest::Repeat(type, number)); }
     bool EngineRunning() { return static_cast<CWVexoEngineThread*>(g_pEngineThread)->RequestRunning(); }
 
     // Waits until the window has shown `count` images other than the one it showed when called.
@@ -231,19 +199,13 @@ struct AppRunFixture : ::testing::Test {
     // was going) ended before the first quit, and the status of a plain exit.
     void ExpectEveryThreadJoined(bool runWasGoing) {
         const std::vector<std::string> log = app.GetSequenceLog();
-        std::vector<std::string> quitsAndEnds, expected, deletes;
+        std::vector<std::string> deletes;
         for (const std::string& step : log) {
-            if (step.rfind("quit ", 0) == 0 || step.rfind("ended ", 0) == 0)
-                quitsAndEnds.push_back(step);
             if (step.rfind("delete ", 0) == 0)
                 deletes.push_back(step.substr(7));
             EXPECT_EQ(step.find("not ended"), std::string::npos) << step;
         }
-        for (const std::string& name : QuitOrder()) {
-            expected.push_back("quit " + name);
-            expected.push_back("ended " + name);
-        }
-        EXPECT_EQ(quitsAndEnds, expected);
+        EXPECT_EQ(apptest::QuitsAndEnds(log), apptest::QuitsEachEndedInTurn());
         std::vector<std::string> sortedDeletes = deletes, names = QuitOrder();
         std::sort(sortedDeletes.begin(), sortedDeletes.end());
         std::sort(names.begin(), names.end());

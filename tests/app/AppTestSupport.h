@@ -5,27 +5,53 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "app/CWAppDirectories.h"
 #include "app/CWVexoApp.h"
 #include "platform/HeadlessDisplay.h"
 #include "resources/VersionInfo.h"
+#include "tests/app/WaitTestSupport.h"
 
 namespace apptest {
 
-inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// The thirteen threads in the order in which they are told to quit.
+inline const std::vector<std::string>& QuitOrder() {
+    static const std::vector<std::string> order = {"UI manager",
+                                                   "data manager",
+                                                   "instrument manager",
+                                                   "engine",
+                                                   "Transmitter Waveform",
+                                                   "Receiver Waveform",
+                                                   "Receiver Spectrum",
+                                                   "Receiver Spectrogram",
+                                                   "Transmitter Correlation",
+                                                   "Receiver Correlation",
+                                                   "Radar Range",
+                                                   "Scrolling Radar Range",
+                                                   "Results"};
+    return order;
+}
+
+// The quits and ends of a sequence log, in order.
+inline std::vector<std::string> QuitsAndEnds(const std::vector<std::string>& log) {
+    std::vector<std::string> steps;
+    for (const std::string& step : log)
+        if (step.rfind("quit ", 0) == 0 || step.rfind("ended ", 0) == 0)
+            steps.push_back(step);
+    return steps;
+}
+
+// Each thread told to quit and ended before the next is told.
+inline std::vector<std::string> QuitsEachEndedInTurn() {
+    std::vector<std::string> steps;
+    for (const std::string& name : QuitOrder()) {
+        steps.push_back("quit " + name);
+        steps.push_back("ended " + name);
     }
-    return true;
+    return steps;
 }
 
 struct AppFixture : ::testing::Test {

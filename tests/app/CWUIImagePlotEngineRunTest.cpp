@@ -29,11 +29,7 @@ TEST_F(CWUIImagePlotEngineRun, AFixedNumberRunFillsTheScrollingImageAndTheSpectr
     g_pRcvrSpgmThread->SetParam(true, kPlotParamVisible);
     g_pScrlRadarRangeThread->SetParam(true, kScrlRangeParamVisible);
 
-    CWVexoEngineSettings fixed;
-    fixed.repeatValid = true;
-    fixed.repeatType = kRepeatTypeFixedNumber;
-    fixed.repeatNumber = kRuns;
-    ASSERT_NO_FATAL_FAILURE(RunLFM(fixed, 60000));
+    ASSERT_NO_FATAL_FAILURE(RunLFM(enginetest::Repeat(kRepeatTypeFixedNumber, kRuns), 60000));
     bool visible = false;
     g_pScrlRadarRangeThread->GetParam(&visible, kScrlRangeParamVisible);
     g_pRcvrSpgmThread->GetParam(&visible, kPlotParamVisible);

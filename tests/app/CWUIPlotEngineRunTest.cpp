@@ -2,18 +2,17 @@
 // and range windows shown first: what the engine hands out reaches their pictures.
 #include <gtest/gtest.h>
 
-#include <QImage>
-
 #include "app/CWUIPlotCorr.h"
 #include "app/CWUIPlotIQ.h"
 #include "app/CWUIPlotRadarRange.h"
 #include "app/CWUIPlotThreads.h"
-#include "plotting/CWColors.h"
 #include "tests/app/EngineRunTestSupport.h"
 
 namespace {
 
 using namespace plottest;
+using enginetest::PixelsOf;
+using enginetest::SaveForLook;
 
 class CWUIPlotEngineRun : public enginetest::EngineRunFixture {};
 
@@ -30,34 +29,13 @@ void Sync(CWUIThread* thread) {
     thread->GetParam(&visible, kPlotParamVisible);
 }
 
-// Writes a posted image under the build folder, for a look at the windows.
-void SaveForLook(const plat::PixelBuffer& image, const char* name) {
-    QImage(reinterpret_cast<const uchar*>(image.Bits()), image.Width(), image.Height(), image.Stride(),
-           QImage::Format_RGB32)
-        .save(QString::fromUtf8(name));
-}
-
-int PixelsOf(const plat::PixelBuffer& image, int color, int left, int top, int right, int bottom) {
-    const uint32_t rgb = CWColors::GetQColor(color).rgb() | 0xFF000000u;
-    int count = 0;
-    for (int y = std::max(0, top); y <= std::min(image.Height() - 1, bottom); ++y)
-        for (int x = std::max(0, left); x <= std::min(image.Width() - 1, right); ++x)
-            count += image.Pixel(x, y) == rgb;
-    return count;
-}
-
 TEST_F(CWUIPlotEngineRun, ASingleRunReachesTheShownWindows) {
     CWUIThread* const shown[] = {g_pXmtrWaveformThread, g_pRcvrWaveformThread, g_pXmtrCorrThread,
                                  g_pRcvrCorrThread, g_pRadarRangeThread};
     for (CWUIThread* thread : shown)
         thread->SetParam(true, kPlotParamVisible);
 
-    CWVexoEngineSettings single;
-    single.repeatValid = true;
-    single.repeatType = kRepeatTypeSingle;
-    single.repeatNumber = 1;
-    single.repeatPace = 1.0f;
-    ASSERT_NO_FATAL_FAILURE(RunLFM(single, 15000));
+    ASSERT_NO_FATAL_FAILURE(RunLFM(enginetest::Repeat(kRepeatTypeSingle), 15000));
     for (CWUIThread* thread : shown)
         Sync(thread);
 

@@ -93,30 +93,10 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
 
     display.PostToOwner(frame.hwnd, plat::WM_CLOSE);
     ASSERT_TRUE(app.Join(20000));
-    std::vector<std::string> quitOrder = {"UI manager",
-                                          "data manager",
-                                          "instrument manager",
-                                          "engine",
-                                          "Transmitter Waveform",
-                                          "Receiver Waveform",
-                                          "Receiver Spectrum",
-                                          "Receiver Spectrogram",
-                                          "Transmitter Correlation",
-                                          "Receiver Correlation",
-                                          "Radar Range",
-                                          "Scrolling Radar Range",
-                                          "Results"};
+    const std::vector<std::string>& quitOrder = apptest::QuitOrder();
     EXPECT_EQ(Filter(app.GetSequenceLog(), "quit "), quitOrder);
     // Each thread ended before the next was told to quit.
-    std::vector<std::string> quitsAndEnds, expectedQuitsAndEnds;
-    for (const std::string& step : app.GetSequenceLog())
-        if (step.rfind("quit ", 0) == 0 || step.rfind("ended ", 0) == 0)
-            quitsAndEnds.push_back(step);
-    for (const std::string& name : quitOrder) {
-        expectedQuitsAndEnds.push_back("quit " + name);
-        expectedQuitsAndEnds.push_back("ended " + name);
-    }
-    EXPECT_EQ(quitsAndEnds, expectedQuitsAndEnds);
+    EXPECT_EQ(apptest::QuitsAndEnds(app.GetSequenceLog()), apptest::QuitsEachEndedInTurn());
     std::vector<std::string> deleteOrder(quitOrder.begin() + 1, quitOrder.end());
     deleteOrder.push_back("UI manager");
     EXPECT_EQ(Filter(app.GetSequenceLog(), "delete "), deleteOrder);

@@ -34,6 +34,7 @@
 #include "platform/Time.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/app/ResultsRecorderThread.h"
+#include "tests/app/RunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -65,17 +66,8 @@ struct EngineFixture : ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    void SetFile(const std::wstring& name) {
-        g_pDataMgrThread->SetParam(name.c_str(), kDataMgrParamFileName);
-    }
-    void SetRepeat(int type, int number = 1, float pace = 1.0f) {
-        CWVexoEngineSettings s;
-        s.repeatValid = true;
-        s.repeatType = type;
-        s.repeatNumber = number;
-        s.repeatPace = pace;
-        engine->SetParam(static_cast<void*>(&s), kEngineParamSettings);
-    }
+    void SetFile(const std::wstring& name) { SendInputFile(name); }
+    void SetRepeat(int type, int number = 1, float pace = 1.0f) { SendRepeat(Repeat(type, number, pace)); }
     void SetLFM(int equipment, bool useCal, float cal) {
         CKLFMRcvrMgrSettings s;
         s.equipmentType = equipment;
@@ -83,10 +75,7 @@ struct EngineFixture : ::testing::Test {
         s.rangeCal = cal;
         engine->SetParam(static_cast<void*>(&s), kEngineParamLFMRcvrSettings);
     }
-    void Start(int rcvrType = kRcvrTypeLFM) {
-        engine->SetParamNoWait(rcvrType, kEngineParamRcvrType);
-        engine->PutMessage(kMsgEngineStart);
-    }
+    void Start(int rcvrType = kRcvrTypeLFM) { StartEngine(rcvrType); }
     // Waits (pumping the main window's messages) until the run has ended.
     bool WaitIdle(uint32_t milliseconds = 8000) {
         return test::PumpUntil([&] { return !engine->RequestRunning(); }, milliseconds);
@@ -129,11 +118,7 @@ void EngineFixture::SetUp() {
     lfmFile = WriteChirpFile(dir / "chirp_lfm.iqbin", true);
     plainFile = WriteChirpFile(dir / "chirp_plain.iqbin", false);
 
-    simboard::SimBoardConfig config;
-    config.pace = false;
-    config.noiseDb = -400.0;
-    config.targets = {{kTargetRange, -20.0}};
-    board = std::make_unique<simboard::SimBoard>(config);
+    board = std::make_unique<simboard::SimBoard>(OneTargetBoard(kTargetRange));
     ASSERT_TRUE(board->Start()) << board->LastError();
 
     struct Slot {
@@ -166,37 +151,12 @@ void EngineFixture::SetUp() {
     ASSERT_TRUE(engine->Start());
     ASSERT_TRUE(WaitFor([&] { return mainWindow.Count(kWmThreadReady) == 12; }));
 
-    CKInstrIIOMultiXcvrSettings s(4, 4);
-    s.model = 12;
-    s.rateConfig = kXcvrRate23;
-    s.connType = kConnTypeLAN;
-    s.ipAddress = L"127.0.0.1:" + std::to_wstring(board->Port());
-    s.xmtr[0].on = true;
-    s.rcvr[0].on = s.rcvr[1].on = true;
-    s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeAutomatic;
-    s.numSamples = kCaptureLength;
-    s.SetAllChanged(true);
-    g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
+    SendRunSettings(RunSettings(*board, kCaptureLength));
     SetFile(lfmFile);
 }
 
 void EngineFixture::TearDown() {
-    CWUIThread** const slots[] = {&g_pEngineThread,       &g_pDataMgrThread,        &g_pInstrMgrThread,
-                                  &g_pXmtrWaveformThread, &g_pRcvrWaveformThread,   &g_pRcvrSpectrumThread,
-                                  &g_pRcvrSpgmThread,     &g_pXmtrCorrThread,       &g_pRcvrCorrThread,
-                                  &g_pRadarRangeThread,   &g_pScrlRadarRangeThread, &g_pResultsThread};
-    for (CWUIThread** slot : slots) {
-        if (!*slot)
-            continue;
-        try {
-            (*slot)->PutMessage(kMsgQuit);
-        } catch (CKError* e) {
-            delete e;
-        }
-        (*slot)->Join();
-        delete *slot;
-        *slot = nullptr;
-    }
+    EndRunThreads();
     TakeStatus();  // frees the posted texts
     board.reset();
     plat::SetMainWindow(0);

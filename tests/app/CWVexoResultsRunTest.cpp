@@ -22,6 +22,7 @@
 #include "platform/Text.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/app/ResultsTestSupport.h"
+#include "tests/app/RunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -71,11 +72,7 @@ void ResultsRunFixture::SetUp() {
     std::filesystem::create_directories(dir);
     const std::wstring file = WriteChirpFile(dir / "chirp_lfm.iqbin", true);
 
-    simboard::SimBoardConfig config;
-    config.pace = false;
-    config.noiseDb = -400.0;
-    config.targets = {{kTarget, -20.0}};
-    board = std::make_unique<simboard::SimBoard>(config);
+    board = std::make_unique<simboard::SimBoard>(OneTargetBoard(kTarget));
     ASSERT_TRUE(board->Start()) << board->LastError();
 
     using Kind = CWStandInWindowThread::InputKind;
@@ -120,47 +117,16 @@ void ResultsRunFixture::SetUp() {
     ASSERT_TRUE(engine->Start());
     ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmThreadReady) == 12; }, 8000));
 
-    CKInstrIIOMultiXcvrSettings s(4, 4);
-    s.model = 12;
-    s.rateConfig = kXcvrRate23;
-    s.connType = kConnTypeLAN;
-    s.ipAddress = L"127.0.0.1:" + std::to_wstring(board->Port());
-    s.xmtr[0].on = true;
-    s.rcvr[0].on = s.rcvr[1].on = true;
-    s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeAutomatic;
-    s.numSamples = kCaptureLength;
+    CKInstrIIOMultiXcvrSettings s = RunSettings(*board, kCaptureLength);
     s.xmtrCenterFreq = s.rcvrCenterFreq = kCarrier;
-    s.SetAllChanged(true);
-    g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
-    g_pDataMgrThread->SetParam(file.c_str(), kDataMgrParamFileName);
     CKLFMRcvrMgrSettings lfm;
     lfm.equipmentType = kLFMEquipmentAntennas;
     engine->SetParam(static_cast<void*>(&lfm), kEngineParamLFMRcvrSettings);
-    CWVexoEngineSettings repeat;
-    repeat.repeatValid = true;
-    repeat.repeatType = kRepeatTypeSingle;
-    repeat.repeatNumber = 1;
-    repeat.repeatPace = 1.0f;
-    engine->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
+    SendRun(file, s, Repeat(kRepeatTypeSingle));
 }
 
 void ResultsRunFixture::TearDown() {
-    CWUIThread** const pointers[] = {&g_pEngineThread,       &g_pDataMgrThread,        &g_pInstrMgrThread,
-                                     &g_pXmtrWaveformThread, &g_pRcvrWaveformThread,   &g_pRcvrSpectrumThread,
-                                     &g_pRcvrSpgmThread,     &g_pXmtrCorrThread,       &g_pRcvrCorrThread,
-                                     &g_pRadarRangeThread,   &g_pScrlRadarRangeThread, &g_pResultsThread};
-    for (CWUIThread** slot : pointers) {
-        if (!*slot)
-            continue;
-        try {
-            (*slot)->PutMessage(kMsgQuit);
-        } catch (CKError* e) {
-            delete e;
-        }
-        (*slot)->Join();
-        delete *slot;
-        *slot = nullptr;
-    }
+    EndRunThreads();
     test::PumpUntil([] { return false; }, 20);
     board.reset();
     EXPECT_EQ(display.Errors(), std::vector<std::string>{});
@@ -178,8 +144,7 @@ double Number(const std::wstring& line) {
 }  // namespace
 
 TEST_F(ResultsRunFixture, CopyTextAfterASingleRunHoldsTheTargetsRangeAndDelayAndTheFilesPulse) {
-    engine->SetParamNoWait(kRcvrTypeLFM, kEngineParamRcvrType);
-    engine->PutMessage(kMsgEngineStart);
+    StartEngine(kRcvrTypeLFM);
     ASSERT_TRUE(test::PumpUntil([&] { return rcvrWaveform->GetInputCount() == 1; }, 8000));
     ASSERT_TRUE(test::PumpUntil([&] { return !engine->RequestRunning(); }, 8000));
 

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QImage>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,8 +23,9 @@
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoResultsData.h"
-#include "iqfiles/CWDataMgrThread.h"
+#include "plotting/CWColors.h"
 #include "tests/app/EngineTestSupport.h"
+#include "tests/app/RunTestSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tools/simboard/SimBoard.h"
@@ -32,6 +37,23 @@ namespace enginetest {
 // The image windows draw with fonts, which needs the GUI application object.
 inline ::testing::Environment* const kEngineRunGui =
     ::testing::AddGlobalTestEnvironment(new plottest::GuiEnvironment);
+
+// Writes a posted image under the build folder, for a look at the windows.
+inline void SaveForLook(const plat::PixelBuffer& image, const char* name) {
+    QImage(reinterpret_cast<const uchar*>(image.Bits()), image.Width(), image.Height(), image.Stride(),
+           QImage::Format_RGB32)
+        .save(QString::fromUtf8(name));
+}
+
+// The pixels of the colour in the rectangle (bounds included, clipped to the image).
+inline int PixelsOf(const plat::PixelBuffer& image, int color, int left, int top, int right, int bottom) {
+    const uint32_t rgb = CWColors::GetQColor(color).rgb() | 0xFF000000u;
+    int count = 0;
+    for (int y = std::max(0, top); y <= std::min(image.Height() - 1, bottom); ++y)
+        for (int x = std::max(0, left); x <= std::min(image.Width() - 1, right); ++x)
+            count += image.Pixel(x, y) == rgb;
+    return count;
+}
 
 class EngineRunFixture : public ::testing::Test {
 protected:
@@ -46,11 +68,7 @@ protected:
         std::filesystem::create_directories(root);
         CWAppDirectories::SetRoamingRootForTesting(root);
         file = WriteChirpFile(root / "chirp.iqbin", true);
-        simboard::SimBoardConfig config;
-        config.pace = false;
-        config.noiseDb = -400.0;
-        config.targets = {{kTargetRange, -20.0}};
-        board = std::make_unique<simboard::SimBoard>(config);
+        board = std::make_unique<simboard::SimBoard>(boardConfig);
         ASSERT_TRUE(board->Start()) << board->LastError();
         app = std::make_unique<CWVexoApp>();
         app->SetPauses({1, 1, 1, 1, 10000});
@@ -69,36 +87,12 @@ protected:
     // The chirp file, the board's first transmitter and both receivers at automatic gain, the repeat
     // settings and the LFM receiver; then the run from its start (seen going within startMilliseconds)
     // to its end. Call under ASSERT_NO_FATAL_FAILURE.
-    void RunLFM(CWVexoEngineSettings repeat, uint32_t startMilliseconds) {
-        g_pDataMgrThread->SetParam(file.c_str(), kDataMgrParamFileName);
-        CKInstrIIOMultiXcvrSettings s(4, 4);
-        s.model = 12;
-        s.rateConfig = kXcvrRate23;
-        s.connType = kConnTypeLAN;
-        s.ipAddress = L"127.0.0.1:" + std::to_wstring(board->Port());
-        s.xmtr[0].on = true;
-        s.rcvr[0].on = s.rcvr[1].on = true;
-        s.rcvr[0].gainMode = s.rcvr[1].gainMode = kGainModeAutomatic;
-        s.numSamples = kCaptureLength;
-        s.SetAllChanged(true);
-        g_pInstrMgrThread->SetParam(static_cast<void*>(&s), kInstrParamSettings);
-        g_pEngineThread->SetParam(static_cast<void*>(&repeat), kEngineParamSettings);
-        g_pEngineThread->SetParamNoWait(kRcvrTypeLFM, kEngineParamRcvrType);
+    void RunLFM(const CWVexoEngineSettings& repeat, uint32_t startMilliseconds) {
+        SendRun(file, RunSettings(*board, kCaptureLength), repeat);
+        StartEngine(kRcvrTypeLFM);
         // The run is seen going, then idle again: the engine answers between its steps.
-        auto engineRunning = [] {
-            bool running = false;
-            g_pEngineThread->GetParam(&running, kEngineParamRunning);
-            return running;
-        };
-        g_pEngineThread->PutMessage(kMsgEngineStart);
-        ASSERT_TRUE(test::PumpUntil(engineRunning, startMilliseconds));
-        ASSERT_TRUE(test::PumpUntil(
-            [] {
-                bool running = true;
-                g_pEngineThread->GetParam(&running, kEngineParamRunning);
-                return !running;
-            },
-            15000));
+        ASSERT_TRUE(test::PumpUntil(EngineRunning, startMilliseconds));
+        ASSERT_TRUE(test::PumpUntil([] { return !EngineRunning(); }, 15000));
     }
 
     // Closes the main window as the user does and waits for every thread to end.
@@ -111,6 +105,8 @@ protected:
         ASSERT_TRUE(app->Join(20000));
     }
 
+    // A fixture may change the board before SetUp starts it.
+    simboard::SimBoardConfig boardConfig = OneTargetBoard(kTargetRange);
     plottest::PlotTestDisplay display;
     std::filesystem::path root;
     std::wstring file;

@@ -20,18 +20,11 @@
 #include "core/CWThreadMessages.h"
 #include "platform/HeadlessDisplay.h"
 #include "platform/Sync.h"
+#include "tests/app/WaitTestSupport.h"
 
 namespace mainwndwtest {
 
-inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using apptest::WaitUntil;
 
 // Runs the main window; it reports to no application (close and "Exit" do nothing).
 class MainHost : public plat::UiThread {

@@ -33,18 +33,10 @@ namespace plotqt {
 
 using guitest::HasPoppler;
 using guitest::InkBox;
+using guitest::OpenWindow;
 using guitest::PdfInfo;
 using guitest::PdfPage;
 using guitest::PumpUntil;
-
-// The first visible top-level window of a kind, or null.
-template <class T>
-T* OpenWindow() {
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible() && found->isWindow())
-            return found;
-    return nullptr;
-}
 
 // The popup's entry with the text, or null.
 inline QAction* MenuEntry(QMenu* menu, const QString& text) {
@@ -137,13 +129,10 @@ protected:
         QPrintDialog* dialog = nullptr;
         if (!PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }))
             return false;
-        auto* fileName = dialog->findChild<QLineEdit*>("filename");
-        if (!fileName) {
+        if (!guitest::PrintToPdf(dialog, pdf)) {
             dialog->reject();
             return false;
         }
-        fileName->setText(pdf);
-        dialog->printer()->setOutputFileName(pdf);
         dialog->accept();
         return true;
     }

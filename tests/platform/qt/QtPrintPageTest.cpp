@@ -3,29 +3,20 @@
 // already names its patterns shows them once.
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPicture>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
-#include <thread>
 
 #include "platform/qt/QtFileDialog.h"
 #include "tests/platform/qt/QtTestSupport.h"
 
 using namespace plat;
 using guitest::Inbox;
+using guitest::OpenWindow;
 using guitest::PumpUntil;
 
 namespace {
-
-template <class T>
-T* OpenWindow() {
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible() && found->isWindow())
-            return found;
-    return nullptr;
-}
 
 using QtPrintPageTest = guitest::QtDisplayFixture;
 
@@ -39,11 +30,8 @@ TEST_F(QtPrintPageTest, APageDrawnInPrinterPixelsLandsOnThePaperOneToOne) {
     display->PrintDialog(1, owner.queue, 0);
     QPrintDialog* dialog = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
-    auto* fileName = dialog->findChild<QLineEdit*>("filename");
-    if (!fileName)
+    if (!guitest::PrintToPdf(dialog, pdf))
         GTEST_SKIP() << "this print dialog has no file output";
-    fileName->setText(pdf);
-    dialog->printer()->setOutputFileName(pdf);
     // The printable area's corner on the page, in points.
     const QPointF corner = dialog->printer()->pageLayout().paintRect(QPageLayout::Point).topLeft();
     dialog->accept();
@@ -54,14 +42,8 @@ TEST_F(QtPrintPageTest, APageDrawnInPrinterPixelsLandsOnThePaperOneToOne) {
     ASSERT_NE(info.dpiX, QPicture().logicalDpiX());  // the picture records at a resolution of its own
 
     // A black square of one inch, one inch right of and below the printable area's corner.
-    std::thread drawer([&] {
-        auto picture = std::make_shared<QPicture>();
-        QPainter painter(picture.get());
-        painter.fillRect(QRect(info.dpiX, info.dpiY, info.dpiX, info.dpiY), Qt::black);
-        painter.end();
-        display->PrintPage(2, owner.queue, info.printer, L"Square", picture);
-    });
-    drawer.join();
+    PrintFilledRect(2, owner.queue, info.printer, L"Square",
+                    QRect(info.dpiX, info.dpiY, info.dpiX, info.dpiY), Qt::black);
     const Msg* printed = owner.WaitFor(kWmModalReply, 2);
     ASSERT_NE(printed, nullptr);
     ASSERT_EQ(printed->lParam, IDOK);

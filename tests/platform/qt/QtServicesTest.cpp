@@ -8,12 +8,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPainter>
 #include <QPicture>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -31,20 +29,10 @@
 
 using namespace plat;
 using guitest::Inbox;
+using guitest::OpenWindow;
 using guitest::PumpUntil;
 
 namespace {
-
-template <class T>
-T* OpenWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible())
-            return found;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible() && found->isWindow())
-            return found;
-    return nullptr;
-}
 
 using QtServicesTest = guitest::QtDisplayFixture;
 
@@ -162,11 +150,8 @@ TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
     QString pdf = dir.filePath("page.pdf");
     display->PrintDialog(6, owner.queue, 0);
     ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
-    auto* fileName = dialog->findChild<QLineEdit*>("filename");
-    if (!fileName)
+    if (!guitest::PrintToPdf(dialog, pdf))
         GTEST_SKIP() << "this print dialog has no file output";
-    fileName->setText(pdf);
-    dialog->printer()->setOutputFileName(pdf);
     dialog->accept();
     const Msg* reply = owner.WaitFor(kWmModalReply, 6);
     ASSERT_NE(reply, nullptr);
@@ -176,14 +161,7 @@ TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
     EXPECT_GT(RectWidth(info.printable), 0);
     EXPECT_LE(info.paper.left, 0);
 
-    std::thread owner2([&] {
-        auto picture = std::make_shared<QPicture>();
-        QPainter painter(picture.get());
-        painter.fillRect(QRect(0, 0, info.dpiX, info.dpiY), Qt::red);
-        painter.end();
-        display->PrintPage(7, owner.queue, info.printer, L"Morvo Plot", picture);
-    });
-    owner2.join();
+    PrintFilledRect(7, owner.queue, info.printer, L"Morvo Plot", QRect(0, 0, info.dpiX, info.dpiY), Qt::red);
     const Msg* printed = owner.WaitFor(kWmModalReply, 7);
     ASSERT_NE(printed, nullptr);
     EXPECT_EQ(printed->lParam, IDOK);
@@ -192,10 +170,7 @@ TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
     EXPECT_TRUE(file.read(4) == "%PDF");
     file.close();
     if (!QStandardPaths::findExecutable("pdfinfo").isEmpty()) {
-        QProcess pdfinfo;
-        pdfinfo.start("pdfinfo", {pdf});
-        ASSERT_TRUE(pdfinfo.waitForFinished(20000));
-        QString out = QString::fromUtf8(pdfinfo.readAllStandardOutput());
+        const QString out = guitest::PdfInfo(pdf);
         EXPECT_TRUE(out.contains(QRegularExpression("Title:\\s+Morvo Plot\\n"))) << out.toStdString();
         EXPECT_TRUE(out.contains(QRegularExpression("Pages:\\s+1\\n"))) << out.toStdString();
     }

@@ -6,13 +6,19 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPicture>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +103,29 @@ inline void Click(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButton b
     QApplication::sendEvent(widget, &release);
 }
 
+// The first visible window of a kind, top-level windows first; or null.
+template <class T>
+T* OpenWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible())
+            return found;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* found = dynamic_cast<T*>(widget); found && found->isVisible() && found->isWindow())
+            return found;
+    return nullptr;
+}
+
+// Points the print dialog's printer at a PDF file, as the user does in its file field; false when this
+// print dialog has no file output.
+inline bool PrintToPdf(QPrintDialog* dialog, const QString& pdf) {
+    auto* fileName = dialog->findChild<QLineEdit*>("filename");
+    if (!fileName)
+        return false;
+    fileName->setText(pdf);
+    dialog->printer()->setOutputFileName(pdf);
+    return true;
+}
+
 // Whether poppler's tools that read PDF files back are installed.
 inline bool HasPoppler() {
     return !QStandardPaths::findExecutable("pdfinfo").isEmpty() &&
@@ -158,6 +187,21 @@ protected:
     void TearDown() override {
         display.reset();
         EXPECT_EQ(plat::Display::Get(), nullptr);
+    }
+
+    // Prints a page that holds one filled rectangle, recorded and sent from an owner thread of its own as a
+    // window does; the answer goes to the owner's queue.
+    void PrintFilledRect(uint64_t requestId, const std::shared_ptr<plat::MessageQueue>& owner,
+                         uint64_t printer, const std::wstring& document, const QRect& rect,
+                         const QColor& color) {
+        std::thread drawer([&] {
+            auto picture = std::make_shared<QPicture>();
+            QPainter painter(picture.get());
+            painter.fillRect(rect, color);
+            painter.end();
+            display->PrintPage(requestId, owner, printer, document, picture);
+        });
+        drawer.join();
     }
 
     static inline QApplication* app = nullptr;
