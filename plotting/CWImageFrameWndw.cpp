@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Rect.h"
 #include "platform/qtgui/QtFonts.h"
+#include "plotting/CKAxisScale.h"
 #include "plotting/CWColors.h"
 #include "resources/SpgmCommands.h"
 
@@ -82,6 +84,44 @@ void CWImageFrameWndw::DrawTurnedText(QPainter* dc, const QFont& font, int x, in
     dc->rotate(-90.0);
     DrawText(dc, 0, 0, text, 0, true);
     dc->restore();
+}
+
+QString CWImageFrameWndw::FormatLabel(const char* format, double value, int decimals) {
+    char buffer[64];
+    if (decimals >= 0)
+        std::snprintf(buffer, sizeof buffer, format, decimals, value);
+    else
+        std::snprintf(buffer, sizeof buffer, format, value);
+    return QString::fromUtf8(buffer);
+}
+
+int CWImageFrameWndw::AxisStep(int pixels, int a, int b, int c) {
+    return pixels <= a ? 10 : (pixels <= b ? 5 : (pixels <= c ? 2 : 1));
+}
+
+std::vector<CWImageAxisLabel> CWImageFrameWndw::ColorBarLabels(const RECT& bar, double low, double high) {
+    std::vector<CWImageAxisLabel> labels;
+    const int decimals = CKAxisScale::GetNumDecimals(low, high, 6);
+    const int barHeight = RectHeight(bar);
+    for (int k = 0; k <= 5; ++k)
+        labels.push_back(
+            {bar.bottom - k * barHeight / 5, FormatLabel("%.*f", low + k * (high - low) / 5.0, decimals)});
+    return labels;
+}
+
+void CWImageFrameWndw::DrawColorBar(QPainter* dc, const CWImageColors& drawColors, const QImage& image,
+                                    const RECT& bar, const RECT& titleRect, double low, double high,
+                                    const QString& title) const {
+    if (!image.isNull()) {
+        dc->drawImage(bar.left, bar.top, image);
+        dc->setPen(CWColors::GetQColor(drawColors.grid));
+        dc->drawRect(bar.left - 1, bar.top - 1, RectWidth(bar) + 1, RectHeight(bar) + 1);
+    }
+    dc->setPen(CWColors::GetQColor(drawColors.text));
+    const int half = dc->fontMetrics().ascent() / 2;
+    for (const CWImageAxisLabel& label : ColorBarLabels(bar, low, high))
+        DrawText(dc, bar.left - 4, label.position + half, label.text, 1, false);
+    DrawTurnedText(dc, verticalFont, titleRect.left + 1, (bar.top + bar.bottom) / 2, title);
 }
 
 bool CWImageFrameWndw::CalcPageRect(int w, int h, const plat::PrintInfo& info, RECT* out) {

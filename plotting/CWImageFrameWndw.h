@@ -83,6 +83,16 @@ protected:
     static void DrawText(QPainter* dc, int x, int y, const QString& text, int align, bool top);
     // Text turned 90 degrees counter-clockwise, its top edge at x and its middle at y.
     static void DrawTurnedText(QPainter* dc, const QFont& font, int x, int y, const QString& text);
+    // A tick value's text: format takes the decimals first ("%.*f") unless decimals is negative.
+    static QString FormatLabel(const char* format, double value, int decimals = -1);
+    // Ticks every 10, 5, 2 or 1 tenths of an axis of the given pixels, by the three thresholds.
+    static int AxisStep(int pixels, int a, int b, int c);
+    // Six labels of a colour bar from low (at its bottom) to high (at its top).
+    static std::vector<CWImageAxisLabel> ColorBarLabels(const RECT& bar, double low, double high);
+    // A colour bar: its image framed in the grid colour (when there is one), its labels right-aligned
+    // at its left and the title turned at the left of the title rectangle.
+    void DrawColorBar(QPainter* dc, const CWImageColors& drawColors, const QImage& image, const RECT& bar,
+                      const RECT& titleRect, double low, double high, const QString& title) const;
     void OnCopyImage();
     void OnSaveImage(const char* caller);
     void OnPrintImage();

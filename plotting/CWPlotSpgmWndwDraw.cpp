@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "core/CKError.h"
 #include "core/CKUnits.h"
@@ -16,18 +15,8 @@
 
 namespace {
 
-QString Format(const char* format, double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, decimals, value);
-    return QString::fromUtf8(buffer);
-}
-
 int Round(double value) {
     return static_cast<int>(std::lround(value));
-}
-
-int AxisStep(int pixels, int a, int b, int c) {
-    return pixels <= a ? 10 : (pixels <= b ? 5 : (pixels <= c ? 2 : 1));
 }
 
 QString FrequencyText(double hz) {
@@ -39,14 +28,7 @@ QString FrequencyText(double hz) {
 }  // namespace
 
 std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetColorBarLabels() const {
-    std::vector<CWImageAxisLabel> labels;
-    const double low = powerScaleMin, high = powerScaleMax;
-    const int decimals = CKAxisScale::GetNumDecimals(low, high, 6);
-    const int barHeight = RectHeight(colorBarRect);
-    for (int k = 0; k <= 5; ++k)
-        labels.push_back({colorBarRect.bottom - k * barHeight / 5,
-                          Format("%.*f", low + k * (high - low) / 5.0, decimals)});
-    return labels;
+    return ColorBarLabels(colorBarRect, powerScaleMin, powerScaleMax);
 }
 
 std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetFreqLabels() const {
@@ -64,7 +46,7 @@ std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetFreqLabels() const {
     const int decimals = CKAxisScale::GetNumDecimals(f1 / divisor, f2 / divisor, 10 / step + 1);
     for (int k = 0; k <= 10; k += step)
         labels.push_back({Round(imageRect.left + k * w / 10.0),
-                          Format("%.*lf", (f1 + k * (f2 - f1) / 10.0) / divisor, decimals)});
+                          FormatLabel("%.*lf", (f1 + k * (f2 - f1) / 10.0) / divisor, decimals)});
     return labels;
 }
 
@@ -81,7 +63,7 @@ std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetTimeLabels() const {
     const double t1 = engine.timeStart, t2 = engine.timeStop;
     for (int k = 0; k <= 10; k += step)
         labels.push_back({Round(imageRect.top + (10 - k) * h / 10.0),
-                          Format("%.*lf", (t1 + k * (t2 - t1) / 10.0) / divisor, decimals)});
+                          FormatLabel("%.*lf", (t1 + k * (t2 - t1) / 10.0) / divisor, decimals)});
     return labels;
 }
 
@@ -89,19 +71,8 @@ void CWPlotSpgmWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
     if (!engine.drawn)
         return;
     dc->setFont(labelFont);
-    const QColor text = CWColors::GetQColor(drawColors.text);
-    if (!colorBarImage.isNull()) {
-        dc->drawImage(colorBarRect.left, colorBarRect.top, colorBarImage);
-        dc->setPen(CWColors::GetQColor(drawColors.grid));
-        dc->drawRect(colorBarRect.left - 1, colorBarRect.top - 1, RectWidth(colorBarRect) + 1,
-                     RectHeight(colorBarRect) + 1);
-    }
-    dc->setPen(text);
-    const int half = dc->fontMetrics().ascent() / 2;
-    for (const CWImageAxisLabel& label : GetColorBarLabels())
-        DrawText(dc, colorBarRect.left - 4, label.position + half, label.text, 1, false);
-    DrawTurnedText(dc, verticalFont, powerLabelRect.left + 1, (colorBarRect.top + colorBarRect.bottom) / 2,
-                   QStringLiteral("Magnitude (dBm)"));
+    DrawColorBar(dc, drawColors, colorBarImage, colorBarRect, powerLabelRect, powerScaleMin, powerScaleMax,
+                 QStringLiteral("Magnitude (dBm)"));
     engine.bitmap.Draw(dc, RectWidth(imageRect), RectHeight(imageRect), imageRect.left, imageRect.top);
     // An axis that fails stays incomplete; the rest of the picture is still drawn.
     try {
@@ -109,7 +80,7 @@ void CWPlotSpgmWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
     } catch (CKError* e) {
         delete e;
     }
-    dc->setPen(text);
+    dc->setPen(CWColors::GetQColor(drawColors.text));
     const int line = dc->fontMetrics().height();
     DrawText(dc, rbwTextRect.left, rbwTextRect.top, QStringLiteral("RBW"), -1, true);
     DrawText(dc, rbwTextRect.left, rbwTextRect.top + line, FrequencyText(engine.rbw), -1, true);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
@@ -19,15 +18,6 @@ namespace {
 
 constexpr int kImageLeft = 129;  // powerLabelRect right + 66
 constexpr int kImageTop = 10;
-
-QString Format(const char* format, double value, int decimals = -1) {
-    char buffer[64];
-    if (decimals >= 0)
-        std::snprintf(buffer, sizeof buffer, format, decimals, value);
-    else
-        std::snprintf(buffer, sizeof buffer, format, value);
-    return QString::fromUtf8(buffer);
-}
 
 int Round(double value) {
     return static_cast<int>(std::lround(value));
@@ -125,14 +115,7 @@ QSize CWScrlRadarRangeWndw::ExportSize() const {
 }
 
 std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetColorBarLabels() const {
-    std::vector<CWImageAxisLabel> labels;
-    const double low = plot.colorScaleMin, high = plot.colorScaleMax;
-    const int decimals = CKAxisScale::GetNumDecimals(low, high, 6);
-    const int barHeight = RectHeight(colorBarRect);
-    for (int k = 0; k <= 5; ++k)
-        labels.push_back({colorBarRect.bottom - k * barHeight / 5,
-                          Format("%.*f", low + k * (high - low) / 5.0, decimals)});
-    return labels;
+    return ColorBarLabels(colorBarRect, plot.colorScaleMin, plot.colorScaleMax);
 }
 
 std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetTimeLabels() const {
@@ -141,7 +124,7 @@ std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetTimeLabels() const {
     if (written <= 0)
         return labels;
     const int w = RectWidth(imageRect);
-    const int step = w <= 100 ? 10 : (w <= 300 ? 5 : (w <= 500 ? 2 : 1));
+    const int step = AxisStep(w, 100, 300, 500);
     for (int k = 0; k <= 10; k += step) {
         int column = Round(k * w / 10.0);
         if (column >= w)
@@ -149,7 +132,7 @@ std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetTimeLabels() const {
         if (column >= written)
             break;
         labels.push_back(
-            {Round(imageRect.left + k * w / 10.0), Format("%.2lf", columnTimes.GetValue(column))});
+            {Round(imageRect.left + k * w / 10.0), FormatLabel("%.2lf", columnTimes.GetValue(column))});
     }
     return labels;
 }
@@ -169,17 +152,17 @@ std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetRangeLabels() const {
     if (divisor == 0.0)
         divisor = 1.0;
     const int h = RectHeight(imageRect);
-    const int step = h <= 80 ? 10 : (h <= 130 ? 5 : (h <= 230 ? 2 : 1));
+    const int step = AxisStep(h, 80, 130, 230);
     const double start = plot.rangeStart, end = plot.rangeEnd;
     for (int k = 0; k <= 10; k += step)
         labels.push_back({imageRect.bottom - Round(k * h / 10.0),
-                          Format("%.1f", (start + k * (end - start) / 10.0) / divisor)});
+                          FormatLabel("%.1f", (start + k * (end - start) / 10.0) / divisor)});
     return labels;
 }
 
 void CWScrlRadarRangeWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
     dc->setFont(labelFont);
-    DrawColorBar(dc, drawColors);
+    DrawScaleBar(dc, drawColors);
     plot.Paint(dc, imageRect.left, imageRect.top);
     // An axis that fails stays incomplete; the rest of the picture is still drawn.
     try {
@@ -194,19 +177,11 @@ void CWScrlRadarRangeWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
     }
 }
 
-void CWScrlRadarRangeWndw::DrawColorBar(QPainter* dc, const CWImageColors& drawColors) {
+void CWScrlRadarRangeWndw::DrawScaleBar(QPainter* dc, const CWImageColors& drawColors) {
     if (colorBarImage.isNull())
         return;
-    dc->drawImage(colorBarRect.left, colorBarRect.top, colorBarImage);
-    dc->setPen(CWColors::GetQColor(drawColors.grid));
-    dc->drawRect(colorBarRect.left - 1, colorBarRect.top - 1, RectWidth(colorBarRect) + 1,
-                 RectHeight(colorBarRect) + 1);
-    dc->setPen(CWColors::GetQColor(drawColors.text));
-    const int half = dc->fontMetrics().ascent() / 2;
-    for (const CWImageAxisLabel& label : GetColorBarLabels())
-        DrawText(dc, colorBarRect.left - 4, label.position + half, label.text, 1, false);
-    DrawTurnedText(dc, verticalFont, powerLabelRect.left + 1, (colorBarRect.top + colorBarRect.bottom) / 2,
-                   QStringLiteral("Magnitude (dB)"));
+    DrawColorBar(dc, drawColors, colorBarImage, colorBarRect, powerLabelRect, plot.colorScaleMin,
+                 plot.colorScaleMax, QStringLiteral("Magnitude (dB)"));
 }
 
 void CWScrlRadarRangeWndw::DrawTimeAxis(QPainter* dc, const CWImageColors& drawColors) {

@@ -59,7 +59,7 @@ protected:
     bool OnCommand(int id) override;
 
 private:
-    void DrawColorBar(QPainter* dc, const CWImageColors& drawColors);
+    void DrawScaleBar(QPainter* dc, const CWImageColors& drawColors);
     void DrawTimeAxis(QPainter* dc, const CWImageColors& drawColors);
     void DrawRangeAxis(QPainter* dc, const CWImageColors& drawColors);
 };

@@ -15,6 +15,7 @@
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
 #include "core/CWThreadMessages.h"
+#include "tests/core/ThreadSettingsSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -60,26 +61,9 @@ struct ScrlThreadFixture : ::testing::Test {
         profile.SetTimeValue(time);
         thread->SetParam(static_cast<void*>(&profile), kScrlRangeParamInputData);
     }
-    std::wstring Save(const char* name) {
-        CKAppSettings settings;
-        std::wstring path = (dir / name).wstring();
-        settings.SetFileName(path.c_str());
-        settings.ResetContents();
-        int before = mainWindow.Count(kWmSaveSettingsDone);
-        thread->PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
-        std::wifstream in((dir / name).string());
-        std::wstringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::wstring Save(const char* name) { return test::SaveThreadSettings(*thread, mainWindow, dir / name); }
     void Recall(const char* name) {
-        CKAppSettings settings;
-        std::wstring path = (dir / name).wstring();
-        settings.SetFileName(path.c_str());
-        int before = mainWindow.Count(kWmRecallSettingsDone);
-        thread->PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
-        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) > before; }));
+        test::RecallThreadSettings(*thread, mainWindow, dir / name);
         Visible();  // waits for the display reset after the recall
     }
 

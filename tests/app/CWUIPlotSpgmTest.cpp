@@ -14,6 +14,7 @@
 #include "core/CKAppSettings.h"
 #include "core/CKCArrayTD.h"
 #include "core/CWThreadMessages.h"
+#include "tests/core/ThreadSettingsSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -48,26 +49,9 @@ struct SpgmThreadFixture : ::testing::Test {
         thread->GetParam(&shown, kPlotParamVisible);
         return shown;
     }
-    std::wstring Save(const char* name) {
-        CKAppSettings settings;
-        std::wstring path = (dir / name).wstring();
-        settings.SetFileName(path.c_str());
-        settings.ResetContents();
-        int before = mainWindow.Count(kWmSaveSettingsDone);
-        thread->PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
-        std::wifstream in((dir / name).string());
-        std::wstringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::wstring Save(const char* name) { return test::SaveThreadSettings(*thread, mainWindow, dir / name); }
     void Recall(const char* name) {
-        CKAppSettings settings;
-        std::wstring path = (dir / name).wstring();
-        settings.SetFileName(path.c_str());
-        int before = mainWindow.Count(kWmRecallSettingsDone);
-        thread->PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
-        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) > before; }));
+        test::RecallThreadSettings(*thread, mainWindow, dir / name);
         Visible();  // waits for the display reset after the recall
     }
 

@@ -16,6 +16,7 @@
 #include "core/CKFArrayLD.h"
 #include "core/CWThreadMessages.h"
 #include "plotting/CWPlotCommandIds.h"
+#include "tests/core/ThreadSettingsSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
 
@@ -53,17 +54,7 @@ struct ThreadsFixture : ::testing::Test {
         thread.GetParam(&visible, kPlotParamVisible);
     }
     std::wstring Save(CWUIThread& thread) {
-        CKAppSettings settings;
-        std::wstring path = (dir / "s.txt").wstring();
-        settings.SetFileName(path.c_str());
-        settings.ResetContents();
-        int before = mainWindow.Count(kWmSaveSettingsDone);
-        thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
-        std::wifstream in((dir / "s.txt").string());
-        std::wstringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return test::SaveThreadSettings(thread, mainWindow, dir / "s.txt");
     }
 
     PlotTestDisplay display;
