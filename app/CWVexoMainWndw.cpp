@@ -330,19 +330,9 @@ void CWVexoMainWndw::CopyWindowImage() {
 
 // A failed write is reported: the user would otherwise take a missing or stale file for the image.
 void CWVexoMainWndw::SaveWindowImage() {
-    plat::FileDialogRequest request;
-    request.save = true;
-    request.fileName = L"Ambrel Vexo.png";
-    request.filters = ImageFileFilters();
-    request.filterIndex = 4;
-    request.overwritePrompt = true;
-    request.pathMustExist = true;
-    request.capacity = 260;
     std::wstring path;
-    int filter = 0;
-    if (!plat::RunFileDialog(request, &path, &filter))
+    if (!AskImageSavePath(L"Ambrel Vexo.png", 4, &path))
         return;
-    path = AppendImageExtension(path, filter);
     plat::SharedImage grab = plat::GrabClientArea(GetHwnd());
     bool saved = false;
     if (grab) {

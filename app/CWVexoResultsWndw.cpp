@@ -298,21 +298,11 @@ void CWVexoResultsWndw::OnCopyText() {
 }
 
 void CWVexoResultsWndw::OnSaveImage() {
-    plat::FileDialogRequest request;
-    request.save = true;
-    request.owner = 0;
-    request.fileName = L"Meas results.png";
-    request.filters = ImageFileFilters();
-    request.filterIndex = 4;
-    request.overwritePrompt = true;
-    request.pathMustExist = true;
-    request.capacity = 260;
     std::wstring path;
-    int filter = 0;
-    if (!plat::RunFileDialog(request, &path, &filter) || path.empty())
+    if (!AskImageSavePath(L"Meas results.png", 4, &path))
         return;
     try {
-        SaveImageFile(AppendImageExtension(path, filter));
+        SaveImageFile(path);
     } catch (CKError* e) {
         e->AddToCallStack("CWVexoResultsWndw::OnSaveImage");
         throw;

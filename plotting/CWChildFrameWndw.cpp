@@ -222,19 +222,9 @@ void CWChildFrameWndw::CopyImage(const plat::SharedImage& image) {
 
 void CWChildFrameWndw::SaveImageAs(const wchar_t* fileName, int filterIndex,
                                    const std::function<QImage()>& render, const char* caller) {
-    plat::FileDialogRequest request;
-    request.save = true;
-    request.fileName = fileName;
-    request.filters = ImageFileFilters();
-    request.filterIndex = filterIndex;
-    request.overwritePrompt = true;
-    request.pathMustExist = true;
-    request.capacity = 260;
-    std::wstring chosen;
-    int filter = 0;
-    if (!plat::RunFileDialog(request, &chosen, &filter) || chosen.empty())
+    std::wstring path;
+    if (!AskImageSavePath(fileName, filterIndex, &path))
         return;
-    std::wstring path = AppendImageExtension(chosen, filter);
     // A save that fails is reported: the user must not take a missing file for a saved one.
     if (!SaveImage(render(), path))
         throw new CKError("Error saving image file.", caller);

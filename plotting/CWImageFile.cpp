@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "platform/Window.h"
+
 namespace {
 
 struct ColourCube {
@@ -121,6 +123,23 @@ const std::vector<std::pair<std::wstring, std::wstring>>& ImageFileFilters() {
         {L"GIF Files (*.gif)", L"*.gif"},
         {L"PNG Files (*.png)", L"*.png"}};
     return kFilters;
+}
+
+bool AskImageSavePath(const wchar_t* fileName, int filterIndex, std::wstring* path) {
+    plat::FileDialogRequest request;
+    request.save = true;
+    request.fileName = fileName;
+    request.filters = ImageFileFilters();
+    request.filterIndex = filterIndex;
+    request.overwritePrompt = true;
+    request.pathMustExist = true;
+    request.capacity = 260;
+    std::wstring chosen;
+    int filter = 0;
+    if (!plat::RunFileDialog(request, &chosen, &filter) || chosen.empty())
+        return false;
+    *path = AppendImageExtension(chosen, filter);
+    return true;
 }
 
 std::wstring AppendImageExtension(const std::wstring& name, int filterIndex) {

@@ -14,6 +14,10 @@ const std::vector<std::pair<std::wstring, std::wstring>>& ImageFileFilters();
 // the name does not contain it anywhere, case-sensitively; any other filter number appends nothing.
 std::wstring AppendImageExtension(const std::wstring& name, int filterIndex);
 
+// The save dialog of the image commands (the four filters, overwrite prompt, existing folder, 260
+// characters) proposing fileName and a filter: true with the chosen path, its type's extension appended.
+bool AskImageSavePath(const wchar_t* fileName, int filterIndex, std::wstring* path);
+
 // Writes the image in the format its path's extension names, in any case: ".bmp", ".jpg" or ".jpeg",
 // ".gif", ".png". GIF is GIF89a, one frame, with the image's exact colours when it has at most 256,
 // else each colour's nearest in a 6 x 7 x 6 colour cube (252 colours, no dithering). False for another
