@@ -16,8 +16,10 @@
 CWImageFrameWndw::CWImageFrameWndw(std::vector<plat::MenuItem> popupItems,
                                    std::vector<plat::ToolbarButton> toolbarButtons)
     : CWChildFrameWndw("CWImageFrameWndw", std::move(popupItems), std::move(toolbarButtons)),
-      labelFont(plat::FontByPixelHeight(L"MS Shell Dlg", 14)),
-      verticalFont(plat::FontByPixelHeight(L"MS Shell Dlg", 14)) {
+      // The texts beside the image have fixed rectangles 60 pixels wide ("RBW" and its value such as
+      // "2.4953 kHz"): a cell of 12 pixels keeps them clear of the turned axis titles.
+      labelFont(plat::FontByPixelHeight(L"MS Shell Dlg", 12)),
+      verticalFont(plat::FontByPixelHeight(L"MS Shell Dlg", 12)) {
     ApplyColorScheme(true);
 }
 
