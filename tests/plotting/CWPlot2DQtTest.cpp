@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -78,13 +79,16 @@ protected:
         s.draw = wnd->drawRect;
         return s;
     }
-    // The client grab once it shows a new picture with the colour in the plot area.
-    QImage GrabShowing(const Shown& s, QRgb rgb) {
+    // The client grab once it shows a new picture with the colour in the plot area (and, when given,
+    // what shows() looks for: a grab may differ from the last one before the new picture is posted).
+    QImage GrabShowing(const Shown& s, QRgb rgb, const std::function<bool(const QImage&)>& shows = {}) {
         QImage image;
         PumpUntil([&] {
             image = Grab(hwnd);
             return image != lastGrab &&
-                   CountColor(image, rgb, s.plot.left, s.plot.top, s.plot.right - 1, s.plot.bottom - 1) > 50;
+                   CountColor(image, rgb, s.plot.left, s.plot.top, s.plot.right - 1, s.plot.bottom - 1) >
+                       50 &&
+                   (!shows || shows(image));
         });
         lastGrab = image;
         return image;
@@ -120,18 +124,24 @@ TEST_F(CWPlot2DQt, AOneVoltToneLandsWhereItsLimitsAndPlotAreaPutIt) {
         ASSERT_EQ(s.xMin, 0.0);
         ASSERT_EQ(s.yMin, c.yMin);
         ASSERT_EQ(s.yMax, c.yMax);
-        const QImage image = GrabShowing(s, s.set1);
-        image.save(c.picture);
         // Pixel centres from the first to the last column and row of the plot area.
         const double w = s.plot.right - 1 - s.plot.left, h = s.plot.bottom - 1 - s.plot.top;
-        int misses = 0;
-        for (int k = 0; k < kSamples; k += 7) {
-            const double t = k / kRate;
-            const int x = static_cast<int>(std::lround(s.plot.left + (t - s.xMin) / (s.xMax - s.xMin) * w));
-            const int y =
-                static_cast<int>(std::lround(s.plot.top + (s.yMax - c.i(k)) / (s.yMax - s.yMin) * h));
-            misses += !NearPixel(image, s.set1, x, y);
-        }
+        auto countMisses = [&](const QImage& picture) {
+            int missed = 0;
+            for (int k = 0; k < kSamples; k += 7) {
+                const double t = k / kRate;
+                const int x =
+                    static_cast<int>(std::lround(s.plot.left + (t - s.xMin) / (s.xMax - s.xMin) * w));
+                const int y =
+                    static_cast<int>(std::lround(s.plot.top + (s.yMax - c.i(k)) / (s.yMax - s.yMin) * h));
+                missed += !NearPixel(picture, s.set1, x, y);
+            }
+            return missed;
+        };
+        const QImage image =
+            GrabShowing(s, s.set1, [&](const QImage& picture) { return countMisses(picture) == 0; });
+        image.save(c.picture);
+        const int misses = countMisses(image);
         EXPECT_EQ(misses, 0) << "plot area " << s.plot.left << "," << s.plot.top << " to " << s.plot.right
                              << "," << s.plot.bottom << " in a client of " << image.width() << " x "
                              << image.height();
