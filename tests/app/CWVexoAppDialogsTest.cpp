@@ -5,6 +5,7 @@
 #include "app/CWVexoAboutDlg.h"
 #include "resources/AppDialogs.h"
 #include "tests/app/AppDialogsTestSupport.h"
+#include "tests/app/WaitTestSupport.h"
 
 using namespace uimgrtest;
 
@@ -67,6 +68,9 @@ TEST_F(AppDialogsFixture, ActiveWindowsApplyShowsTheTickedWindows) {
     display.UserCheck(dlg, res::kActiveResults, true);
     display.UserClick(dlg, res::kActiveApply);
     Settle();
+    // The show messages go without a wait: each window thread handles its own in its own time.
+    apptest::WaitUntil(
+        [&] { return windows[2]->server->Record().size() >= 3 && windows[8]->server->Record().size() >= 3; });
     EXPECT_EQ(windows[2]->server->Record(),
               (std::vector<std::string>{"get 4", "set 4", "msg " + std::to_string(kMsgPlotShow) + " 1"}));
     EXPECT_EQ(windows[8]->server->Record(),
