@@ -5,8 +5,6 @@
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
-#elif defined(__SSE2__)
-#include <emmintrin.h>
 #endif
 
 #include "core/CKArrayMath.h"
@@ -21,102 +19,81 @@ inline int Wrap(long long i, int n) {
     return static_cast<int>(r < 0 ? r + n : r);
 }
 
-// Products are single precision like the data; the sum accumulates in double so that long filters keep
-// their accuracy.
+// The product of two floats is exact in double (at most 48 significant bits), and the sums accumulate in
+// double so that long filters keep their accuracy. Exact products make a fused multiply-add and a
+// multiply followed by an add give the same bits, so every kernel below agrees with these loops.
 struct Accumulator {
     double re = 0.0;
     double im = 0.0;
-    void Add(float h, const CKComplex& x) {
-        re += static_cast<double>(h * x.re);
-        im += static_cast<double>(h * x.im);
+    void Add(double h, double xRe, double xIm) {
+        re += h * xRe;
+        im += h * xIm;
     }
+    void Add(double h, const CKComplex& x) { Add(h, static_cast<double>(x.re), static_cast<double>(x.im)); }
     CKComplex Get() const { return CKComplex(re, im); }
 };
 
 // Outputs of one phase computed side by side: each output still sums its products in tap order, as
 // the single-output loops do, so the results are the same to the bit; across the outputs the work is a
-// plain multiply-add over contiguous floats.
+// plain multiply-add over contiguous doubles (the chunk's points widened once, re and im interleaved).
 constexpr int kBlock = 16;
-// Rows of outputs per chunk of scaled input: a multiple of the block.
+// Rows of outputs per chunk of widened input: a multiple of the block.
 constexpr int kChunkRows = 128 * kBlock;
 
-#if defined(__SSE2__)
-// Each product is rounded to single precision before it is widened and added, as in Accumulator.
-inline __m128d AddProducts(__m128d acc, __m128 products) {
-    return _mm_add_pd(acc, _mm_cvtps_pd(products));
-}
-inline __m128d AddHighProducts(__m128d acc, __m128 products) {
-    return _mm_add_pd(acc, _mm_cvtps_pd(_mm_movehl_ps(products, products)));
-}
-
-// Eight outputs: their sixteen sums fill eight of the sixteen registers.
-void InterpolateHalfBlockSse2(const float* taps, int count, const float* x, double* acc) {
-    __m128d a0 = _mm_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
-    for (int j = 0; j < count; ++j) {
-        const __m128 h = _mm_set1_ps(taps[j]);
-        const float* xj = x + 2 * j;
-        const __m128 p0 = _mm_mul_ps(h, _mm_loadu_ps(xj));
-        const __m128 p1 = _mm_mul_ps(h, _mm_loadu_ps(xj + 4));
-        const __m128 p2 = _mm_mul_ps(h, _mm_loadu_ps(xj + 8));
-        const __m128 p3 = _mm_mul_ps(h, _mm_loadu_ps(xj + 12));
-        a0 = AddProducts(a0, p0);
-        a1 = AddHighProducts(a1, p0);
-        a2 = AddProducts(a2, p1);
-        a3 = AddHighProducts(a3, p1);
-        a4 = AddProducts(a4, p2);
-        a5 = AddHighProducts(a5, p2);
-        a6 = AddProducts(a6, p3);
-        a7 = AddHighProducts(a7, p3);
-    }
-    _mm_storeu_pd(acc, a0);
-    _mm_storeu_pd(acc + 2, a1);
-    _mm_storeu_pd(acc + 4, a2);
-    _mm_storeu_pd(acc + 6, a3);
-    _mm_storeu_pd(acc + 8, a4);
-    _mm_storeu_pd(acc + 10, a5);
-    _mm_storeu_pd(acc + 12, a6);
-    _mm_storeu_pd(acc + 14, a7);
-}
-
-void InterpolateBlockSse2(const float* taps, int count, const float* x, double* acc) {
-    static_assert(kBlock == 16, "two halves of eight outputs");
-    InterpolateHalfBlockSse2(taps, count, x, acc);
-    InterpolateHalfBlockSse2(taps, count, x + 16, acc + 16);
-}
-#else
-void InterpolateBlockPortable(const float* taps, int count, const float* x, double* acc) {
+void InterpolateBlockBase(const double* taps, int count, const double* x, double* acc) {
     for (int i = 0; i < 2 * kBlock; ++i)
         acc[i] = 0.0;
     for (int j = 0; j < count; ++j) {
-        const float h = taps[j];
-        const float* xj = x + 2 * j;
+        const double h = taps[j];
+        const double* xj = x + 2 * j;
         for (int i = 0; i < 2 * kBlock; ++i)
-            acc[i] += static_cast<double>(h * xj[i]);
+            acc[i] += h * xj[i];
     }
 }
-#endif
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define CKCFIR_HAS_AVX_KERNEL 1
-// The same sums four doubles at a time, where the processor has the wider registers.
-__attribute__((target("avx"))) void InterpolateBlockAvx(const float* taps, int count, const float* x,
+#define CKCFIR_HAS_X86_KERNELS 1
+// The block's 32 sums in eight registers of four doubles.
+__attribute__((target("avx2,fma"))) void InterpolateBlockFma(const double* taps, int count, const double* x,
+                                                             double* acc) {
+    __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+    for (int j = 0; j < count; ++j) {
+        const __m256d h = _mm256_broadcast_sd(taps + j);
+        const double* xj = x + 2 * j;
+        a0 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj), a0);
+        a1 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 4), a1);
+        a2 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 8), a2);
+        a3 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 12), a3);
+        a4 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 16), a4);
+        a5 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 20), a5);
+        a6 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 24), a6);
+        a7 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 28), a7);
+    }
+    _mm256_storeu_pd(acc, a0);
+    _mm256_storeu_pd(acc + 4, a1);
+    _mm256_storeu_pd(acc + 8, a2);
+    _mm256_storeu_pd(acc + 12, a3);
+    _mm256_storeu_pd(acc + 16, a4);
+    _mm256_storeu_pd(acc + 20, a5);
+    _mm256_storeu_pd(acc + 24, a6);
+    _mm256_storeu_pd(acc + 28, a7);
+}
+
+// The same without fused multiply-adds.
+__attribute__((target("avx"))) void InterpolateBlockAvx(const double* taps, int count, const double* x,
                                                         double* acc) {
     __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
     for (int j = 0; j < count; ++j) {
-        const __m256 h = _mm256_set1_ps(taps[j]);
-        const float* xj = x + 2 * j;
-        const __m256 p0 = _mm256_mul_ps(h, _mm256_loadu_ps(xj));
-        const __m256 p1 = _mm256_mul_ps(h, _mm256_loadu_ps(xj + 8));
-        const __m256 p2 = _mm256_mul_ps(h, _mm256_loadu_ps(xj + 16));
-        const __m256 p3 = _mm256_mul_ps(h, _mm256_loadu_ps(xj + 24));
-        a0 = _mm256_add_pd(a0, _mm256_cvtps_pd(_mm256_castps256_ps128(p0)));
-        a1 = _mm256_add_pd(a1, _mm256_cvtps_pd(_mm256_extractf128_ps(p0, 1)));
-        a2 = _mm256_add_pd(a2, _mm256_cvtps_pd(_mm256_castps256_ps128(p1)));
-        a3 = _mm256_add_pd(a3, _mm256_cvtps_pd(_mm256_extractf128_ps(p1, 1)));
-        a4 = _mm256_add_pd(a4, _mm256_cvtps_pd(_mm256_castps256_ps128(p2)));
-        a5 = _mm256_add_pd(a5, _mm256_cvtps_pd(_mm256_extractf128_ps(p2, 1)));
-        a6 = _mm256_add_pd(a6, _mm256_cvtps_pd(_mm256_castps256_ps128(p3)));
-        a7 = _mm256_add_pd(a7, _mm256_cvtps_pd(_mm256_extractf128_ps(p3, 1)));
+        const __m256d h = _mm256_broadcast_sd(taps + j);
+        const double* xj = x + 2 * j;
+        a0 = _mm256_add_pd(a0, _mm256_mul_pd(h, _mm256_loadu_pd(xj)));
+        a1 = _mm256_add_pd(a1, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 4)));
+        a2 = _mm256_add_pd(a2, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 8)));
+        a3 = _mm256_add_pd(a3, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 12)));
+        a4 = _mm256_add_pd(a4, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 16)));
+        a5 = _mm256_add_pd(a5, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 20)));
+        a6 = _mm256_add_pd(a6, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 24)));
+        a7 = _mm256_add_pd(a7, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 28)));
     }
     _mm256_storeu_pd(acc, a0);
     _mm256_storeu_pd(acc + 4, a1);
@@ -129,28 +106,34 @@ __attribute__((target("avx"))) void InterpolateBlockAvx(const float* taps, int c
 }
 #endif
 
-using BlockKernel = void (*)(const float*, int, const float*, double*);
+using BlockKernel = void (*)(const double*, int, const double*, double*);
 
 BlockKernel ChooseBlockKernel() {
-#if defined(CKCFIR_HAS_AVX_KERNEL)
+#if defined(CKCFIR_HAS_X86_KERNELS)
     // The detection may not have run yet when this runs among the static initialisers.
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        return &InterpolateBlockFma;
     if (__builtin_cpu_supports("avx"))
         return &InterpolateBlockAvx;
 #endif
-#if defined(__SSE2__)
-    return &InterpolateBlockSse2;
-#else
-    return &InterpolateBlockPortable;
-#endif
+    return &InterpolateBlockBase;
 }
 
 // Made once; every kernel gives the same bits.
 const BlockKernel kBlockKernel = ChooseBlockKernel();
 
-void InterpolateBlock(const float* taps, int count, const CKComplex* in, CKComplex* out, int stride) {
+// Points gain * x rounded to float, as the zero-stuffing would have stored them, widened to double.
+void WidenScaled(const CKComplex* in, int n, float gain, double* out) {
+    for (int i = 0; i < n; ++i) {
+        out[2 * i] = static_cast<double>(in[i].re * gain);
+        out[2 * i + 1] = static_cast<double>(in[i].im * gain);
+    }
+}
+
+void InterpolateBlock(const double* taps, int count, const double* x, CKComplex* out, int stride) {
     double acc[2 * kBlock];
-    kBlockKernel(taps, count, reinterpret_cast<const float*>(in), acc);
+    kBlockKernel(taps, count, x, acc);
     for (int i = 0; i < kBlock; ++i)
         out[static_cast<long long>(i) * stride] = CKComplex(acc[2 * i], acc[2 * i + 1]);
 }
@@ -173,9 +156,9 @@ void CKCFIR::SetTaps(const float* taps, int numTaps) {
             throw new CKError("Null pointer to filter coefficients.");
         if (numTaps > m_tapCapacity) {
             float* fresh = CKArrayMath::AllocFloat(numTaps);
-            float* phaseTaps = nullptr;
+            double* phaseTaps = nullptr;
             try {
-                phaseTaps = CKArrayMath::AllocFloat(numTaps);
+                phaseTaps = CKArrayMath::AllocDouble(numTaps);
             } catch (CKError*) {
                 CKArrayMath::Free(fresh);
                 throw;
@@ -263,7 +246,7 @@ void CKCFIR::DoMiddleFiltering(const CKComplex* in, int first, int last) {
 
 void CKCFIR::ReserveScaled(int n) {
     if (n > m_scaledCapacity) {
-        CKComplex* fresh = CKArrayMath::AllocComplex(n);
+        double* fresh = CKArrayMath::AllocDouble(2 * n);
         CKArrayMath::Free(m_scaled);
         m_scaled = fresh;
         m_scaledCapacity = n;
@@ -296,30 +279,26 @@ CKComplex CKCFIR::WrappedInterpolatedOutput(const Phase* phases, const CKComplex
 }
 
 void CKCFIR::InterpolateRows(const Phase* phases, int factor, const CKComplex* in, float gain, int minFirst,
-                             int maxEnd, int qBegin, int qEnd, CKComplex* scaled, CKComplex* out) const {
+                             int maxEnd, int qBegin, int qEnd, double* scaled, CKComplex* out) const {
     for (int qa = qBegin; qa < qEnd; qa += kChunkRows) {
         const int qb = std::min(qEnd, qa + kChunkRows);
         const int windowStart = qa + minFirst;
         const int windowLength = qb - 1 + maxEnd - windowStart;
-        const CKComplex* x0 = in + windowStart;
-        if (gain != 1.0f) {
-            if (windowLength > 0)
-                CKArrayMath::ArrayScalarMult(in + windowStart, gain, scaled, windowLength);
-            x0 = scaled;
-        }
+        WidenScaled(in + windowStart, windowLength, gain, scaled);
         int q = qa;
         for (; q + kBlock <= qb; q += kBlock) {
             for (int p = 0; p < factor; ++p)
-                InterpolateBlock(phases[p].taps, phases[p].count, x0 + (q + phases[p].first - windowStart),
+                InterpolateBlock(phases[p].taps, phases[p].count,
+                                 scaled + 2LL * (q + phases[p].first - windowStart),
                                  out + static_cast<long long>(q) * factor + p, factor);
         }
         for (; q < qb; ++q) {
             for (int p = 0; p < factor; ++p) {
                 const Phase& ph = phases[p];
-                const CKComplex* x = x0 + (q + ph.first - windowStart);
+                const double* x = scaled + 2LL * (q + ph.first - windowStart);
                 Accumulator acc;
                 for (int j = 0; j < ph.count; ++j)
-                    acc.Add(ph.taps[j], x[j]);
+                    acc.Add(ph.taps[j], x[2 * j], x[2 * j + 1]);
                 out[static_cast<long long>(q) * factor + p] = acc.Get();
             }
         }
@@ -379,13 +358,13 @@ void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float ga
         int parts = m_helpers ? std::min(m_helpers->GetNumThreads(), rows / kChunkRows) : 1;
         parts = std::max(parts, 1);
         const int chunk = kChunkRows + maxEnd - minFirst;
-        if (rows > 0 && gain != 1.0f)
+        if (rows > 0)
             ReserveScaled(chunk * parts);
         auto part = [&](int p) {
             const int a = qBegin + static_cast<int>(static_cast<long long>(rows) * p / parts);
             const int b = qBegin + static_cast<int>(static_cast<long long>(rows) * (p + 1) / parts);
             InterpolateRows(phases, factor, in, gain, minFirst, maxEnd, a, b,
-                            m_scaled ? m_scaled + static_cast<long long>(chunk) * p : nullptr, out);
+                            m_scaled ? m_scaled + 2LL * chunk * p : nullptr, out);
         };
         if (parts > 1)
             m_helpers->Run(parts, part);

@@ -44,7 +44,7 @@ private:
     // One phase of an interpolating filter: output factor * q + p is the dot product of its taps with
     // the non-zero points first + q .. first + q + count - 1 (indices taken modulo n).
     struct Phase {
-        const float* taps = nullptr;
+        const double* taps = nullptr;
         int first = 0;
         int count = 0;
     };
@@ -53,9 +53,9 @@ private:
                                         float gain, long long o) const;
     void ReserveScaled(int n);
     // Interior rows qBegin .. qEnd - 1 (no wrapping), chunk by chunk; scaled holds a chunk's gain * x
-    // when the gain is not 1.
+    // widened to double.
     void InterpolateRows(const Phase* phases, int factor, const CKComplex* in, float gain, int minFirst,
-                         int maxEnd, int qBegin, int qEnd, CKComplex* scaled, CKComplex* out) const;
+                         int maxEnd, int qBegin, int qEnd, double* scaled, CKComplex* out) const;
 
     CWHelperThreads* m_helpers = nullptr;
     int m_numTaps = 0;
@@ -65,8 +65,8 @@ private:
     int m_scaledCapacity = 0;
     float* m_taps = nullptr;
     CKComplex* m_output = nullptr;
-    CKComplex* m_scaled = nullptr;  // gain * x, one chunk of it, for ApplyInterpolating
-    float* m_phaseTaps = nullptr;   // the taps regrouped by phase, m_tapCapacity of them
+    double* m_scaled = nullptr;     // gain * x widened, one chunk of it per part, for ApplyInterpolating
+    double* m_phaseTaps = nullptr;  // the taps regrouped by phase, m_tapCapacity of them
     Phase* m_phases = nullptr;
     int m_phaseCapacity = 0;
 };
