@@ -32,8 +32,9 @@ namespace {
 // Points per piece of a scaling pass: small enough that the magnitudes read the scaled points from the
 // cache.
 constexpr int kScalePiece = 8192;
-// Below this many points a pass is not split.
-constexpr int kMinSplitPoints = 1 << 16;
+// Below this many points a pass is not split: it takes a fraction of a millisecond, which waking the
+// helpers would eat.
+constexpr int kMinSplitPoints = 1 << 19;
 
 // Part p of `parts` of the range 0 .. n - 1.
 inline int PartStart(int n, int p, int parts) {

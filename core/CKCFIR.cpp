@@ -39,6 +39,9 @@ struct Accumulator {
 constexpr int kBlock = 16;
 // Rows of outputs per chunk of widened input: a multiple of the block.
 constexpr int kChunkRows = 128 * kBlock;
+// Outputs a helper thread must have to take a part of the rows (about a millisecond of work): waking a
+// thread costs tens of microseconds, more on a virtual machine whose idle processors sleep.
+constexpr long long kMinPartOutputs = 1 << 18;
 
 void InterpolateBlockBase(const double* taps, int count, const double* x, double* acc) {
     for (int i = 0; i < 2 * kBlock; ++i)
@@ -355,7 +358,9 @@ void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float ga
         // With helpers, the rows are split into consecutive parts, each with its own scaled chunk; every
         // output is computed as by one thread.
         const int rows = qEnd - qBegin;
-        int parts = m_helpers ? std::min(m_helpers->GetNumThreads(), rows / kChunkRows) : 1;
+        const long long partsOfWork = static_cast<long long>(rows) * factor / kMinPartOutputs;
+        int parts =
+            m_helpers ? static_cast<int>(std::min<long long>(m_helpers->GetNumThreads(), partsOfWork)) : 1;
         parts = std::max(parts, 1);
         const int chunk = kChunkRows + maxEnd - minFirst;
         if (rows > 0)

@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxLength = 1 << 30;
 // Below this length a transform takes well under a millisecond and waking threads costs more than it
 // saves.
-constexpr int kMinThreadedLength = 1 << 16;
+constexpr int kMinThreadedLength = 1 << 17;
 
 fftwf_plan FindOrMakePlan(int length, int direction, int threads = 1) {
     return ckfft::FindOrMakePlan(length, direction, threads);

@@ -485,7 +485,7 @@ TEST(LFMRcvrMgr, SpreadCorrelationsGiveTheRangesOfOneThread) {
         double fs;
         int captureLength;
         int rate;
-    } cases[] = {{10e6, 70000, 2}, {5e6, 12000, 8}, {20e6, 30000, 5}};
+    } cases[] = {{10e6, 300000, 2}, {5e6, 80000, 8}, {20e6, 120000, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "fs " << c.fs << " rate " << c.rate);
         Scene scene;

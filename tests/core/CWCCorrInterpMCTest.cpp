@@ -229,9 +229,10 @@ TEST(CWCCorrInterpMC, SpreadJobsGiveTheRangesOfOneThread) {
         double fs;
         int n, m, interval, delay, rate;
     } cases[] = {
-        {1e6, 70000, 300, 9000, 1234, 2},   // a transform of 2^17 points
-        {2e6, 20000, 128, 5000, 777, 5},    // interpolation split only
-        {5e5, 12000, 700, 11000, 3001, 8},  // a long chirp, three stages
+        // One pulse: transforms of 2^19 points, the interpolation, the peak search and the scaling split.
+        {1e6, 300000, 300, 300000, 1234, 2},
+        {2e6, 120000, 128, 5000, 777, 5},   // a factor of 5 in two parts
+        {5e5, 80000, 700, 11000, 3001, 8},  // a long chirp, three stages, the last in two parts
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "n " << c.n << " rate " << c.rate);
