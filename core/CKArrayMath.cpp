@@ -3,6 +3,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -29,6 +30,11 @@ constexpr std::size_t kAlignment = 64;
 // system ignores it nothing changes.
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr std::size_t kLargeBuffer = 4 * kLargePage;
+// Buffers of this size and more have their pages made at once, in one call: a fault per page costs ten
+// times as much on a virtual machine. Every buffer is written whole soon after it is taken, so this
+// adds no memory.
+constexpr std::size_t kPopulatedBuffer = std::size_t{64} << 10;
+constexpr std::size_t kPage = 4096;
 
 template <typename T>
 T* AllocAligned(int n, const char* name) {
@@ -41,6 +47,15 @@ T* AllocAligned(int n, const char* name) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (bytes >= kLargeBuffer)
         madvise(p, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
+#endif
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    // Only the whole pages inside the buffer; a system without the call refuses it and nothing changes.
+    if (bytes >= kPopulatedBuffer) {
+        const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+        const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+    }
 #endif
     return static_cast<T*>(p);
 }
