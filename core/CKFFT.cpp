@@ -144,22 +144,30 @@ void CKFFT::Compute(const CKComplex* in, int n, int direction) {
         CheckDirection(direction);
         int length = NextPowerOfTwo(n);
         fftwf_plan plan = FindOrMakePlan(length, direction, ThreadsFor(length));
+        // The transform reads its input where it lies when that needs no padding and has the alignment
+        // the shared plans were made for (an out-of-place complex plan leaves its input untouched).
+        const CKComplex* source = m_input;
         if (in == m_output && n == length && length <= m_capacity) {
-            // The previous result transformed again (the inverse after a product in place): it is read
-            // where it lies and the buffers swap roles, which saves a copy of L points.
+            // The previous result transformed again (the inverse after a product in place): the buffers
+            // swap roles, which saves a copy of L points.
             std::swap(m_input, m_output);
+            source = m_input;
+        } else if (n == length && IsAligned(in)) {
+            Reserve(length);
+            source = in;
         } else {
             Reserve(length);
             CKArrayMath::CopyArray(in, m_input, n);
             if (n < length) {
                 CKArrayMath::ZeroFill(m_input, n, length - 1);
             }
+            source = m_input;
         }
         m_numPoints = n;
         m_direction = direction;
         m_length = length;
         m_order = Log2(length);
-        Execute(plan, m_input, m_output, length, direction, m_inverseScaled);
+        Execute(plan, const_cast<CKComplex*>(source), m_output, length, direction, m_inverseScaled);
     } catch (CKError* e) {
         e->AddToCallStack("CKFFT::Compute");
         throw;

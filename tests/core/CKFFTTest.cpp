@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -269,4 +270,31 @@ TEST(CKFFT, OwnOutputAsInputGivesTheResultOfACopy) {
                   kFFTForward);
     for (int i = 0; i < 128; ++i)
         ASSERT_EQ(fft.GetOutputPtr()[i].re, other.GetOutputPtr()[i].re) << i;
+}
+
+// A caller's aligned array of a full length is read where it lies and left as it was; an array off the
+// plans' alignment goes through a copy. Both give the same result, at a length run on several threads
+// too.
+TEST(CKFFT, CallersArrayIsReadInPlaceAndKept) {
+    for (int n : {1024, 1 << 17}) {
+        SCOPED_TRACE(n);
+        const std::vector<CKComplex> x = RandomSignal(n, 5u);
+        CKComplex* aligned = CKArrayMath::AllocComplex(n);
+        CKComplex* shifted = CKArrayMath::AllocComplex(n + 1);
+        std::copy(x.begin(), x.end(), aligned);
+        std::copy(x.begin(), x.end(), shifted + 1);
+        CKFFT a, b;
+        a.SetNumThreads(4);
+        b.SetNumThreads(4);
+        a.Compute(aligned, n, kFFTForward);
+        b.Compute(shifted + 1, n, kFFTForward);
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(aligned[i].re, x[i].re) << i;
+            ASSERT_EQ(aligned[i].im, x[i].im) << i;
+            ASSERT_EQ(a.GetOutputPtr()[i].re, b.GetOutputPtr()[i].re) << i;
+            ASSERT_EQ(a.GetOutputPtr()[i].im, b.GetOutputPtr()[i].im) << i;
+        }
+        CKArrayMath::Free(aligned);
+        CKArrayMath::Free(shifted);
+    }
 }
