@@ -32,14 +32,6 @@ namespace {
 // Points per piece of a scaling pass: small enough that the magnitudes read the scaled points from the
 // cache.
 constexpr int kScalePiece = 8192;
-// Below this many points a pass is not split: it takes a fraction of a millisecond, which waking the
-// helpers would eat.
-constexpr int kMinSplitPoints = 1 << 19;
-
-// Part p of `parts` of the range 0 .. n - 1.
-inline int PartStart(int n, int p, int parts) {
-    return static_cast<int>(static_cast<long long>(n) * p / parts);
-}
 
 }  // namespace
 
@@ -64,6 +56,7 @@ void CKCCorrInterp::SetNumThreads(int threads) {
         threads = std::max(threads, 1);
         if (threads != m_threads) {
             m_interpolate->SetHelpers(nullptr);
+            m_correlate->SetHelpers(nullptr);
             m_helpers.reset();
             m_threads = 1;
             if (threads > 1) {
@@ -76,6 +69,7 @@ void CKCCorrInterp::SetNumThreads(int threads) {
             m_threads = threads;
         }
         m_interpolate->SetHelpers(m_helpers.get());
+        m_correlate->SetHelpers(m_helpers.get());
         m_correlate->SetNumThreads(m_threads);
     } catch (CKError* e) {
         e->AddToCallStack("CKCCorrInterp::SetNumThreads");
@@ -89,10 +83,10 @@ void CKCCorrInterp::ScaleOutput(float scale, int from, float* magnitudes) {
             throw new CKError("No correlation coefficients.");
         CKComplex* data = m_output->GetData();
         const int n = m_output->GetNumPoints();
-        const int parts = m_helpers && n >= kMinSplitPoints ? m_threads : 1;
+        const int parts = m_helpers ? m_helpers->PartsFor(n) : 1;
         auto part = [&](int p) {
-            const int end = PartStart(n, p + 1, parts);
-            for (int a = PartStart(n, p, parts); a < end; a += kScalePiece) {
+            const int end = CWHelperThreads::PartStart(n, p + 1, parts);
+            for (int a = CWHelperThreads::PartStart(n, p, parts); a < end; a += kScalePiece) {
                 const int b = std::min(end, a + kScalePiece);
                 CKArrayMath::ArrayScalarMult(data + a, scale, b - a);
                 const int m = std::max(a, from);
@@ -150,13 +144,13 @@ void CKCCorrInterp::Compute() {
 // its own, and a later part wins only with a strictly larger one.
 void CKCCorrInterp::FindPeak(int n) {
     const CKComplex* data = m_output->GetData();
-    const int parts = m_helpers && n >= kMinSplitPoints ? m_threads : 1;
+    const int parts = m_helpers ? m_helpers->PartsFor(n) : 1;
     std::vector<int> index(static_cast<size_t>(parts), 0);
     std::vector<float> peak(static_cast<size_t>(parts), 0.0f);
     auto part = [&](int p) {
-        const int a = PartStart(n, p, parts);
-        peak[static_cast<size_t>(p)] =
-            CKArrayMath::FindMaxMag(data + a, PartStart(n, p + 1, parts) - a, &index[static_cast<size_t>(p)]);
+        const int a = CWHelperThreads::PartStart(n, p, parts);
+        peak[static_cast<size_t>(p)] = CKArrayMath::FindMaxMag(
+            data + a, CWHelperThreads::PartStart(n, p + 1, parts) - a, &index[static_cast<size_t>(p)]);
         index[static_cast<size_t>(p)] += a;
     };
     if (parts > 1)

@@ -7,6 +7,7 @@
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
 #include "core/CKFFT.h"
+#include "core/CWHelperThreads.h"
 
 namespace {
 
@@ -156,19 +157,24 @@ void CKCorrelate::ComputeWithNormalization(const CKComplex* signal, int signalPo
         m_fft->Compute(signal, usedPoints, kFFTForward);
         // The product replaces the signal's spectrum, which the inverse transform copies in first.
         CKComplex* spectrum = m_fft->GetOutputPtr();
-        CKArrayMath::ArrayMult(m_refSpectrum, spectrum, spectrum, L);
+        Split(L, [&](int a, int b) {
+            CKArrayMath::ArrayMult(m_refSpectrum + a, spectrum + a, spectrum + a, b - a);
+        });
         m_fft->Compute(spectrum, L, kFFTInverse);
         // One pass for the inverse's 1/L, the normalisation and the caller's factor. L is a power of two,
         // so folding 1/L in changes no bit.
         const float extra = static_cast<float>(1.0 / L) * m_outputScale;
-        if (m_normType == kNormRefEnergy) {
-            CKArrayMath::ArrayScalarMult(m_fft->GetOutputPtr(), m_refScale * extra, m_output, corrPoints);
-        } else {
-            if (extra != 1.0f) {
-                CKArrayMath::ArrayScalarMult(m_norm, extra, corrPoints);
+        const CKComplex* product = m_fft->GetOutputPtr();
+        Split(corrPoints, [&](int a, int b) {
+            if (m_normType == kNormRefEnergy) {
+                CKArrayMath::ArrayScalarMult(product + a, m_refScale * extra, m_output + a, b - a);
+            } else {
+                if (extra != 1.0f) {
+                    CKArrayMath::ArrayScalarMult(m_norm + a, extra, b - a);
+                }
+                CKArrayMath::ArrayMult(product + a, m_norm + a, m_output + a, b - a);
             }
-            CKArrayMath::ArrayMult(m_fft->GetOutputPtr(), m_norm, m_output, corrPoints);
-        }
+        });
         m_numPoints = corrPoints;
 
         if (m_findMax) {
@@ -178,6 +184,13 @@ void CKCorrelate::ComputeWithNormalization(const CKComplex* signal, int signalPo
         e->AddToCallStack("CKCorrelate::ComputeWithNormalization");
         throw;
     }
+}
+
+void CKCorrelate::Split(int n, const std::function<void(int, int)>& range) {
+    if (m_helpers != nullptr)
+        m_helpers->RunRanges(n, range);
+    else
+        range(0, n);
 }
 
 void CKCorrelate::ComputeNorm(const CKComplex* signal, int signalPoints, const CKComplex* reference,

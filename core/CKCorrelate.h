@@ -5,6 +5,8 @@
 // coefficient or by the reference energy.
 #pragma once
 
+#include <functional>
+
 #include "core/CKComplex.h"
 
 class CKFFT;
@@ -15,6 +17,8 @@ enum CKCorrNormalization {
     // Divide by the reference energy.
     kNormRefEnergy = 2,
 };
+
+class CWHelperThreads;
 
 class CKCorrelate {
 public:
@@ -39,6 +43,9 @@ public:
     float GetOutputScale() const { return m_outputScale; }
     // Threads for the transforms (1 by default).
     void SetNumThreads(int threads);
+    // Threads that share the spectrum product and the normalisation pass of long correlations (not
+    // owned; null: the calling thread alone). The results do not depend on them.
+    void SetHelpers(CWHelperThreads* helpers) { m_helpers = helpers; }
     int GetNumPoints() const { return m_numPoints; }
     // K points, owned by the object, valid until the next computation.
     CKComplex* GetOutputPtr() const { return m_output; }
@@ -55,6 +62,8 @@ private:
     void AllocateMemory(int signalPoints, int corrPoints, int fftLength);
     void ComputeReferenceSpectrum(const CKComplex* reference, int referencePoints, int L);
     void DeallocateMemory();
+    // range(begin, end) over the parts of 0 .. n - 1 that the helpers take, or over all of it.
+    void Split(int n, const std::function<void(int, int)>& range);
     void ComputeNorm(const CKComplex* signal, int signalPoints, const CKComplex* reference,
                      int referencePoints, int corrPoints);
 
@@ -83,4 +92,5 @@ private:
     CKComplex* m_refSpectrum = nullptr;  // L: conjugated reference spectrum
     CKComplex* m_refCopy = nullptr;      // M: the reference whose spectrum is kept
     CKFFT* m_fft = nullptr;
+    CWHelperThreads* m_helpers = nullptr;
 };

@@ -96,6 +96,11 @@ void CWHelperThreads::Run(int parts, const std::function<void(int)>& task) {
     }
 }
 
+void CWHelperThreads::RunRanges(int n, const std::function<void(int, int)>& range) {
+    const int parts = PartsFor(n);
+    Run(parts, [&](int p) { range(PartStart(n, p, parts), PartStart(n, p + 1, parts)); });
+}
+
 void CWHelperThreads::Loop(int part) {
     unsigned seen = 0;
     std::unique_lock<std::mutex> lock(m_mutex);

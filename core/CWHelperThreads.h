@@ -22,6 +22,18 @@ public:
 
     int GetNumThreads() const { return static_cast<int>(m_threads.size()) + 1; }
 
+    // Passes over fewer points than this stay on the calling thread: they take a fraction of a
+    // millisecond, which waking the helpers would eat.
+    static constexpr int kMinSplitPoints = 1 << 19;
+    // The parts a pass over n points is split into: one per thread from kMinSplitPoints on, else one.
+    int PartsFor(int n) const { return n >= kMinSplitPoints ? GetNumThreads() : 1; }
+    // The first point of part p of `parts` of the points 0 .. n - 1.
+    static int PartStart(int n, int p, int parts) {
+        return static_cast<int>(static_cast<long long>(n) * p / parts);
+    }
+    // Runs range(begin, end) for the PartsFor(n) consecutive parts of 0 .. n - 1, as Run does.
+    void RunRanges(int n, const std::function<void(int, int)>& range);
+
     // Runs task(part) for parts 0 .. parts - 1 (at most GetNumThreads()) and returns when all have
     // finished; an error of a part (CKError, or memory exhausted) is rethrown then, the lowest part's
     // first, the others deleted.
