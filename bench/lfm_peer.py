@@ -7,8 +7,8 @@ For each set it prints one line
     threads=...
 (times are medians over the rounds; peer_ratio = project / peer, floor_ratio = project / floor with one
 core per correlation, air_ms is the capture's duration, air_ratio = project / air: at most 1 keeps pace
-with the board; threads is the number the project used), notes on stderr (first iterations, ranges, peak
-memory), and exits with 1 when the project's range at peak differs from the peer's by more than one
+with the board; threads is the number the project used), notes on stderr (first iterations, steady_ms:
+the median of iterations run back to back as a "Continuous" run does, ranges, peak memory), and exits with 1 when the project's range at peak differs from the peer's by more than one
 range-grid step.
 """
 import argparse
@@ -104,19 +104,26 @@ def main():
     parser.add_argument("--wisdom", default="", help="file of measured transform plans, kept between runs")
     args = parser.parse_args()
 
-    project = Project(args.bench)
-    if args.wisdom:
-        fields(project.ask(f"wisdom {args.wisdom}")[0], "wisdom")
-    fields(project.ask(f"threads {args.threads}")[0], "threads")
+    def start_project():
+        project = Project(args.bench)
+        if args.wisdom:
+            fields(project.ask(f"wisdom {args.wisdom}")[0], "wisdom")
+        fields(project.ask(f"threads {args.threads}")[0], "threads")
+        return project
+
+    project = start_project()
     taps = {}
     for line in project.ask("taps", 4):
         values, words = fields(line, "taps")
         taps[int(values["factor"])] = np.array([float(w) for w in words[1:]], dtype=np.float32)
+    project.close()
 
     failed = False
     with tempfile.TemporaryDirectory(prefix="lfm_bench_") as work:
         for name in args.sets:
             fs, n, duration, bandwidth, interval, rate = SETS[name]
+            # A process per set: its peak memory holds nothing that an earlier set's allocations left.
+            project = start_project()
             (line,) = project.ask(f"set {name} {fs!r} {n} {duration!r} {bandwidth!r} {interval!r} {rate} {work}")
             ready, _ = fields(line, "ready")
             load = lambda part: np.fromfile(f"{work}/{name}_{part}.c64", dtype=np.complex64)
@@ -136,6 +143,10 @@ def main():
                 start = time.perf_counter()
                 peer_range = peer.iterate()
                 peer_ms.append((time.perf_counter() - start) * 1000.0)
+            # Back to back, as a run's iterations follow each other when the processing keeps pace.
+            (line,) = project.ask("run 9")
+            _, words = fields(line, "times")
+            steady_ms = float(np.median([float(w) for w in words[:-1]]))
             (line,) = project.ask("floor")
             floor_fields = fields(line, "floor")[0]
             floor_ms = float(floor_fields["floor_ms"])
@@ -149,12 +160,13 @@ def main():
             agree = abs(project_range - peer_range) <= step * (1.0 + 1e-6)
             print(f"# set={name} first_ms={float(ready['first_ms']):.1f} "
                   f"seen_first_ms={float(ready['seen_first_ms']):.1f} peer_first_ms={peer_first_ms:.1f} "
+                  f"steady_ms={steady_ms:.2f} steady_air_ratio={steady_ms / air_ms:.3f} "
                   f"rss_mb={float(floor_fields['rss_mb']):.0f} "
                   f"target_m={float(ready['target']):.3f} project_range_m={project_range:.3f} "
                   f"peer_range_m={peer_range:.3f} step_m={step:.3f} {'agree' if agree else 'DIFFER'}",
                   file=sys.stderr, flush=True)
             failed = failed or not agree
-    project.close()
+            project.close()
     return 1 if failed else 0
 
 
