@@ -8,8 +8,9 @@ For each set it prints one line
 (times are medians over the rounds; peer_ratio = project / peer, floor_ratio = project / floor with one
 core per correlation, air_ms is the capture's duration, air_ratio = project / air: at most 1 keeps pace
 with the board; threads is the number the project used), notes on stderr (first iterations, steady_ms:
-the median of iterations run back to back as a "Continuous" run does, ranges, peak memory), and exits with 1 when the project's range at peak differs from the peer's by more than one
-range-grid step.
+the median of iterations run back to back as a "Continuous" run does, ranges, peak memory), and exits
+with 1 when the project's range at peak differs from the peer's by more than one range-grid step. Each
+set runs in a project process of its own.
 """
 import argparse
 import subprocess
