@@ -39,9 +39,9 @@ struct Accumulator {
 constexpr int kBlock = 16;
 // Rows of outputs per chunk of widened input: a multiple of the block.
 constexpr int kChunkRows = 128 * kBlock;
-// Outputs a helper thread must have to take a part of the rows (about a millisecond of work): waking a
-// thread costs tens of microseconds, more on a virtual machine whose idle processors sleep.
-constexpr long long kMinPartOutputs = 1 << 18;
+// Outputs a helper thread must have to take a part of the rows (half a millisecond of work or more):
+// waking a thread costs tens of microseconds, more on a virtual machine whose idle processors sleep.
+constexpr long long kMinPartOutputs = 1 << 17;
 
 void InterpolateBlockBase(const double* taps, int count, const double* x, double* acc) {
     for (int i = 0; i < 2 * kBlock; ++i)

@@ -22,9 +22,9 @@ public:
 
     int GetNumThreads() const { return static_cast<int>(m_threads.size()) + 1; }
 
-    // Passes over fewer points than this stay on the calling thread: they take a fraction of a
-    // millisecond, which waking the helpers would eat.
-    static constexpr int kMinSplitPoints = 1 << 19;
+    // Passes over fewer points than this stay on the calling thread: they take a few hundred
+    // microseconds at most, which waking the helpers would mostly eat.
+    static constexpr int kMinSplitPoints = 1 << 18;
     // The parts a pass over n points is split into: one per thread from kMinSplitPoints on, else one.
     int PartsFor(int n) const { return n >= kMinSplitPoints ? GetNumThreads() : 1; }
     // The first point of part p of `parts` of the points 0 .. n - 1.
