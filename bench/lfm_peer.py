@@ -144,10 +144,11 @@ def main():
                 start = time.perf_counter()
                 peer_range = peer.iterate()
                 peer_ms.append((time.perf_counter() - start) * 1000.0)
-            # Back to back, as a run's iterations follow each other when the processing keeps pace.
-            (line,) = project.ask("run 9")
+            # Back to back, as a run's iterations follow each other when the processing keeps pace; the
+            # first ten, which the processors take to come up to speed after the pause, do not count.
+            (line,) = project.ask("run 30")
             _, words = fields(line, "times")
-            steady_ms = float(np.median([float(w) for w in words[:-1]]))
+            steady_ms = float(np.median([float(w) for w in words[10:-1]]))
             (line,) = project.ask("floor")
             floor_fields = fields(line, "floor")[0]
             floor_ms = float(floor_fields["floor_ms"])
