@@ -1,5 +1,5 @@
 // Vector forms use the C library's vector logarithm (glibc's libmvec, about 1 ulp from the scalar logf)
-// where the build found it, SSE2 for the conversions, and AVX2 where the processor has it.
+// where the build found it, SSE2 for the conversions, and AVX2 or AVX-512 where the processor has it.
 #include "core/CKArrayMathKernels.h"
 
 #include <cmath>
@@ -112,6 +112,61 @@ __attribute__((target("avx2"))) bool LogPassAvx2(const void* in, LogOf of, float
     return _mm256_movemask_ps(negative) != 0;
 }
 
+extern "C" __m512 _ZGVeN16v_logf(__m512);
+
+// Multiply and add in their rounding-mode forms, which GCC does not fuse into a multiply-add (that would
+// round differently from the plain loop); zero-masked, like the square root below, as GCC 12 takes the
+// unmasked forms' undefined source for a read.
+__attribute__((target("avx512f"))) inline __m512 Mul512(__m512 a, __m512 b) {
+    return _mm512_maskz_mul_round_ps(0xffff, a, b, _MM_FROUND_CUR_DIRECTION);
+}
+__attribute__((target("avx512f"))) inline __m512 Add512(__m512 a, __m512 b) {
+    return _mm512_maskz_add_round_ps(0xffff, a, b, _MM_FROUND_CUR_DIRECTION);
+}
+
+// Sixteen points a call: the call's cost (every vector register is the caller's to save) is shared by
+// twice the points.
+__attribute__((target("avx512f"))) bool LogPassAvx512(const void* in, LogOf of, float* c, std::size_t n,
+                                                      const LogSteps& st) {
+    const float* f = static_cast<const float*>(in);
+    const __m512 offset = _mm512_set1_ps(st.offset);
+    const __m512 scale1 = _mm512_set1_ps(st.scale1);
+    const __m512 scale2 = _mm512_set1_ps(st.scale2);
+    const __m512 add = _mm512_set1_ps(st.add);
+    const __m512 zero = _mm512_setzero_ps();
+    const __m512i evens = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odds = _mm512_set_epi32(31, 29, 27, 25, 23, 21, 19, 17, 15, 13, 11, 9, 7, 5, 3, 1);
+    __mmask16 negative = 0;
+    for (std::size_t i = 0; i < n; i += 16) {
+        __m512 v;
+        if (of == LogOf::kMagnitude) {
+            const __m512 z0 = _mm512_loadu_ps(f + 2 * i);
+            const __m512 z1 = _mm512_loadu_ps(f + 2 * i + 16);
+            const __m512 re = _mm512_permutex2var_ps(z0, evens, z1);
+            const __m512 im = _mm512_permutex2var_ps(z0, odds, z1);
+            v = _mm512_maskz_sqrt_ps(0xffff, Add512(Mul512(re, re), Mul512(im, im)));
+        } else {
+            v = _mm512_loadu_ps(f + i);
+            if (of == LogOf::kAbs)
+                v = _mm512_abs_ps(v);
+        }
+        const __m512 s = Add512(v, offset);
+        negative |= _mm512_cmp_ps_mask(s, zero, _CMP_LT_OQ);
+        __m512 r = Mul512(_ZGVeN16v_logf(s), scale1);
+        if (st.useScale2)
+            r = Mul512(r, scale2);
+        if (st.useAdd)
+            r = Add512(r, add);
+        _mm512_storeu_ps(c + i, r);
+    }
+    return negative != 0;
+}
+
+bool HasAvx512() {
+    static const bool has = __builtin_cpu_supports("avx512f");
+    return has;
+}
+
 bool HasAvx2() {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
@@ -136,7 +191,10 @@ bool LogPass(const void* in, LogOf of, float* c, std::size_t n, const LogSteps& 
     std::size_t done = 0;
     bool negative = false;
 #if defined(CKMATH_X86) && defined(VEXO_HAVE_MVEC)
-    if (HasAvx2()) {
+    if (HasAvx512()) {
+        done = VectorCount<16>(n);
+        negative = done > 0 && LogPassAvx512(in, of, c, done, steps);
+    } else if (HasAvx2()) {
         done = VectorCount<8>(n);
         negative = done > 0 && LogPassAvx2(in, of, c, done, steps);
     } else {
