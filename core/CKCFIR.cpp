@@ -82,31 +82,6 @@ __attribute__((target("avx2,fma"))) void InterpolateBlockFma(const double* taps,
     _mm256_storeu_pd(acc + 28, a7);
 }
 
-// The same without fused multiply-adds.
-__attribute__((target("avx"))) void InterpolateBlockAvx(const double* taps, int count, const double* x,
-                                                        double* acc) {
-    __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
-    for (int j = 0; j < count; ++j) {
-        const __m256d h = _mm256_broadcast_sd(taps + j);
-        const double* xj = x + 2 * j;
-        a0 = _mm256_add_pd(a0, _mm256_mul_pd(h, _mm256_loadu_pd(xj)));
-        a1 = _mm256_add_pd(a1, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 4)));
-        a2 = _mm256_add_pd(a2, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 8)));
-        a3 = _mm256_add_pd(a3, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 12)));
-        a4 = _mm256_add_pd(a4, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 16)));
-        a5 = _mm256_add_pd(a5, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 20)));
-        a6 = _mm256_add_pd(a6, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 24)));
-        a7 = _mm256_add_pd(a7, _mm256_mul_pd(h, _mm256_loadu_pd(xj + 28)));
-    }
-    _mm256_storeu_pd(acc, a0);
-    _mm256_storeu_pd(acc + 4, a1);
-    _mm256_storeu_pd(acc + 8, a2);
-    _mm256_storeu_pd(acc + 12, a3);
-    _mm256_storeu_pd(acc + 16, a4);
-    _mm256_storeu_pd(acc + 20, a5);
-    _mm256_storeu_pd(acc + 24, a6);
-    _mm256_storeu_pd(acc + 28, a7);
-}
 #endif
 
 using BlockKernel = void (*)(const double*, int, const double*, double*);
@@ -117,8 +92,6 @@ BlockKernel ChooseBlockKernel() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
         return &InterpolateBlockFma;
-    if (__builtin_cpu_supports("avx"))
-        return &InterpolateBlockAvx;
 #endif
     return &InterpolateBlockBase;
 }
