@@ -81,7 +81,6 @@ __attribute__((target("avx2,fma"))) void InterpolateBlockFma(const double* taps,
     _mm256_storeu_pd(acc + 24, a6);
     _mm256_storeu_pd(acc + 28, a7);
 }
-
 #endif
 
 using BlockKernel = void (*)(const double*, int, const double*, double*);
@@ -339,8 +338,8 @@ void CKCFIR::ApplyInterpolating(const CKComplex* in, int n, int factor, float ga
         if (rows > 0)
             ReserveScaled(chunk * parts);
         auto part = [&](int p) {
-            const int a = qBegin + static_cast<int>(static_cast<long long>(rows) * p / parts);
-            const int b = qBegin + static_cast<int>(static_cast<long long>(rows) * (p + 1) / parts);
+            const int a = qBegin + CWHelperThreads::PartStart(rows, p, parts);
+            const int b = qBegin + CWHelperThreads::PartStart(rows, p + 1, parts);
             InterpolateRows(phases, factor, in, gain, minFirst, maxEnd, a, b,
                             m_scaled ? m_scaled + 2LL * chunk * p : nullptr, out);
         };
