@@ -155,7 +155,8 @@ void CKCorrelate::ComputeWithNormalization(const CKComplex* signal, int signalPo
 
         // The transform pads the P points with zeros up to L itself.
         m_fft->Compute(signal, usedPoints, kFFTForward);
-        // The product replaces the signal's spectrum, which the inverse transform copies in first.
+        // The product replaces the signal's spectrum in the transform's own buffer, where the inverse
+        // transform reads it.
         CKComplex* spectrum = m_fft->GetOutputPtr();
         Split(L, [&](int a, int b) {
             CKArrayMath::ArrayMult(m_refSpectrum + a, spectrum + a, spectrum + a, b - a);

@@ -146,7 +146,7 @@ void CKFFT::Compute(const CKComplex* in, int n, int direction) {
         fftwf_plan plan = FindOrMakePlan(length, direction, ThreadsFor(length));
         // The transform reads its input where it lies when that needs no padding and has the alignment
         // the shared plans were made for (an out-of-place complex plan leaves its input untouched).
-        const CKComplex* source = m_input;
+        const CKComplex* source = in;
         if (in == m_output && n == length && length <= m_capacity) {
             // The previous result transformed again (the inverse after a product in place): the buffers
             // swap roles, which saves a copy of L points.
@@ -154,7 +154,6 @@ void CKFFT::Compute(const CKComplex* in, int n, int direction) {
             source = m_input;
         } else if (n == length && IsAligned(in)) {
             Reserve(length);
-            source = in;
         } else {
             Reserve(length);
             CKArrayMath::CopyArray(in, m_input, n);
