@@ -85,6 +85,16 @@ float CWCCorrInterpMC::GetPeakMagnitude(int index) const {
 
 void CWCCorrInterpMC::ScaleOutputs(float scale, int magnitudeJob, int magnitudeFrom, float* magnitudes) {
     try {
+        // Short outputs are scaled here: waking the workers would cost more than the pass.
+        long long points = 0;
+        for (const auto& job : m_jobs)
+            points += job->GetOutputPtr() ? job->GetOutputPtr()->GetNumPoints() : 0;
+        if (points < CWHelperThreads::kMinSplitPoints) {
+            for (size_t i = 0; i < m_jobs.size(); ++i)
+                m_jobs[i]->ScaleOutput(scale, magnitudeFrom,
+                                       static_cast<int>(i) == magnitudeJob ? magnitudes : nullptr);
+            return;
+        }
         m_pass = kPassScale;
         m_scale = scale;
         m_magnitudeJob = magnitudeJob;
