@@ -292,6 +292,15 @@ def wait_for(condition, timeout, demo):
     return condition()
 
 
+def look_and_report(png, settings):
+    """The probes' failures on one screenshot, printed as they are found."""
+    found = look(png, settings)
+    print("%s: %s" % (png, "every probe passed" if not found else "%d probes failed" % len(found)), flush=True)
+    for failure in found:
+        print("  " + failure, flush=True)
+    return found
+
+
 def screenshots_by_import(out, settings, log, demo, env):
     """Screenshots of this test's screen; the failures of the last one looked at. The application draws
     while it runs: a probe that meets a window half way through its redraw is looked at again later."""
@@ -299,10 +308,7 @@ def screenshots_by_import(out, settings, log, demo, env):
     for attempt in range(1, 4):
         png = out / ("screen-%d.png" % attempt)
         subprocess.run(["import", "-silent", "-window", "root", str(png)], check=True, env=env)
-        found = look(png, settings)
-        print("%s: %s" % (png, "every probe passed" if not found else "%d probes failed" % len(found)), flush=True)
-        for failure in found:
-            print("  " + failure, flush=True)
+        found = look_and_report(png, settings)
         if not found:
             break
         seen = captures(log)
@@ -320,10 +326,7 @@ def screenshots_of_demo(out, settings, demo):
             return ["no new screenshot in %s within 30 s" % shot]
         png = out / ("screen-%d.png" % attempt)
         shutil.copyfile(shot, png)
-        found = look(png, settings)
-        print("%s: %s" % (png, "every probe passed" if not found else "%d probes failed" % len(found)), flush=True)
-        for failure in found:
-            print("  " + failure, flush=True)
+        found = look_and_report(png, settings)
         if not found:
             break
     return found
