@@ -46,17 +46,22 @@ test)
     export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen
     status=0
     scripts/check_gui_never_waits.sh || status=1
+    # A test that hangs fails on its own after this many seconds (the slowest take well under a minute).
+    timeout=600
     configure_and_build build -DVEXO_TESTS=ON -DVEXO_BENCH=ON
-    (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
+    (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout $timeout) || status=1
 
+    # GCC 12's __tls_get_addr interceptor can take a block of dynamic TLS for one laid out by glibc
+    # before 2.25 and hand the leak checker a bad range, which crashes its tracer at a process's exit now
+    # and then ("Tracer caught signal 11"). Without the interceptor the checker still scans static TLS.
     configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
-    (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
-        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        xvfb-run -a ctest --output-on-failure -j "$jobs") || status=1
+    (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:intercept_tls_get_addr=0 \
+        LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout $timeout) || status=1
 
     configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-        ctest --output-on-failure -j "$jobs" -L 'Thread|Sync|MultiCore|CorrInterpMC|HelperThreads|LFMRcvrMgr|CKFFT|CKAvgSpectrum|CKAltTDSpgm') || status=1
+        ctest --output-on-failure -j "$jobs" --timeout $timeout -L 'Thread|Sync|MultiCore|CorrInterpMC|HelperThreads|LFMRcvrMgr|CKFFT|CKAvgSpectrum|CKAltTDSpgm') || status=1
     rm -rf "$runtime"
     exit $status
     ;;
