@@ -9,23 +9,26 @@
 #include "core/CKError.h"
 #include "platform/Time.h"
 
-CWHelperThreads::CWHelperThreads(int helpers) {
+CWHelperThreads::CWHelperThreads(int helpers) : m_helpers(helpers > 0 ? helpers : 0) {}
+
+CWHelperThreads::~CWHelperThreads() {
+    StopHelpers();
+}
+
+// A helper started now waits for the next pass: it takes the current generation as seen.
+void CWHelperThreads::StartHelpers() {
     try {
-        for (int i = 0; i < helpers; ++i)
-            m_threads.emplace_back(&CWHelperThreads::Loop, this, i + 1);
-    } catch (...) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
+        while (static_cast<int>(m_threads.size()) < m_helpers) {
+            const int part = static_cast<int>(m_threads.size()) + 1;
+            m_threads.emplace_back(&CWHelperThreads::Loop, this, part, m_generation);
         }
-        m_started.notify_all();
-        for (std::thread& t : m_threads)
-            t.join();
-        throw new CKError(kErrorAllocation, "CWHelperThreads::CWHelperThreads");
+    } catch (...) {
+        StopHelpers();
+        throw new CKError(kErrorAllocation, "CWHelperThreads::Run");
     }
 }
 
-CWHelperThreads::~CWHelperThreads() {
+void CWHelperThreads::StopHelpers() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_quit = true;
@@ -33,6 +36,8 @@ CWHelperThreads::~CWHelperThreads() {
     m_started.notify_all();
     for (std::thread& t : m_threads)
         t.join();
+    m_threads.clear();
+    m_quit = false;
 }
 
 int CWHelperThreads::GetAvailableProcessors() {
@@ -68,6 +73,8 @@ void CWHelperThreads::Run(int parts, const std::function<void(int)>& task) {
             task(0);
         return;
     }
+    if (static_cast<int>(m_threads.size()) < m_helpers)
+        StartHelpers();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_errors.assign(static_cast<size_t>(parts), nullptr);
@@ -101,8 +108,7 @@ void CWHelperThreads::RunRanges(int n, const std::function<void(int, int)>& rang
     Run(parts, [&](int p) { range(PartStart(n, p, parts), PartStart(n, p + 1, parts)); });
 }
 
-void CWHelperThreads::Loop(int part) {
-    unsigned seen = 0;
+void CWHelperThreads::Loop(int part, unsigned seen) {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
         m_started.wait(lock, [&] { return m_quit || m_generation != seen; });

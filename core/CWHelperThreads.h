@@ -13,14 +13,16 @@ class CKError;
 
 class CWHelperThreads {
 public:
-    // helpers threads besides the caller (0 runs every part on the caller).
+    // helpers threads besides the caller (0 runs every part on the caller). They start with the first
+    // pass that is split: starting a thread costs a fraction of a millisecond, which correlations too
+    // short to split never need to pay.
     explicit CWHelperThreads(int helpers);
     // Ends and joins the helpers.
     ~CWHelperThreads();
     CWHelperThreads(const CWHelperThreads&) = delete;
     CWHelperThreads& operator=(const CWHelperThreads&) = delete;
 
-    int GetNumThreads() const { return static_cast<int>(m_threads.size()) + 1; }
+    int GetNumThreads() const { return m_helpers + 1; }
 
     // Passes over fewer points than this stay on the calling thread: they take a few hundred
     // microseconds at most, which waking the helpers would mostly eat.
@@ -43,9 +45,12 @@ public:
     static int GetAvailableProcessors();
 
 private:
-    void Loop(int part);
+    void StartHelpers();
+    void StopHelpers();
+    void Loop(int part, unsigned seen);
     static CKError* RunPart(const std::function<void(int)>& task, int part);
 
+    const int m_helpers;
     std::mutex m_mutex;
     std::condition_variable m_started;
     std::condition_variable m_finished;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -31,6 +33,26 @@ TEST(CWHelperThreads, EveryPartRunsOnceOnItsOwnThread) {
     none.Run(3, [&](int) { ++count; });
     EXPECT_EQ(count, 1);
     EXPECT_GE(CWHelperThreads::GetAvailableProcessors(), 1);
+}
+
+// Threads of this process, as the kernel lists them.
+static long CountThreads() {
+    using std::filesystem::directory_iterator;
+    return std::distance(directory_iterator("/proc/self/task"), directory_iterator());
+}
+
+TEST(CWHelperThreads, TheHelpersStartWithTheFirstSplitPass) {
+    const long before = CountThreads();
+    CWHelperThreads helpers(3);
+    helpers.Run(1, [](int) {});
+    EXPECT_EQ(CountThreads(), before);
+    std::atomic<int> sum{0};
+    for (int pass = 0; pass < 20; ++pass)
+        helpers.Run(1 + pass % 4, [&](int p) { sum += p + 1; });
+    // Passes of 1, 2, 3 and 4 parts, five of each.
+    EXPECT_EQ(sum, 5 * (1 + 3 + 6 + 10));
+    // A sanitizer may start a thread of its own with the first thread.
+    EXPECT_GE(CountThreads(), before + 3);
 }
 
 TEST(CWHelperThreads, TheLowestFailingPartsErrorArrivesAfterAllFinished) {
