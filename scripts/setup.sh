@@ -52,8 +52,9 @@ test)
     (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout $timeout) || status=1
 
     # GCC 12's __tls_get_addr interceptor can take a block of dynamic TLS for one laid out by glibc
-    # before 2.25 and hand the leak checker a bad range, which crashes its tracer at a process's exit now
-    # and then ("Tracer caught signal 11"). Without the interceptor the checker still scans static TLS.
+    # before 2.25 and hand the leak checker a bad range to scan at a process's exit: its tracer crashes
+    # ("Tracer caught signal 11") or, where the range runs into the sanitizer's readable shadow memory,
+    # can scan on for hours. Without the interceptor the checker still scans stacks and static TLS.
     configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
     (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:intercept_tls_get_addr=0 \
         LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
