@@ -44,6 +44,10 @@ run)
 test)
     runtime=$(mktemp -d)
     export XDG_RUNTIME_DIR=$runtime QT_QPA_PLATFORM=offscreen
+    # No session bus on the test displays. Without an address, every xcb client's D-Bus thread forks to
+    # autolaunch one; a child forked from a sanitized process whose other threads hold the sanitizer's
+    # allocator lock hangs in its first free(), and its parent waits for it for ever.
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$runtime/no-session-bus
     status=0
     scripts/check_gui_never_waits.sh || status=1
     # A test that hangs fails on its own after this many seconds (the slowest take well under a minute).
@@ -52,9 +56,9 @@ test)
     (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout $timeout) || status=1
 
     # GCC 12's __tls_get_addr interceptor can take a block of dynamic TLS for one laid out by glibc
-    # before 2.25 and hand the leak checker a bad range to scan at a process's exit: its tracer crashes
-    # ("Tracer caught signal 11") or, where the range runs into the sanitizer's readable shadow memory,
-    # can scan on for hours. Without the interceptor the checker still scans stacks and static TLS.
+    # before 2.25 and hand the leak checker a bad range to scan at a process's exit, where its tracer
+    # crashes ("Tracer caught signal 11"). Without the interceptor the checker still scans stacks and
+    # static TLS.
     configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
     (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:intercept_tls_get_addr=0 \
         LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
