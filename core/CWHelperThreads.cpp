@@ -15,7 +15,8 @@ CWHelperThreads::~CWHelperThreads() {
     StopHelpers();
 }
 
-// A helper started now waits for the next pass: it takes the current generation as seen.
+// Starts the helpers not yet running; a helper started now waits for the next pass, so it takes the
+// current generation as seen.
 void CWHelperThreads::StartHelpers() {
     try {
         while (static_cast<int>(m_threads.size()) < m_helpers) {
@@ -73,8 +74,7 @@ void CWHelperThreads::Run(int parts, const std::function<void(int)>& task) {
             task(0);
         return;
     }
-    if (static_cast<int>(m_threads.size()) < m_helpers)
-        StartHelpers();
+    StartHelpers();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_errors.assign(static_cast<size_t>(parts), nullptr);
