@@ -1,9 +1,9 @@
-// The long-lived threads in their first, minimal form: each serves quit, waiting gets and sets of any
-// parameter (a get returns what the last set stored), sets without waiting, and save and recall (with
-// their done messages to the main window, whatever happens). Each keeps a record of what it was sent, in
-// order, so that the senders can be checked against it. Messages of their own kinds are counted and otherwise
-// ignored until the full threads replace these classes. The window stand-ins also keep a copy of the last
-// input that a run hands them, taken while serving the waiting set as the full windows do.
+// Test doubles of the long-lived threads, for tests that drive one thread or window against the others:
+// each serves quit, waiting gets and sets of any parameter (a get returns what the last set stored), sets
+// without waiting, and save and recall (with their done messages to the main window, whatever happens). Each
+// keeps a record of what it was sent, in order, so that the senders can be checked against it. Messages of
+// their own kinds are counted and otherwise ignored. The window doubles also keep a copy of the last input
+// that a run hands them, taken while serving the waiting set as the real windows do.
 #pragma once
 
 #include <atomic>

@@ -3,7 +3,6 @@
 #include "app/CKAppType.h"
 #include "app/CWAppDirectories.h"
 #include "app/CWAppSettings.h"
-#include "app/CWStandInThreads.h"
 #include "app/CWUIImagePlotThreads.h"
 #include "app/CWUIPlotSpectrumThread.h"
 #include "app/CWUIPlotThreads.h"

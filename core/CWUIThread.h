@@ -35,7 +35,8 @@ public:
     // Sets without waiting: the server applies the value and reports an error itself.
     void SetParamNoWait(int value, int paramId);
     void SetParamNoWait(const RECT* value, int paramId);
-    // Waiting gets; a pointer or string is handed over as the serving thread's own Part of the system says.
+    // Waiting gets. A text that comes back stays the serving thread's; a pointer is the object the parameter
+    // names, owned as that parameter says; a file record is a new copy for the caller to delete.
     void GetParam(bool* value, int paramId);
     void GetParam(int* value, int paramId);
     void GetParam(const wchar_t** value, int paramId);
