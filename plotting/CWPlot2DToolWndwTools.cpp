@@ -119,7 +119,7 @@ void CWPlot2DToolWndw::OnLButtonDown(int x, int y) {
             valueWndw.yValue = dy;
             valueWndw.xAxisType = xAxisType;
             valueWndw.yAxisType = yAxisType;
-            valueWndw.MoveNear(x, y, clientHeight);
+            valueWndw.MoveNear(x, y, RECT{toolbarWidth, 0, clientWidth, clientHeight});
             break;
         case kToolVertZoom:
         case kToolHorzZoom:

@@ -1,5 +1,6 @@
 #include "plotting/CWPlot2DValueWndw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 
@@ -43,19 +44,30 @@ std::wstring CWPlot2DValueWndw::FormatXLine(int axisType, double x) {
     return FormatLine(axisType, x, CommonFormat(axisType));
 }
 
-plat::POINT CWPlot2DValueWndw::PlaceNear(int x, int y, int parentClientHeight) {
+plat::POINT CWPlot2DValueWndw::PlaceNear(int x, int y, const RECT& area) {
     int left = x - kWidth - 12;
-    if (left < 0)
+    if (left < area.left)
         left = x + 13;
-    int top = y - kHeight / 2;
-    if (top < 1)
-        top = 1;
-    if (top + kHeight > parentClientHeight)
-        top = parentClientHeight - kHeight - 1;
+    if (left + kWidth <= area.right) {
+        int top = y - kHeight / 2;
+        if (top < area.top + 1)
+            top = area.top + 1;
+        if (top + kHeight > area.bottom)
+            top = area.bottom - kHeight - 1;
+        return {left, top};
+    }
+    // Neither side has room: the read-out goes over or under the point instead, as far from it as it
+    // would be beside it.
+    left = std::max(area.left, std::min(x - kWidth / 2, area.right - kWidth));
+    int top = y - kHeight - 12;
+    if (top < area.top)
+        top = y + 13;
+    if (top + kHeight > area.bottom)
+        top = std::max(area.top + 1, area.bottom - kHeight - 1);
     return {left, top};
 }
 
-void CWPlot2DValueWndw::MoveNear(int x, int y, int parentClientHeight) {
+void CWPlot2DValueWndw::MoveNear(int x, int y, const RECT& area) {
     std::wstring line1, line2;
     try {
         line1 = FormatYLine(yAxisType, yValue);
@@ -65,7 +77,7 @@ void CWPlot2DValueWndw::MoveNear(int x, int y, int parentClientHeight) {
         CKError::ShowError(e);
         return;
     }
-    anchor = PlaceNear(x, y, parentClientHeight);
+    anchor = PlaceNear(x, y, area);
     shown = true;
     if (plat::Display* display = plat::Display::Get())
         display->ShowValueWindow(parent, anchor, line1, line2);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/Rect.h"
 
 class CWPlot2DValueWndw {
 public:
@@ -16,13 +17,16 @@ public:
     // Attaches the read-out to its frame, hidden, at (100, 100).
     void Create(plat::HWND parent);
     // Places the read-out next to a point of the frame's client area and shows it with the current
-    // values; a value whose title cannot be made is reported in this thread and nothing is shown.
-    void MoveNear(int x, int y, int parentClientHeight);
+    // values; a value whose title cannot be made is reported in this thread and nothing is shown. The
+    // area is the part of the client area where the read-out can be seen (the toolbar covers the rest).
+    void MoveNear(int x, int y, const RECT& area);
     void Hide();
 
-    // The read-out's top left for a point: left of the point, or right of it when there is no room;
-    // vertically centred on it within the frame's client height.
-    static plat::POINT PlaceNear(int x, int y, int parentClientHeight);
+    // The read-out's top left for a point: left of the point, or right of it when there is no room,
+    // vertically centred on it within the area. In an area too narrow for either side it goes above the
+    // point (below when there is no room above), centred on it within the area's width, so that its
+    // numbers are never cut by an edge.
+    static plat::POINT PlaceNear(int x, int y, const RECT& area);
     // "<title> = <value in the title's unit>": the upper line for the y value, the lower for the x value.
     static std::wstring FormatYLine(int axisType, double y);
     static std::wstring FormatXLine(int axisType, double x);

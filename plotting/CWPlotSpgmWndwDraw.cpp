@@ -154,7 +154,7 @@ void CWPlotSpgmWndw::OnLButtonDown(int x, int y) {
         valueWindow.yAxisType = 0;
         valueWindow.xValue = engine.centerFreq + f;
         valueWindow.yValue = t;
-        valueWindow.MoveNear(x + toolbarWidth, y, clientHeight);
+        valueWindow.MoveNear(x + toolbarWidth, y, RECT{toolbarWidth, 0, clientWidth, clientHeight});
         return;
     }
     zoomAnchor = {x, y};

@@ -252,20 +252,61 @@ TEST_F(ToolsFixture, LocationToolShowsTheReadOutUntilTheButtonIsReleased) {
     EXPECT_FALSE(display.valueAt.has_value());
 }
 
+TEST_F(ToolsFixture, InASmallFrameTheReadOutLiesWhollyInsideAndClearOfThePoint) {
+    // The client area of a plot window tiled nine to a 1600 x 1000 screen.
+    const int width = 256, height = 431;
+    wnd.WindowProc(SizeMsg(hwnd, width, height, 30));
+    ASSERT_GT(wnd.plotRight, wnd.plotLeft);
+    const int middle = (wnd.plotTop + wnd.plotBottom) / 2;
+    const plat::POINT points[] = {{Right() - 2, middle},
+                                  {(Left() + Right()) / 2, middle},
+                                  {Left() + 2, middle},
+                                  {Right() - 2, wnd.plotBottom - 2},
+                                  {Right() - 2, wnd.plotTop + 2}};
+    for (const plat::POINT& p : points) {
+        wnd.WindowProc(Mouse(hwnd, plat::WM_LBUTTONDOWN, p.x, p.y));
+        ASSERT_TRUE(display.valueAt.has_value()) << p.x << "," << p.y;
+        const RECT shown{display.valueAt->x, display.valueAt->y,
+                         display.valueAt->x + CWPlot2DValueWndw::kWidth,
+                         display.valueAt->y + CWPlot2DValueWndw::kHeight};
+        EXPECT_GE(shown.left, 30) << p.x << "," << p.y;  // the toolbar is drawn over the client area
+        EXPECT_LE(shown.right, width) << p.x << "," << p.y;
+        EXPECT_GE(shown.top, 0) << p.x << "," << p.y;
+        EXPECT_LE(shown.bottom, height) << p.x << "," << p.y;
+        const bool coversPoint =
+            p.x >= shown.left && p.x < shown.right && p.y >= shown.top && p.y < shown.bottom;
+        EXPECT_FALSE(coversPoint) << p.x << "," << p.y;
+        wnd.WindowProc(Mouse(hwnd, plat::WM_LBUTTONUP, p.x, p.y));
+    }
+}
+
 TEST(CWPlot2DValueWndw, PlaceNear) {
+    constexpr int w = CWPlot2DValueWndw::kWidth, h = CWPlot2DValueWndw::kHeight;
     struct Case {
-        int x, y, height;
+        int x, y;
+        RECT area;
         plat::POINT expected;
     } cases[] = {
-        {300, 100, 300, {300 - 185 - 12, 100 - 21}},  // left of the point
-        {150, 100, 300, {163, 79}},                   // no room on the left
-        {300, 5, 300, {103, 1}},                      // at least 1 from the top
-        {300, 290, 300, {103, 300 - 43 - 1}},         // within the client height
+        {300, 100, {0, 0, 600, 300}, {300 - w - 12, 100 - 21}},  // left of the point
+        {150, 100, {0, 0, 600, 300}, {163, 79}},                 // no room on the left
+        {150, 100, {0, 0, 163 + w, 300}, {163, 79}},             // just room on the right
+        {220, 100, {30, 0, 600, 300}, {233, 79}},                // the toolbar covers the left
+        {300, 5, {0, 0, 600, 300}, {103, 1}},                    // at least 1 from the top
+        {300, 290, {0, 0, 600, 300}, {103, 300 - h - 1}},        // within the client height
+        // Room on neither side: above the point, centred on it within the width.
+        {150, 200, {0, 0, 250, 300}, {150 - w / 2, 200 - h - 12}},
+        {190, 200, {0, 0, 250, 300}, {250 - w, 200 - h - 12}},
+        {60, 200, {0, 0, 190, 300}, {0, 200 - h - 12}},
+        {100, 200, {30, 0, 256, 300}, {30, 200 - h - 12}},
+        // ... or below it when there is no room above.
+        {150, 40, {0, 0, 250, 300}, {150 - w / 2, 53}},
+        // An area lower than the read-out and the gaps keeps it inside at the bottom.
+        {150, 40, {0, 0, 250, 80}, {150 - w / 2, 80 - h - 1}},
     };
     for (const Case& c : cases) {
-        plat::POINT p = CWPlot2DValueWndw::PlaceNear(c.x, c.y, c.height);
-        EXPECT_EQ(p.x, c.expected.x) << c.x << "," << c.y;
-        EXPECT_EQ(p.y, c.expected.y) << c.x << "," << c.y;
+        plat::POINT p = CWPlot2DValueWndw::PlaceNear(c.x, c.y, c.area);
+        EXPECT_EQ(p.x, c.expected.x) << c.x << "," << c.y << " in " << c.area.left << ".." << c.area.right;
+        EXPECT_EQ(p.y, c.expected.y) << c.x << "," << c.y << " in " << c.area.top << ".." << c.area.bottom;
     }
 }
 
