@@ -5,6 +5,8 @@
 // SetData and then calls ComputeSpectrum and DrawPlot.
 #pragma once
 
+#include <QFont>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +23,7 @@ class CKFArrayFD;
 class CKPiBMeasBandList;
 class CKPiBMeasurement;
 class CWBackgroundBlockList;
+class QPaintDevice;
 
 // One measurement text under the plot: where its baseline starts (by alignment) and its colour.
 struct CWSAText {
@@ -30,6 +33,14 @@ struct CWSAText {
     int baseline = 0;
     Align align = Center;
     uint32_t rgb = 0;  // 0xRRGGBB
+};
+
+// The ACPR texts as they fit under a plot: their places, the type they are drawn in, and whether the
+// columns were spread over the free width of the rows instead of standing under the plot.
+struct CWSALayout {
+    std::vector<CWSAText> texts;
+    QFont font;
+    bool spread = false;
 };
 
 class CWPlotSAWndw : public CWPlot2DToolWndw {
@@ -74,6 +85,13 @@ public:
                              CWBackgroundBlockList* list);
     // The texts under the plot, for data rectangle edges left and right and drawing-area bottom.
     static std::vector<CWSAText> ACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom);
+    // The ACPR texts placed so that none overlaps another or leaves [minX, maxX]: as ACPRTexts places
+    // them where they fit, otherwise with their columns spread over [minX, maxX], in smaller type (down
+    // to kMinACPRPixelSize) and at last without the second adjacent channels. Widths are measured
+    // with the font on the device (the screen when null).
+    static CWSALayout FitACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom, int minX,
+                                   int maxX, const QFont& font, QPaintDevice* device);
+    static constexpr int kMinACPRPixelSize = 9;
     static std::vector<CWSAText> PiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom);
     // Watts as dBm, floored at -200 (zero, negative and not-a-number powers included).
     static void WattsTodBmFloored(const float* watts, float* dBm, int n);

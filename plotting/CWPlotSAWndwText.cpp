@@ -1,9 +1,11 @@
 // The tables the spectrum window draws from: notations, band blocks and measurement texts.
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <utility>
 
 #include "core/CKACPRMeasBands.h"
 #include "core/CKError.h"
@@ -75,6 +77,64 @@ void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& tex
         dc->drawText(x, t.baseline, s);
     }
     dc->restore();
+}
+
+// The ACPR texts' columns (texts sharing an x), left to right, each as wide as its widest text.
+struct Column {
+    int x;
+    int width;
+};
+
+std::vector<Column> Columns(const std::vector<CWSAText>& texts, const QFontMetrics& metrics) {
+    std::vector<Column> columns;
+    for (const CWSAText& t : texts) {
+        const int width = metrics.horizontalAdvance(QString::fromStdWString(t.text));
+        auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return c.x == t.x; });
+        if (it == columns.end())
+            columns.push_back({t.x, width});
+        else
+            it->width = std::max(it->width, width);
+    }
+    std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.x < b.x; });
+    return columns;
+}
+
+// Whether centred columns, none starting left of clampX (as DrawTexts draws them), lie within
+// [minX, maxX] and keep gap pixels apart.
+bool ColumnsFit(const std::vector<Column>& columns, int clampX, int minX, int maxX, int gap) {
+    int previousRight = minX - gap;
+    for (const Column& c : columns) {
+        const int left = std::max(clampX, c.x - c.width / 2);
+        if (left < previousRight + gap || left + c.width > maxX)
+            return false;
+        previousRight = left + c.width;
+    }
+    return true;
+}
+
+// Spreads the columns evenly over [minX, maxX] in their order; false when they are too wide for it.
+bool SpreadColumns(std::vector<CWSAText>& texts, const std::vector<Column>& columns, int minX, int maxX,
+                   int gap) {
+    const int n = static_cast<int>(columns.size());
+    int total = 0;
+    for (const Column& c : columns)
+        total += c.width;
+    if (n == 0 || total + gap * (n - 1) > maxX - minX)
+        return false;
+    const int space = std::max(gap, (maxX - minX - total) / (n + 1));
+    int left = minX + (maxX - minX - total - space * (n - 1)) / 2;
+    std::vector<std::pair<int, int>> moves;  // a column's x under the plot, its centre now
+    for (const Column& c : columns) {
+        moves.emplace_back(c.x, left + c.width / 2);
+        left += c.width + space;
+    }
+    for (CWSAText& t : texts)
+        for (const auto& [from, to] : moves)
+            if (t.x == from) {
+                t.x = to;
+                break;
+            }
+    return true;
 }
 
 }  // namespace
@@ -197,7 +257,57 @@ void CWPlotSAWndw::PaintOverlay(QPainter* dc) {
 void CWPlotSAWndw::PaintACPR(QPainter* dc) {
     if (!acprOn || !acprBands || !dc)
         return;
-    DrawTexts(dc, labelFont, ACPRTexts(*acprBands, plotLeft, plotRight, drawRect.bottom), plotLeft);
+    // The rows share their lines with the bottom-left notation, left of the plot; they may use the width
+    // from its right to the drawing's right edge.
+    int freeLeft = drawRect.left + 2;
+    if (bottomLeftNotationOn && !bottomLeftNotation.empty()) {
+        const QFontMetrics metrics(labelFont, dc->device());
+        for (const QString& line : QString::fromStdWString(bottomLeftNotation).split(QLatin1Char('|')))
+            freeLeft = std::max(
+                freeLeft, 2 + metrics.horizontalAdvance(line) + metrics.horizontalAdvance(QLatin1Char(' ')));
+    }
+    const CWSALayout layout = FitACPRTexts(*acprBands, plotLeft, plotRight, drawRect.bottom, freeLeft,
+                                           drawRect.right - 2, labelFont, dc->device());
+    DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft);
+}
+
+CWSALayout CWPlotSAWndw::FitACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom, int minX,
+                                      int maxX, const QFont& font, QPaintDevice* device) {
+    // Each way keeps more of the layout under the plot than the next: the columns under their bands;
+    // spread over the free width of the rows; in smaller type, down to a size still read at a glance;
+    // and last without the outer adjacent channels, whose columns need the most room.
+    CKACPRMeasBands shown = bands;
+    const int largest = font.pixelSize() > 0 ? font.pixelSize() : 12;
+    const int smallest = std::min(largest, kMinACPRPixelSize);
+    CWSALayout layout;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1) {
+            if (!bands.adjacent2On)
+                break;
+            shown.adjacent2On = false;
+        }
+        for (int size = largest; size >= smallest; --size) {
+            layout.font = font;
+            if (size != largest)
+                layout.font.setPixelSize(size);
+            const QFontMetrics metrics =
+                device ? QFontMetrics(layout.font, device) : QFontMetrics(layout.font);
+            const int gap = std::max(2, metrics.horizontalAdvance(QLatin1Char(' ')));
+            layout.texts = ACPRTexts(shown, left, right, bottom);
+            const std::vector<Column> columns = Columns(layout.texts, metrics);
+            layout.spread = false;
+            if (ColumnsFit(columns, left, minX, maxX, gap))
+                return layout;
+            layout.spread = true;
+            if (SpreadColumns(layout.texts, columns, minX, maxX, gap))
+                return layout;
+        }
+    }
+    // Nothing fits a window this narrow: the layout under the plot in the plot's own type.
+    layout.font = font;
+    layout.texts = ACPRTexts(bands, left, right, bottom);
+    layout.spread = false;
+    return layout;
 }
 
 void CWPlotSAWndw::PaintPiB(QPainter* dc) {

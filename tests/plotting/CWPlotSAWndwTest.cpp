@@ -1,6 +1,9 @@
 // The spectrum window: trace averaging, levels, the dB floor, marker, notations, blocks and texts.
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -16,6 +19,7 @@
 #include "plotting/CWPlotCommandIds.h"
 #include "plotting/CWPlotSAWndw.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "tests/plotting/TextRecorder.h"
 
 namespace {
 
@@ -414,6 +418,47 @@ TEST(CWPlotSAWndw, ACPRTextsSitUnderTheirBands) {
     EXPECT_EQ(texts[5].baseline, 384);
     EXPECT_EQ(texts[8].baseline, 396);
     EXPECT_EQ(texts[8].x, 200);
+}
+
+// A spectrum window as small as one of nine tiled on a 1600 x 1000 screen: the three ACPR rows under the
+// plot (with the span notation at their left and the axis title above) lie inside the drawing, clear of
+// each other, and still name the centre and both adjacent channels.
+TEST_F(SAFixture, ACPRTextsInASmallWindowStayInsideAndApart) {
+    for (bool adjacent2 : {false, true}) {
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), 256, 431, 30));
+        auto c = Capture(1e6, 0.1, 0, 2.4e9);
+        wnd.SetData(c.get());
+        CKACPRMeasBands bands;
+        bands.adjacent2On = adjacent2;
+        wnd.ApplyACPR(true, &bands);
+        ASSERT_TRUE(wnd.acprBands->valid);
+        ASSERT_EQ(wnd.drawRect.right, 226);
+        TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
+        {
+            QPainter painter(&page);
+            wnd.DrawAll(&painter, false);
+        }
+        const std::vector<DrawnText> rows = page.TextsBetween(wnd.drawRect.bottom - 40, wnd.drawRect.bottom);
+        std::vector<QString> strings;
+        for (const DrawnText& t : rows) {
+            strings.push_back(t.text);
+            EXPECT_GE(t.box.left(), 0.0) << t.text.toStdString();
+            EXPECT_LE(t.box.right(), wnd.drawRect.right) << t.text.toStdString();
+        }
+        for (const char* name : {"Center", "Lower", "Upper"})
+            EXPECT_NE(std::find(strings.begin(), strings.end(), QString(name)), strings.end()) << name;
+        EXPECT_GE(std::count_if(strings.begin(), strings.end(),
+                                [](const QString& s) { return s.endsWith(" dBm"); }),
+                  3);
+        EXPECT_GE(
+            std::count_if(strings.begin(), strings.end(), [](const QString& s) { return s.endsWith(" dB"); }),
+            2);
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_FALSE(Overlap(rows[i].box, rows[j].box))
+                    << (adjacent2 ? "with" : "without") << " adjacent 2: " << rows[i].text.toStdString()
+                    << " / " << rows[j].text.toStdString();
+    }
 }
 
 TEST(CWPlotSAWndw, PowerInABandTextsAndTheDeltaOnlyWhenBothBandsHoldResults) {
