@@ -15,6 +15,8 @@
 #include "plotting/CWPlot2DValueWndw.h"
 #include "plotting/CWPlotSpgm.h"
 
+class QFontMetrics;
+
 class CWPlotSpgmDlg;
 
 enum CWPlotSpgmTool {
@@ -54,6 +56,11 @@ public:
     std::vector<CWImageAxisLabel> GetColorBarLabels() const;
     std::vector<CWImageAxisLabel> GetFreqLabels() const;
     std::vector<CWImageAxisLabel> GetTimeLabels() const;
+    // Horizontal labels centred on their positions, moved where needed to lie wholly within
+    // [minX, maxX] and thinned where they would touch: the first and the last are kept first. The
+    // results' positions are the centres the texts are drawn at.
+    static std::vector<CWImageAxisLabel> FitLabelsInto(const std::vector<CWImageAxisLabel>& labels,
+                                                       const QFontMetrics& metrics, int minX, int maxX);
 
     bool gridOn = true;
     bool boxZoomActive = false;

@@ -50,6 +50,37 @@ std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetFreqLabels() const {
     return labels;
 }
 
+std::vector<CWImageAxisLabel> CWPlotSpgmWndw::FitLabelsInto(const std::vector<CWImageAxisLabel>& labels,
+                                                            const QFontMetrics& metrics, int minX, int maxX) {
+    // Two labels closer than a space's width would read as one number.
+    const int gap = std::max(2, metrics.horizontalAdvance(QLatin1Char(' ')));
+    struct Placed {
+        int left, right;
+        const CWImageAxisLabel* label;
+    };
+    std::vector<Placed> placed;
+    for (const CWImageAxisLabel& label : labels) {
+        const int width = metrics.horizontalAdvance(label.text);
+        const int left = std::max(minX, std::min(label.position - width / 2, maxX - width));
+        placed.push_back({left, left + width, &label});
+    }
+    std::vector<CWImageAxisLabel> fitted;
+    if (placed.empty())
+        return fitted;
+    // The ends of the axis say most; the labels between them are kept while they leave room.
+    const Placed& last = placed.back();
+    int lastRight = placed.front().right;
+    fitted.push_back({(placed.front().left + placed.front().right) / 2, placed.front().label->text});
+    for (size_t i = 1; i + 1 < placed.size(); ++i)
+        if (placed[i].left >= lastRight + gap && placed[i].right + gap <= last.left) {
+            fitted.push_back({(placed[i].left + placed[i].right) / 2, placed[i].label->text});
+            lastRight = placed[i].right;
+        }
+    if (placed.size() > 1 && last.left >= lastRight + gap)
+        fitted.push_back({(last.left + last.right) / 2, last.label->text});
+    return fitted;
+}
+
 std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetTimeLabels() const {
     std::vector<CWImageAxisLabel> labels;
     std::wstring title;
@@ -97,18 +128,23 @@ void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {
     double divisor = 1.0;
     CKAxisScale::MakeAxisLabel(2, engine.centerFreq + engine.startFreq, engine.centerFreq + engine.stopFreq,
                                title, divisor);
+    // The image is never narrower than 100 pixels, so in a narrow window it reaches past the drawing
+    // area, and a title or end label centred on it would be cut: they keep within the drawing.
+    const int drawingRight = offScreenDC.GetWidth() > 0 ? offScreenDC.GetWidth() : freqAxisRect.right;
     dc->setPen(text);
-    DrawText(dc, (freqAxisRect.left + freqAxisRect.right) / 2,
-             freqAxisRect.bottom - metrics.height() - metrics.descent(), QString::fromStdWString(title), 0,
-             true);
-    for (const CWImageAxisLabel& label : GetFreqLabels()) {
-        if (gridOn) {
-            dc->setPen(gridPen);
+    for (const CWImageAxisLabel& t :
+         FitLabelsInto({{(freqAxisRect.left + freqAxisRect.right) / 2, QString::fromStdWString(title)}},
+                       metrics, 0, drawingRight))
+        DrawText(dc, t.position, freqAxisRect.bottom - metrics.height() - metrics.descent(), t.text, 0, true);
+    const std::vector<CWImageAxisLabel> freqLabels = GetFreqLabels();
+    if (gridOn) {
+        dc->setPen(gridPen);
+        for (const CWImageAxisLabel& label : freqLabels)
             dc->drawLine(label.position, imageRect.bottom, label.position, imageRect.top);
-        }
-        dc->setPen(text);
-        DrawText(dc, label.position, freqAxisRect.top + 5, label.text, 0, true);
     }
+    dc->setPen(text);
+    for (const CWImageAxisLabel& label : FitLabelsInto(freqLabels, metrics, 0, drawingRight))
+        DrawText(dc, label.position, freqAxisRect.top + 5, label.text, 0, true);
     CKAxisScale::MakeAxisLabel(0, engine.timeStart, engine.timeStop, title, divisor);
     dc->setPen(text);
     DrawTurnedText(dc, verticalFont, timeAxisRect.left, (timeAxisRect.top + timeAxisRect.bottom) / 2,

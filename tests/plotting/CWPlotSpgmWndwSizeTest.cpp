@@ -1,9 +1,13 @@
-// An error of the spectrogram's computation while the window is resized names the spectrogram's own
-// size handler.
+// The spectrogram window at sizes that matter: an error of its computation while the window is resized
+// names the spectrogram's own size handler, and in a window as small as one of nine tiled on a
+// 1600 x 1000 screen its texts and its value read-out stay whole.
 #include <gtest/gtest.h>
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -12,12 +16,97 @@
 #include "plotting/CWPlotSpgmWndw.h"
 #include "resources/ErrorDialog.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "tests/plotting/TextRecorder.h"
 
 namespace {
 
 using namespace plottest;
 
 ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+class DrawableSpgm : public CWPlotSpgmWndw {
+public:
+    using CWPlotSpgmWndw::Draw;
+};
+
+// A complex tone at fs / 8 around 2.45 GHz, sampled as the demonstration's board samples.
+std::unique_ptr<CKCArrayTD> Tone(int n, double fs) {
+    std::vector<CKComplex> samples(static_cast<size_t>(n));
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const double phase = 2.0 * std::numbers::pi * std::fmod(static_cast<double>(i) / 8.0, 1.0);
+        samples[i] = {static_cast<float>(0.1 * std::cos(phase)), static_cast<float>(0.1 * std::sin(phase))};
+    }
+    auto capture = std::make_unique<CKCArrayTD>();
+    capture->Set(samples.data(), n, fs, 0.0);
+    capture->SetCenterFrequency(2.45e9);
+    return capture;
+}
+
+struct SmallSpgmFixture : ::testing::Test {
+    // The client area of a window tiled nine to a 1600 x 1000 screen, its toolbar 30 wide.
+    static constexpr int kWidth = 256, kHeight = 431, kToolbar = 30;
+    void SetUp() override {
+        display.HoldModals(true);
+        plat::Display::Install(&display);
+        ASSERT_TRUE(wnd.CreateWndw(L"Receiver Spectrogram", RECT{150, 150, 550, 550}, 0, nullptr));
+        Pump();
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), kWidth, kHeight, kToolbar));
+        wnd.SetInputData(Tone(8192, 30.72e6).get());
+        wnd.Compute();
+        wnd.engine.DrawSpgm();
+        wnd.Redraw();
+    }
+    void TearDown() override {
+        wnd.DestroyWndw();
+        Pump();
+        plat::Display::Install(nullptr);
+    }
+    PlotTestDisplay display;
+    DrawableSpgm wnd;
+};
+
+TEST_F(SmallSpgmFixture, EveryTextLiesInsideTheDrawingAndClearOfTheOthers) {
+    const int width = kWidth - kToolbar;
+    TextRecorder page(width, kHeight);
+    {
+        QPainter painter(&page);
+        painter.setFont(wnd.labelFont);
+        wnd.Draw(&painter, kImageScreenColors);
+    }
+    ASSERT_FALSE(page.texts.empty());
+    bool lastFrequencyShown = false;
+    for (const DrawnText& t : page.texts) {
+        EXPECT_GE(t.box.left(), 0.0) << t.text.toStdString();
+        EXPECT_LE(t.box.right(), width) << t.text.toStdString();
+        EXPECT_GE(t.box.top(), 0.0) << t.text.toStdString();
+        EXPECT_LE(t.box.bottom(), kHeight) << t.text.toStdString();
+        // The upper end of the frequency axis (2.46536 GHz) keeps its label.
+        lastFrequencyShown = lastFrequencyShown || t.text.startsWith(QStringLiteral("2.465"));
+    }
+    EXPECT_TRUE(lastFrequencyShown);
+    for (size_t i = 0; i < page.texts.size(); ++i)
+        for (size_t j = i + 1; j < page.texts.size(); ++j)
+            EXPECT_FALSE(Overlap(page.texts[i].box, page.texts[j].box))
+                << page.texts[i].text.toStdString() << " / " << page.texts[j].text.toStdString();
+}
+
+TEST_F(SmallSpgmFixture, TheValueReadOutLiesWhollyInsideTheWindow) {
+    ASSERT_TRUE(wnd.engine.computed);
+    const RECT image = wnd.imageRect;
+    const int middle = (image.top + image.bottom) / 2;
+    // Client coordinates: the image starts right of the toolbar.
+    for (int x : {image.left + 1, (image.left + image.right) / 2, kWidth - kToolbar - 2}) {
+        if (x >= image.right)
+            continue;
+        wnd.WindowProc(Mouse(wnd.GetHwnd(), plat::WM_LBUTTONDOWN, x + kToolbar, middle));
+        ASSERT_TRUE(display.valueAt.has_value()) << x;
+        EXPECT_GE(display.valueAt->x, kToolbar) << x;  // the toolbar is drawn over the client area
+        EXPECT_LE(display.valueAt->x + CWPlot2DValueWndw::kWidth, kWidth) << x;
+        EXPECT_GE(display.valueAt->y, 0) << x;
+        EXPECT_LE(display.valueAt->y + CWPlot2DValueWndw::kHeight, kHeight) << x;
+        wnd.WindowProc(Mouse(wnd.GetHwnd(), plat::WM_LBUTTONUP, x + kToolbar, middle));
+    }
+}
 
 TEST(CWPlotSpgmWndwSize, AComputeErrorDuringAResizeIsLabelledWithTheSpectrogramsHandler) {
     PlotTestDisplay display;
