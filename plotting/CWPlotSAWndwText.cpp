@@ -292,7 +292,8 @@ CWSALayout CWPlotSAWndw::FitACPRTexts(const CKACPRMeasBands& bands, int left, in
                 layout.font.setPixelSize(size);
             const QFontMetrics metrics =
                 device ? QFontMetrics(layout.font, device) : QFontMetrics(layout.font);
-            const int gap = std::max(2, metrics.horizontalAdvance(QLatin1Char(' ')));
+            // Columns one space apart read as one line; two keep each value to its own channel.
+            const int gap = std::max(4, 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
             layout.texts = ACPRTexts(shown, left, right, bottom);
             const std::vector<Column> columns = Columns(layout.texts, metrics);
             layout.spread = false;
