@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <limits>
 #include <utility>
 
 #include "core/CKACPRMeasBands.h"
@@ -60,8 +61,10 @@ uint32_t IndexRgb(int index) {
 }
 
 // A centred text never starts left of minX: the bottom-left notation lives left of the plot, and a result
-// centred on the plot's left edge would run into it.
-void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& texts, int minX) {
+// centred on the plot's left edge would run into it. Nor does it end past maxX, the drawing's edge, where
+// a result centred on the plot's right edge would be cut.
+void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& texts, int minX,
+               int maxX = std::numeric_limits<int>::max()) {
     dc->save();
     dc->setFont(font);
     dc->setBackgroundMode(Qt::TransparentMode);
@@ -70,7 +73,8 @@ void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& tex
         const QString s = QString::fromStdWString(t.text);
         int x = t.x;
         if (t.align == CWSAText::Center)
-            x = std::max(minX, x - metrics.horizontalAdvance(s) / 2);
+            x = std::max(minX,
+                         std::min(x - metrics.horizontalAdvance(s) / 2, maxX - metrics.horizontalAdvance(s)));
         else if (t.align == CWSAText::Right)
             x -= metrics.horizontalAdvance(s);
         dc->setPen(QColor::fromRgb(t.rgb));
@@ -99,12 +103,12 @@ std::vector<Column> Columns(const std::vector<CWSAText>& texts, const QFontMetri
     return columns;
 }
 
-// Whether centred columns, none starting left of clampX (as DrawTexts draws them), lie within
-// [minX, maxX] and keep gap pixels apart.
+// Whether centred columns, none starting left of clampX nor ending past maxX (as DrawTexts draws
+// them), lie within [minX, maxX] and keep gap pixels apart.
 bool ColumnsFit(const std::vector<Column>& columns, int clampX, int minX, int maxX, int gap) {
     int previousRight = minX - gap;
     for (const Column& c : columns) {
-        const int left = std::max(clampX, c.x - c.width / 2);
+        const int left = std::max(clampX, std::min(c.x - c.width / 2, maxX - c.width));
         if (left < previousRight + gap || left + c.width > maxX)
             return false;
         previousRight = left + c.width;
@@ -268,7 +272,7 @@ void CWPlotSAWndw::PaintACPR(QPainter* dc) {
     }
     const CWSALayout layout = FitACPRTexts(*acprBands, plotLeft, plotRight, drawRect.bottom, freeLeft,
                                            drawRect.right - 2, labelFont, dc->device());
-    DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft);
+    DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft, drawRect.right - 2);
 }
 
 CWSALayout CWPlotSAWndw::FitACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom, int minX,

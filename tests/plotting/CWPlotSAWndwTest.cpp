@@ -461,6 +461,27 @@ TEST_F(SAFixture, ACPRTextsInASmallWindowStayInsideAndApart) {
     }
 }
 
+TEST_F(SAFixture, ACPRTextsKeepTheirPlacesUnderAWidePlot) {
+    auto c = Capture(1e6, 0.1, 0, 2.4e9);
+    wnd.SetData(c.get());
+    CKACPRMeasBands bands;
+    bands.adjacent2On = true;
+    wnd.ApplyACPR(true, &bands);
+    ASSERT_TRUE(wnd.acprBands->valid);
+    const CWSALayout layout =
+        CWPlotSAWndw::FitACPRTexts(*wnd.acprBands, wnd.plotLeft, wnd.plotRight, wnd.drawRect.bottom, 40,
+                                   wnd.drawRect.right - 2, wnd.labelFont, nullptr);
+    EXPECT_FALSE(layout.spread);
+    EXPECT_EQ(layout.font.pixelSize(), wnd.labelFont.pixelSize());
+    const std::vector<CWSAText> underPlot =
+        CWPlotSAWndw::ACPRTexts(*wnd.acprBands, wnd.plotLeft, wnd.plotRight, wnd.drawRect.bottom);
+    ASSERT_EQ(layout.texts.size(), underPlot.size());
+    for (size_t i = 0; i < underPlot.size(); ++i) {
+        EXPECT_EQ(layout.texts[i].text, underPlot[i].text);
+        EXPECT_EQ(layout.texts[i].x, underPlot[i].x);
+    }
+}
+
 TEST(CWPlotSAWndw, PowerInABandTextsAndTheDeltaOnlyWhenBothBandsHoldResults) {
     CKPiBMeasBandList bands(2);
     CKPiBMeasBand* b0 = bands.GetItem(0);
