@@ -31,8 +31,10 @@ bool PlainLoop(Value value, float* c, std::size_t n, const LogSteps& st) {
 }
 
 #if defined(CKMATH_X86) && defined(VEXO_HAVE_MVEC)
+// The wider forms are declared with the processor features they are built for, as their vector
+// arguments are passed in registers only those features have (clang refuses the call otherwise).
 extern "C" __m128 _ZGVbN4v_logf(__m128);
-extern "C" __m256 _ZGVdN8v_logf(__m256);
+extern "C" __attribute__((target("avx2"))) __m256 _ZGVdN8v_logf(__m256);
 
 // Points per vector loop; the rest go to the plain loop.
 template <int W>
@@ -112,7 +114,7 @@ __attribute__((target("avx2"))) bool LogPassAvx2(const void* in, LogOf of, float
     return _mm256_movemask_ps(negative) != 0;
 }
 
-extern "C" __m512 _ZGVeN16v_logf(__m512);
+extern "C" __attribute__((target("avx512f"))) __m512 _ZGVeN16v_logf(__m512);
 
 // Multiply and add in their rounding-mode forms, which GCC does not fuse into a multiply-add (that would
 // round differently from the plain loop); zero-masked, like the square root below, as GCC 12 takes the
