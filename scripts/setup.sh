@@ -3,8 +3,8 @@
 #   run  - builds in build-run/ (no tests) and starts the demonstration, scripts/demo.sh: the simulated
 #          board and the application connected to it (on a virtual screen when there is no display);
 #   test - runs every test, the demonstration's acceptance test among them: a normal build in build/, an
-#          AddressSanitizer and UndefinedBehaviorSanitizer build, and the Qt-free thread tests under
-#          ThreadSanitizer.
+#          AddressSanitizer and UndefinedBehaviorSanitizer build, the Qt-free thread tests under
+#          ThreadSanitizer, and the IQ file readers' fuzz harnesses (clang) on their corpora.
 # Each mode has build folders of its own, so that neither reconfigures the other's.
 set -euo pipefail
 mode=${1:-run}
@@ -67,6 +67,12 @@ test)
     configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_TESTS=ON -DVEXO_BENCH=OFF
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --output-on-failure -j "$jobs" --timeout $timeout -L 'Thread|Sync|MultiCore|CorrInterpMC|HelperThreads|LFMRcvrMgr|CKFFT|CKAvgSpectrum|CKAltTDSpgm') || status=1
+
+    # The fuzz build as the README configures it (clang; only the harnesses and the libraries they link),
+    # each harness replaying its committed corpus once rather than fuzzing.
+    CXX=clang++ cmake -S . -B build-fuzz -DVEXO_FUZZ=ON -DVEXO_WERROR=$werror
+    cmake --build build-fuzz -j "$jobs"
+    (cd build-fuzz && ctest --output-on-failure -j "$jobs" --timeout $timeout -L fuzz-corpus) || status=1
     rm -rf "$runtime"
     exit $status
     ;;
