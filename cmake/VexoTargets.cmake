@@ -36,8 +36,26 @@ function(vexo_library name)
     endif()
 endfunction()
 
+# The decimal-comma locale of tests/support/LocaleSupport.h takes localedef seconds and 3 MB to build: a
+# CTest fixture builds it once per test run into the build folder, names it to the tests in
+# VEXO_TEST_LOCALES, and removes it when they are done.
+set(VEXO_TEST_LOCALES_DIR ${PROJECT_BINARY_DIR}/test-locales)
+function(vexo_decimal_comma_locale_fixture)
+    get_property(added GLOBAL PROPERTY VEXO_DECIMAL_COMMA_LOCALE_FIXTURE)
+    if(added)
+        return()
+    endif()
+    set_property(GLOBAL PROPERTY VEXO_DECIMAL_COMMA_LOCALE_FIXTURE ON)
+    add_test(NAME DecimalCommaLocaleBuild
+             COMMAND ${CMAKE_COMMAND} -DDIR=${VEXO_TEST_LOCALES_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/BuildTestLocale.cmake)
+    add_test(NAME DecimalCommaLocaleRemove COMMAND ${CMAKE_COMMAND} -E rm -rf ${VEXO_TEST_LOCALES_DIR})
+    set_tests_properties(DecimalCommaLocaleBuild PROPERTIES FIXTURES_SETUP DecimalCommaLocale)
+    set_tests_properties(DecimalCommaLocaleRemove PROPERTIES FIXTURES_CLEANUP DecimalCommaLocale)
+endfunction()
+
 # vexo_tests(DEPS ...): one GoogleTest executable per *Test.cpp file in the current folder. Further CTest
-# properties of one file's tests may be set beforehand in VEXO_TEST_PROPERTIES_<file stem>.
+# properties of one file's tests may be set beforehand in VEXO_TEST_PROPERTIES_<file stem>. The tests of
+# a file that includes LocaleSupport.h get the decimal-comma locale fixture.
 function(vexo_tests)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
@@ -45,7 +63,15 @@ function(vexo_tests)
         get_filename_component(stem ${test} NAME_WE)
         add_executable(${stem} ${test})
         target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
+        set(locale)
+        file(STRINGS ${test} includes REGEX "^#include \"tests/support/LocaleSupport\.h\"")
+        if(includes)
+            vexo_decimal_comma_locale_fixture()
+            set(locale FIXTURES_REQUIRED DecimalCommaLocale
+                       ENVIRONMENT_MODIFICATION "VEXO_TEST_LOCALES=set:${VEXO_TEST_LOCALES_DIR}")
+        endif()
         gtest_discover_tests(${stem} DISCOVERY_TIMEOUT 60
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}" ${VEXO_TEST_PROPERTIES_${stem}})
+            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}" ${locale}
+                       ${VEXO_TEST_PROPERTIES_${stem}})
     endforeach()
 endfunction()

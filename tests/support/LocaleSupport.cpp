@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace test {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char kLocale[] = "de_DE.UTF-8";
 
@@ -21,29 +24,62 @@ bool HasComma() {
     return std::string(probe) == "2,5";
 }
 
-// Builds the locale once into a folder shared by the test processes of this machine.
-std::filesystem::path BuildPrivateLocale() {
-    namespace fs = std::filesystem;
-    fs::path shared = fs::temp_directory_path() / "vexo-test-locales";
-    if (fs::exists(shared / kLocale))
-        return shared;
-    fs::path own = fs::temp_directory_path() / ("vexo-test-locales-" + std::to_string(::getpid()));
-    fs::create_directories(own);
-    std::string command = "localedef -i de_DE -f UTF-8 '" + (own / kLocale).string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0)
-        return {};
+bool HoldsLocale(const fs::path& dir) {
     std::error_code error;
-    fs::rename(own, shared, error);  // another process may have been first: either copy serves
-    if (error)
-        return own;
-    return shared;
+    return !dir.empty() && fs::exists(dir / kLocale, error);
+}
+
+// A test process started outside ctest builds the locale for itself, once, into a folder it removes at
+// exit. Only the process that made the folder removes it: a child forked by a test exits too.
+class PrivateLocale {
+public:
+    PrivateLocale() {
+        std::string pattern = (fs::temp_directory_path() / "vexo-test-locales-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (!mkdtemp(buffer.data()))
+            return;
+        m_dir = buffer.data();
+        std::string command =
+            "localedef -i de_DE -f UTF-8 '" + (m_dir / kLocale).string() + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0 || !HoldsLocale(m_dir))
+            Remove();
+    }
+    ~PrivateLocale() {
+        if (::getpid() == m_owner)
+            Remove();
+    }
+    PrivateLocale(const PrivateLocale&) = delete;
+    PrivateLocale& operator=(const PrivateLocale&) = delete;
+
+    const fs::path& Dir() const { return m_dir; }
+
+private:
+    void Remove() {
+        std::error_code ignored;
+        if (!m_dir.empty())
+            fs::remove_all(m_dir, ignored);
+        m_dir.clear();
+    }
+
+    fs::path m_dir;
+    pid_t m_owner = ::getpid();
+};
+
+// The folder to find the locale in: the one ctest's fixture built for the whole test run (named by
+// VEXO_TEST_LOCALES), else this process's own.
+fs::path LocaleFolder() {
+    if (const char* shared = std::getenv("VEXO_TEST_LOCALES"); shared && HoldsLocale(shared))
+        return shared;
+    static PrivateLocale own;
+    return own.Dir();
 }
 
 }  // namespace
 
 DecimalCommaLocale::DecimalCommaLocale() {
     if (!std::setlocale(LC_ALL, kLocale)) {
-        std::filesystem::path dir = BuildPrivateLocale();
+        fs::path dir = LocaleFolder();
         if (dir.empty())
             return;
         setenv("LOCPATH", dir.c_str(), 1);
