@@ -7,6 +7,7 @@
 #include "core/CWUIThread.h"
 #include "platform/Text.h"
 #include "resources/InstrDialogs.h"
+#include "transceiver/CKInstrIPAddress.h"
 #include "transceiver/CWInstrMessageIds.h"
 
 namespace {
@@ -99,6 +100,10 @@ void CWUIInstrMultiConnDlg::OnShowWindow(bool show) {
             for (unsigned field : fields)
                 packed = (packed << 8) | std::min(field, 255u);
             SetAddress(res::kConnIPAddress, packed);
+            m_shownAddress = packed;
+            m_shownPort = GetInstrIPAddressPort(address);
+        } else {
+            m_shownPort.clear();
         }
     } catch (CKError* e) {
         Report(e, "CWUIInstrMultiConnDlg::OnShowWindow");
@@ -122,10 +127,15 @@ void CWUIInstrMultiConnDlg::OnApplyButton() {
         std::snprintf(text, sizeof text, "%d.%d.%d.%d", static_cast<int>(address >> 24),
                       static_cast<int>((address >> 16) & 0xFF), static_cast<int>((address >> 8) & 0xFF),
                       static_cast<int>(address & 0xFF));
+        // A board on a port of its own stays reachable; an address the user typed anew goes to the
+        // default port.
+        std::wstring sentAddress = plat::ToWide(text);
+        if (address == m_shownAddress)
+            sentAddress += m_shownPort;
         CKInstrIIOMultiXcvrSettings settings(m_numXmtrs, m_numRcvrs);
         settings.model = model;
         settings.connType = GetCurSel(res::kConnType) == 1 ? kConnTypeUSBAuto : kConnTypeLAN;
-        settings.SetIPAddress(plat::ToWide(text).c_str());
+        settings.SetIPAddress(sentAddress.c_str());
         settings.SetAllChanged(false);
         settings.modelChanged = true;
         settings.connChanged = true;

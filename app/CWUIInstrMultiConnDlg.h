@@ -3,7 +3,9 @@
 // groups on "Apply"; they take effect at the next connect.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/CWVexoModelessDlg.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -35,4 +37,8 @@ private:
     int m_numRcvrs;
     CWUIThread* m_instrMgrThread = nullptr;
     CKInstrModelList m_models;
+    // The address control holds four fields and no port: the address last shown and the port of the
+    // stored address, which "Apply" keeps while the user leaves the address as shown.
+    uint32_t m_shownAddress = 0;
+    std::wstring m_shownPort;
 };

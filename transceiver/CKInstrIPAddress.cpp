@@ -1,5 +1,7 @@
 #include "transceiver/CKInstrIPAddress.h"
 
+#include <cwchar>
+
 namespace {
 
 // Reads a decimal field of 1 to maxDigits digits without a leading zero; false when there is none or it
@@ -39,4 +41,11 @@ bool IsValidInstrIPAddress(const wchar_t* text) {
             return false;
     }
     return *p == L'\0';
+}
+
+std::wstring GetInstrIPAddressPort(const wchar_t* text) {
+    if (!IsValidInstrIPAddress(text))
+        return {};
+    const wchar_t* colon = std::wcschr(text, L':');
+    return colon ? std::wstring(colon) : std::wstring();
 }

@@ -4,4 +4,11 @@
 // it would resolve host names or search the local network for any IIO server that answers.
 #pragma once
 
+#include <string>
+
 bool IsValidInstrIPAddress(const wchar_t* text);
+
+// The ":port" that ends an address text, colon included; empty when the text carries none or is not an
+// address that the driver takes. The connection dialog's address control holds the four fields only, so the
+// dialog keeps the port of the stored address with this.
+std::wstring GetInstrIPAddressPort(const wchar_t* text);

@@ -1,7 +1,8 @@
 // "Instrument Connection" in the whole application on the Qt display server, offscreen: the address the user
 // types is where the next run connects, through the real instrument manager, to a simulated board on the IIO
-// default port (the address control carries no port). The board takes port 30431 itself, so this test holds
-// the CTest resource lock "simboard-30431" and no other test shares the port.
+// default port (the address control carries no port), and "Apply" with the address left as shown keeps a
+// board on a port of its own reachable. The first board takes port 30431 itself, so this test holds the
+// CTest resource lock "simboard-30431" and no other test shares the port.
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QtTest/QTest>
@@ -69,4 +70,39 @@ TEST_F(ConnDlgQt, TheAddressTypedIsWhereTheNextRunConnectsOnTheDefaultPort) {
               }),
               "");
     EXPECT_EQ(kept, L"127.0.0.1");
+}
+
+TEST_F(ConnDlgQt, ApplyWithTheAddressAsShownKeepsTheBoardsOwnPort) {
+    simboard::SimBoardConfig config;
+    config.pace = false;
+    config.noiseDb = -400.0;
+    config.targets = {{150.0, -20.0}};
+    simboard::SimBoard board(config);  // on a free port, never the default one
+    ASSERT_TRUE(board.Start()) << board.LastError();
+    ASSERT_NE(board.Port(), kIIODefaultPort);
+    const std::wstring stored = L"127.0.0.1:" + std::to_wstring(board.Port());
+    PrepareRun(stored, kRepeatTypeSingle, 1.0f);
+
+    MenuAction(32757)->trigger();  // "Connection..."
+    ASSERT_TRUE(Pump([&] { return DialogVisible(kDlgInstrConnection); }));
+    plat::QtDialog* d = Dialog(kDlgInstrConnection);
+    auto* address = dynamic_cast<plat::QtAddressEdit*>(d->Item(res::kConnIPAddress));
+    ASSERT_NE(address, nullptr);
+    ASSERT_TRUE(Pump([&] { return address->Address() == 0x7F000001u; }));
+    static_cast<QAbstractButton*>(d->Item(res::kConnApply))->click();
+    ASSERT_TRUE(Pump([&] { return !d->isVisible(); }));
+
+    std::wstring kept;
+    ASSERT_EQ(OffGui([&] {
+                  void* p = nullptr;
+                  g_pInstrMgrThread->GetParam(&p, kInstrParamSettings);
+                  kept = static_cast<const CKInstrIIOMultiXcvrSettings*>(p)->ipAddress;
+              }),
+              "");
+    EXPECT_EQ(kept, stored);
+
+    ToolbarAction(32779)->trigger();  // "LFM Mode"
+    ToolbarAction(32700)->trigger();  // "Start"
+    EXPECT_TRUE(Pump([&] { return CapturesServed(board) >= 1; }, 30000));
+    EXPECT_EQ(ErrorDialogsShown(), 0);
 }

@@ -68,6 +68,10 @@ TEST_F(ConnFixture, StoredSettingsAndWhatIsShownAndSent) {
         {16, 1, L"10.0.0.7", 2, 0, 0x0A000007u, 16, 1, L"10.0.0.7"},
         {4, 1, L"1.2.3", 2, 0, 0x01020300u, 16, 1, L"1.2.3.0"},  // model 4 is not listed: the selection stays
         {21, 1, L"300.1.2.3", 4, 0, 0xFF010203u, 21, 1, L"255.1.2.3"},
+        // The control shows no port; the board's own port is kept.
+        {12, 1, L"127.0.0.1:31000", 0, 0, 0x7F000001u, 12, 1, L"127.0.0.1:31000"},
+        {16, 4, L"10.0.0.7:30432", 2, 1, 0x0A000007u, 16, 4, L"10.0.0.7:30432"},
+        {5, 1, L"192.168.2.1", 3, 0, 0xC0A80201u, 5, 1, L"192.168.2.1"},  // the last port is not kept
     };
     StartUIMgr();
     const plat::HWND dlg = DialogHwnd("INSTR_MULTI_CONN_DIALOG");
@@ -111,4 +115,30 @@ TEST_F(ConnFixture, TheInstrumentThreadIsGivenBeforeEveryShow) {
     Send(kMsgShowDialog, kDlgInstrConnection);
     EXPECT_EQ(instr->Count("get " + std::to_string(kInstrParamSettings)), 1u);
     EXPECT_EQ(ErrorLines().size(), 1u);
+}
+
+TEST_F(ConnFixture, AnAddressTypedAnewGoesToTheDefaultPort) {
+    const struct {
+        const wchar_t* stored;
+        uint32_t typed;
+        const wchar_t* sent;
+    } cases[] = {
+        {L"127.0.0.1:31000", 0xC0A80201u, L"192.168.2.1"},
+        {L"127.0.0.1:31000", 0x7F000002u, L"127.0.0.2"},
+        {L"127.0.0.1:31000", 0x7F000001u, L"127.0.0.1:31000"},  // typed as it was shown
+        {L"127.0.0.1", 0x7F000001u, L"127.0.0.1"},
+    };
+    StartUIMgr();
+    const plat::HWND dlg = DialogHwnd("INSTR_MULTI_CONN_DIALOG");
+    for (const auto& c : cases) {
+        stored.ipAddress = c.stored;
+        Send(kMsgShowDialog, kDlgInstrConnection);
+        ASSERT_TRUE(display.UserAddress(dlg, res::kConnIPAddress, c.typed));
+        display.UserClick(dlg, res::kConnApply);
+        Settle();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().ipAddress, c.sent) << c.stored;
+    }
+    EXPECT_EQ(sent.size(), std::size(cases));
+    EXPECT_TRUE(ErrorLines().empty());
 }

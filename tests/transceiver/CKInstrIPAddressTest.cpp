@@ -42,3 +42,23 @@ TEST(CKInstrIPAddress, DottedIPv4WithOptionalPort) {
     for (const Case& c : cases)
         EXPECT_EQ(IsValidInstrIPAddress(c.text), c.valid) << (c.text ? c.text : L"(null)");
 }
+
+TEST(CKInstrIPAddress, ThePortOfAnAddressThatTheDriverTakes) {
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* port;
+    };
+    const Case cases[] = {
+        {L"127.0.0.1:31000", L":31000"},
+        {L"10.0.0.1:1", L":1"},
+        {L"192.168.2.1", L""},
+        {nullptr, L""},
+        {L"1.2.3.4:", L""},
+        {L"1.2.3.4:65536", L""},
+        {L"300.1.2.3:31000", L""},
+        {L"::1", L""},
+        {L"usb:1.2.3", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetInstrIPAddressPort(c.text), c.port) << (c.text ? c.text : L"(null)");
+}
