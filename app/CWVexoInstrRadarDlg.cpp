@@ -128,9 +128,14 @@ void CWVexoInstrRadarDlg::RefreshSettings() {
         m_freqButton.SetAutoUnits(frequency);
         SetItemText(ids.centerFreq, Format(m_freqButton.unitCode == kUnitGHz ? "%.6lf" : "%.3lf",
                                            frequency / m_freqButton.GetUnitsMultiplier()));
+        m_timeShown = false;
         const double time = instr->numSamples / RateOf(shown);
         m_timeButton.SetAutoUnits(time);
-        SetItemText(ids.acqTime, Format("%.3lf", time / m_timeButton.GetUnitsMultiplier()));
+        m_shownTimeText = Format("%.3lf", time / m_timeButton.GetUnitsMultiplier());
+        SetItemText(ids.acqTime, m_shownTimeText);
+        m_shownTimeMultiplier = m_timeButton.GetUnitsMultiplier();
+        m_shownTime = time;
+        m_timeShown = true;
 
         SetCurSel(ids.monitorChannel, monitor);
         SetCurSel(ids.returnChannel, ret);
@@ -189,6 +194,14 @@ double CWVexoInstrRadarDlg::ReadNumber(int id, const char* what) const {
     return value;
 }
 
+double CWVexoInstrRadarDlg::ReadAcqTime() const {
+    const double multiplier = m_timeButton.GetUnitsMultiplier();
+    if (m_timeShown && multiplier == m_shownTimeMultiplier &&
+        GetItemText(m_family.ids->acqTime) == m_shownTimeText)
+        return m_shownTime;
+    return ReadNumber(m_family.ids->acqTime, "acquisition time") * multiplier;
+}
+
 bool CWVexoInstrRadarDlg::DoApply() {
     const res::XcvrDialogIds& ids = *m_family.ids;
     try {
@@ -196,7 +209,7 @@ bool CWVexoInstrRadarDlg::DoApply() {
         const double rate = RateOf(config);
         const double frequency =
             ReadNumber(ids.centerFreq, "center frequency") * m_freqButton.GetUnitsMultiplier();
-        const double time = ReadNumber(ids.acqTime, "acquisition time") * m_timeButton.GetUnitsMultiplier();
+        const double time = ReadAcqTime();
         const int xmtr = IndexOrFirst(GetCurSel(ids.xmtrChannel), m_numXmtrs);
         const int monitor = IndexOrFirst(GetCurSel(ids.monitorChannel), m_numRcvrs);
         const int ret = IndexOrFirst(GetCurSel(ids.returnChannel), m_numRcvrs);

@@ -58,6 +58,7 @@ private:
     double RateOf(CKInstrRateConfig config) const;
     std::string Name(const char* operation) const;
     double ReadNumber(int id, const char* what) const;
+    double ReadAcqTime() const;
 
     const CWVexoXcvrFamily& m_family;
     bool m_firstShow = true;
@@ -66,4 +67,11 @@ private:
     int m_numRcvrs;
     CWUnitsButton m_freqButton;
     CWUnitsButton m_timeButton;
+    // The acquisition time as the last refresh showed it: its text and unit, and the exact time that the
+    // stored number of samples stands for. The text carries three decimals only, so while the user leaves
+    // it as shown, "Apply" takes the exact time and the number of samples does not drift.
+    bool m_timeShown = false;
+    std::wstring m_shownTimeText;
+    double m_shownTimeMultiplier = 0.0;
+    double m_shownTime = 0.0;
 };

@@ -111,6 +111,53 @@ TEST_F(XcvrFixture, SamplesFromTimeAndRatePerFamily) {
     EXPECT_TRUE(ErrorLines().empty());
 }
 
+// The time field shows three decimals; while the user leaves it as shown, the count it stands for is sent
+// again (at another rate, the same time), never one derived from the rounded text.
+TEST_F(XcvrFixture, TheAcquisitionTimeLeftAsShownKeepsItsSamples) {
+    const struct {
+        int type;
+        int storedConfig;
+        int storedSamples;
+        int awayEntry;    // selected and left again; -1: none
+        int finalEntry;   // -1: no configuration box
+        int unitCommand;  // 0: the unit shown
+        int samples;
+    } cases[] = {
+        {kDlgAD936X, 2, 8192, 5, 1, 0, 8192},                        // 1.638 msec at 5 Msps
+        {kDlgAD936X, 15, 8192, 0, 14, 0, 8192},                      // 1.260 msec at 6.5 Msps
+        {kDlgAD936X, 12, 200000, 3, 11, 0, 200000},                  // 6.510 msec at 30.72 Msps
+        {kDlgAD936X, 2, 8192, -1, 3, 0, 16384},                      // the same time at 10 Msps
+        {kDlgAD936X, 2, 8192, -1, 1, GetUnitCommand(kUnitUsec), 8},  // 1.638 usec: the user's change
+        {kDlgADRV9009, 200, 1000000, 1, 0, 0, 1000000},              // 4.069 msec at 245.76 Msps
+        {kDlgADRV9026, 1000, 1000000, -1, 0, 0, 1000000},
+        {kDlgAD9081, 1100, 300001, -1, -1, 0, 300001},  // 1.200 msec at 250 Msps
+    };
+    StartUIMgr();
+    for (const auto& c : cases) {
+        stored.rateConfig = c.storedConfig;
+        stored.numSamples = c.storedSamples;
+        Send(kMsgShowDialog, c.type);
+        const plat::HWND dlg = DialogHwnd(TemplateOf(c.type));
+        const res::XcvrDialogIds& ids = Ids(c.type);
+        if (c.awayEntry >= 0)
+            display.UserSelect(dlg, ids.configuration, c.awayEntry);
+        if (c.finalEntry >= 0)
+            display.UserSelect(dlg, ids.configuration, c.finalEntry);
+        if (c.unitCommand) {
+            display.ScriptPopup(c.unitCommand);
+            display.UserClick(dlg, ids.acqTimeUnits);
+            Settle();  // the popup is answered: clicks are taken again
+        }
+        ASSERT_TRUE(display.UserClick(dlg, ids.apply));
+        ASSERT_TRUE(display.UserClick(dlg, ids.close));
+        Settle();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().numSamples, c.samples) << c.type << " " << c.storedConfig;
+    }
+    EXPECT_EQ(sent.size(), std::size(cases));
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(XcvrFixture, RecordsSentByFamily) {
     StartUIMgr();
     Send(kMsgShowDialog, kDlgADRV9026);
