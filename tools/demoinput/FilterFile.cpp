@@ -37,4 +37,19 @@ std::filesystem::path FilterFile::Write(const std::filesystem::path& basebandDir
     return path;
 }
 
+std::vector<CKInstrRateConfig> FilterFile::Configurations() {
+    std::vector<CKInstrRateConfig> configs;
+    for (CKInstrRateConfig config = 1; config <= 27; ++config)
+        if (config != kXcvrRateUser && config != kXcvrRate23)
+            configs.push_back(config);
+    return configs;
+}
+
+std::vector<std::filesystem::path> FilterFile::WriteAll(const std::filesystem::path& basebandDir) {
+    std::vector<std::filesystem::path> paths;
+    for (CKInstrRateConfig config : Configurations())
+        paths.push_back(Write(basebandDir, config));
+    return paths;
+}
+
 }  // namespace demoinput

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "transceiver/CKInstrADI.h"
 
@@ -19,6 +20,14 @@ public:
     // looks for, and gives its path; raises CKError for a configuration without a filter file and when
     // the file cannot be written.
     static std::filesystem::path Write(const std::filesystem::path& basebandDir, CKInstrRateConfig config);
+
+    // The AD9361 rate configurations that have a filter file and a sample rate: every one the control
+    // dialog can apply ("User Defined" has no rate, and 23 reads the rates back from the board).
+    static std::vector<CKInstrRateConfig> Configurations();
+
+    // Writes the file of every one of them, so that any rate the user chooses finds its filter; gives
+    // their paths in the order of Configurations().
+    static std::vector<std::filesystem::path> WriteAll(const std::filesystem::path& basebandDir);
 };
 
 }  // namespace demoinput

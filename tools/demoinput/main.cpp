@@ -1,12 +1,15 @@
-// vexo-demo-input: writes the input of a radar demonstration into a folder: the chirp file, and the filter
-// file of the rate configuration in its "Baseband" folder. Prints the chirp file's path.
+// vexo-demo-input: writes the input of a radar demonstration into a folder: the chirp file at the sample rate
+// of the rate configuration, and in its "Baseband" folder the filter file of every AD9361 rate configuration.
+// Prints the chirp file's path.
 //   vexo-demo-input --rate-config 12 --bandwidth 20e6 --pulse 10e-6 --interval 66.7e-6 FOLDER
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/CKError.h"
 #include "platform/Text.h"
@@ -22,8 +25,8 @@ const char* const kUsage =
     "  --bandwidth HZ    chirp bandwidth, swept from -HZ/2 to +HZ/2 (default 20e6)\n"
     "  --pulse S         pulse duration in seconds (default 10e-6)\n"
     "  --interval S      pulse interval in seconds, the length of the file (default 2048 samples)\n"
-    "Writes FOLDER/\"LFM chirp.iqbin\" and the filter file into FOLDER/Baseband; prints the chirp file's "
-    "path.\n";
+    "Writes FOLDER/\"LFM chirp.iqbin\" and the filter file of every AD9361 rate configuration into "
+    "FOLDER/Baseband;\nprints the chirp file's path.\n";
 
 bool ParseNumber(std::string_view text, double* value) {
     const std::string copy(text);
@@ -93,8 +96,12 @@ int main(int argc, char** argv) {
         if (params.chirpLength < 2 || params.chirpLength > params.fileLength)
             return Fail("the pulse must last at least two samples and no longer than its interval.");
 
+        const std::vector<CKInstrRateConfig> filters = demoinput::FilterFile::Configurations();
+        if (std::find(filters.begin(), filters.end(), config) == filters.end())
+            return Fail("the rate configuration must be one of the AD9361's with a filter file.");
+        // Every filter, not only the chirp's: the user may choose any rate in the control dialog.
         std::filesystem::create_directories(folder / "Baseband");
-        demoinput::FilterFile::Write(folder / "Baseband", config);
+        demoinput::FilterFile::WriteAll(folder / "Baseband");
         const std::filesystem::path chirp = std::filesystem::absolute(folder) / "LFM chirp.iqbin";
         demoinput::ChirpFile::Write(chirp, params);
         std::printf("%s\n", chirp.string().c_str());
