@@ -7,9 +7,11 @@
 #   scripts/demo.sh [--port N] [--folder DIR] BUILD_DIR
 #
 # The folder (BUILD_DIR/demo unless given) receives the chirp file, the "Baseband" folder with the filter
-# files of every AD9361 rate configuration, the application's user directory (through XDG_CONFIG_HOME, so
-# that a user's own settings are never touched), the board's log "simboard.log" and, without a display, the
-# screenshot "screen.png".
+# files of every AD9361 rate configuration, the "Chirps" folder with the chirp at each of those rates (the
+# transmit waveform's rate must match the rate chosen in "AD936x Control", so choose the chirp of that rate
+# as the input file too), the application's user directory (through XDG_CONFIG_HOME, so that a user's own
+# settings are never touched), the board's log "simboard.log" and, without a display, the screenshot
+# "screen.png".
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -67,8 +69,8 @@ done
 mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
 
-# The chirp at the sample rate of the settings' rate configuration (12: 30.72 Msps), and the filter file of
-# every rate that the "AD936x Control" dialog offers, so that the user may choose any of them.
+# The chirp at the sample rate of the settings' rate configuration (12: 30.72 Msps), and the filter file and
+# chirp of every rate that the "AD936x Control" dialog offers, so that the user may choose any of them.
 "$input_bin" --rate-config 12 --bandwidth 20e6 --pulse 10e-6 "$folder" >/dev/null
 
 # The startup settings are written from the template only when there are none yet, so that settings the

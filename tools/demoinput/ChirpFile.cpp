@@ -1,6 +1,8 @@
 #include "tools/demoinput/ChirpFile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -40,6 +42,22 @@ void ChirpFile::Write(const std::filesystem::path& path, const ChirpParams& para
     file.SetFileName(name.c_str());
     file.SetModFileInfo(&record);
     file.WriteToFile(&data);
+}
+
+ChirpParams ChirpFile::ForRate(const ChirpParams& params, double sampleRate, double span) {
+    ChirpParams result = params;
+    result.sampleRate = sampleRate;
+    result.fileLength = std::max(2, static_cast<int>(std::lround(params.PulseInterval() * sampleRate)));
+    result.chirpLength =
+        std::clamp(static_cast<int>(std::lround(params.PulseDuration() * sampleRate)), 2, result.fileLength);
+    result.bandwidth = std::min({params.bandwidth, span, 0.8 * sampleRate});
+    return result;
+}
+
+std::string ChirpFile::RateFileName(double sampleRate) {
+    char text[64];
+    std::snprintf(text, sizeof text, "LFM chirp %.9g Msps.iqbin", sampleRate / 1e6);
+    return text;
 }
 
 }  // namespace demoinput

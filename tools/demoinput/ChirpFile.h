@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "core/CKComplex.h"
@@ -28,6 +29,13 @@ public:
     // Writes the samples through the system's .iqbin writer, with the LFM record unless told otherwise;
     // raises the writer's CKError when the file cannot be written.
     static void Write(const std::filesystem::path& path, const ChirpParams& params, bool withRecord = true);
+
+    // The same pulse for the transmit rate of another rate configuration, whose filter passes span Hz: the
+    // pulse's duration and interval kept (the pulse at least two samples and within its interval), its
+    // bandwidth narrowed to the span and to 80 % of the rate where it is wider.
+    static ChirpParams ForRate(const ChirpParams& params, double sampleRate, double span);
+    // "LFM chirp 30.72 Msps.iqbin": the name of the chirp file at a sample rate.
+    static std::string RateFileName(double sampleRate);
 };
 
 }  // namespace demoinput

@@ -1,6 +1,6 @@
 // vexo-demo-input: writes the input of a radar demonstration into a folder: the chirp file at the sample rate
-// of the rate configuration, and in its "Baseband" folder the filter file of every AD9361 rate configuration.
-// Prints the chirp file's path.
+// of the rate configuration, in its "Baseband" folder the filter file of every AD9361 rate configuration, and
+// in its "Chirps" folder the same pulse at the rate of each of them. Prints the chirp file's path.
 //   vexo-demo-input --rate-config 12 --bandwidth 20e6 --pulse 10e-6 --interval 66.7e-6 FOLDER
 #include <algorithm>
 #include <clocale>
@@ -25,8 +25,8 @@ const char* const kUsage =
     "  --bandwidth HZ    chirp bandwidth, swept from -HZ/2 to +HZ/2 (default 20e6)\n"
     "  --pulse S         pulse duration in seconds (default 10e-6)\n"
     "  --interval S      pulse interval in seconds, the length of the file (default 2048 samples)\n"
-    "Writes FOLDER/\"LFM chirp.iqbin\" and the filter file of every AD9361 rate configuration into "
-    "FOLDER/Baseband;\nprints the chirp file's path.\n";
+    "Writes FOLDER/\"LFM chirp.iqbin\", the filter file of every AD9361 rate configuration into "
+    "FOLDER/Baseband\nand the chirp at the rate of each into FOLDER/Chirps; prints the chirp file's path.\n";
 
 bool ParseNumber(std::string_view text, double* value) {
     const std::string copy(text);
@@ -104,6 +104,15 @@ int main(int argc, char** argv) {
         demoinput::FilterFile::WriteAll(folder / "Baseband");
         const std::filesystem::path chirp = std::filesystem::absolute(folder) / "LFM chirp.iqbin";
         demoinput::ChirpFile::Write(chirp, params);
+        // The same pulse at the rate of every filter, for the user who chooses another rate: the transmit
+        // waveform's rate must match the board's.
+        std::filesystem::create_directories(folder / "Chirps");
+        for (CKInstrRateConfig other : filters) {
+            const double rate = CKInstrADI::GetSampleRate(other);
+            demoinput::ChirpFile::Write(
+                folder / "Chirps" / demoinput::ChirpFile::RateFileName(rate),
+                demoinput::ChirpFile::ForRate(params, rate, CKInstrADI::GetSpan(other)));
+        }
         std::printf("%s\n", chirp.string().c_str());
         return 0;
     } catch (CKError* e) {

@@ -1,6 +1,6 @@
-// The demonstration's "Baseband" folder as the input tool writes it: the filter file of every rate that the
+// The demonstration's input as the input tool writes it: in "Baseband" the filter file of every rate that the
 // AD936x control dialog can apply, each one that the transceiver driver reads and the simulated board takes,
-// so that any rate chosen in the demonstration runs at that rate.
+// and in "Chirps" the pulse at each of those rates, so that any rate chosen in the demonstration runs.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,8 +12,11 @@
 #include <string>
 
 #include "core/CKError.h"
+#include "iqfiles/CKFileInfo.h"
+#include "iqfiles/CKIQBinFile.h"
 #include "platform/Text.h"
 #include "tests/transceiver/XcvrTestSupport.h"
+#include "tools/demoinput/ChirpFile.h"
 #include "tools/demoinput/FilterFile.h"
 #include "tools/simboard/AttributeRules.h"
 #include "transceiver/CKInstrADI.h"
@@ -75,6 +78,23 @@ struct DemoBaseband : ::testing::Test {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         baseband = folder / "Baseband";
     }
+    // The chirp file at a rate, read back; false when it cannot be read.
+    bool ReadChirp(long long rate, CKIQBinFile* file) const {
+        const std::filesystem::path path = folder / "Chirps" / demoinput::ChirpFile::RateFileName(rate);
+        if (!std::filesystem::is_regular_file(path))
+            return false;
+        try {
+            file->SetFileName(path.wstring().c_str());
+            CKFileInfo info;
+            file->GetFileInfo(file->GetNarrowName(), &info);
+            file->ReadFromFile();
+        } catch (CKError* e) {
+            ADD_FAILURE() << path << ": " << plat::ToUtf8(e->GetMessage());
+            delete e;
+            return false;
+        }
+        return file->GetResult() != nullptr;
+    }
     void TearDown() override { std::filesystem::remove_all(folder); }
     std::filesystem::path folder;
     std::filesystem::path baseband;
@@ -114,8 +134,27 @@ TEST_F(DemoBaseband, EveryRateHasAFilterThatTheDriverReadsAndTheBoardTakes) {
     EXPECT_EQ(names, expectedNames);
 }
 
+TEST_F(DemoBaseband, EveryRateHasItsChirp) {
+    for (const auto& f : kFilters) {
+        CKIQBinFile file;
+        ASSERT_TRUE(ReadChirp(f.rate, &file)) << f.name;
+        const CKCArrayTD& data = *file.GetResult();
+        EXPECT_EQ(data.GetSampleRate(), static_cast<double>(f.rate)) << f.name;
+        const CKModFileInfo& record = file.GetModFileInfo();
+        EXPECT_EQ(record.modKind, kModKindLfm) << f.name;
+        // The pulse of the main chirp, 307 samples in an interval of 2048 at 30.72 Msps, to the nearest
+        // sample.
+        const double tolerance = 0.5 / f.rate + 0.5 / 30.72e6;
+        EXPECT_NEAR(record.GetPulseDuration(), 307 / 30.72e6, tolerance) << f.name;
+        EXPECT_NEAR(record.GetPulseInterval(), 2048 / 30.72e6, tolerance) << f.name;
+        const double bandwidth = record.GetStopFrequency() - record.GetStartFrequency();
+        EXPECT_LE(bandwidth, CKInstrADI::GetSpan(f.config)) << f.name;
+        EXPECT_LT(bandwidth, static_cast<double>(f.rate)) << f.name;
+    }
+}
+
 // A run at each rate on the simulated board, with the demonstration's folder as the baseband directory:
-// the filter is loaded and the capture comes at the rate chosen.
+// the filter is loaded, the chirp of that rate is sent and the capture comes at the rate chosen.
 TEST_F(DemoBaseband, EveryRateRunsOnTheSimulatedBoard) {
     simboard::SimBoard board(xcvrtest::BoardConfig("fmcomms3"));
     ASSERT_TRUE(board.Start()) << board.LastError();
@@ -128,18 +167,22 @@ TEST_F(DemoBaseband, EveryRateRunsOnTheSimulatedBoard) {
     for (const auto& f : kFilters) {
         if (f.config > 26)
             continue;  // beyond the configurations that the driver applies to this family
+        // The chirp of that rate goes with it: a new rate sends the transmit waveform again, whose rate
+        // must match the board's.
+        CKIQBinFile chirp;
+        ASSERT_TRUE(ReadChirp(f.rate, &chirp)) << f.name;
+        driver.SetXmtrData(chirp.GetResult(), 0);
         // A new rate takes effect with the next configuration of the receivers: here with a new LO.
         driver.GetSettings()->rateConfig = f.config;
         driver.GetSettings()->rcvrCenterFreq += 1e6;
-        bool received = false;
         try {
-            received = driver.Receive();
+            EXPECT_TRUE(driver.Receive()) << f.name;
+            EXPECT_TRUE(driver.Transmit()) << f.name;
         } catch (CKError* e) {
             ADD_FAILURE() << f.name << ": " << plat::ToUtf8(e->GetMessage());
             delete e;
             continue;
         }
-        ASSERT_TRUE(received) << f.name;
         EXPECT_EQ(driver.GetAppliedSettings().rateConfig, f.config);
         EXPECT_DOUBLE_EQ(board.SampleRate(), static_cast<double>(f.rate)) << f.name;
         ASSERT_NE(driver.GetRcvrData(0), nullptr);
