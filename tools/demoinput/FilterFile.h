@@ -15,6 +15,9 @@ class FilterFile {
 public:
     // The filter text for a sample rate in Hz.
     static std::string Text(long long rate);
+    // Its taps: a low-pass for the FIR at twice the sample rate, cut at the sample rate's Nyquist
+    // frequency, 16-bit with a DC gain of 2^15; the same for every rate.
+    static std::vector<int> Taps();
 
     // Writes the file of the rate configuration into the folder, under the name the transceiver driver
     // looks for, and gives its path; raises CKError for a configuration without a filter file and when

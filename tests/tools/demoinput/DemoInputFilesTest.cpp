@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <numbers>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
@@ -116,6 +119,55 @@ TEST_F(DemoInputFiles, TheFilterFileHasTheNameAndTheRateOfItsConfiguration) {
                                   std::string(c.rate) + "\n"),
                   std::string::npos);
         EXPECT_LT(text.str().size(), 4096u);
+    }
+}
+
+// The taps as the file carries them, read back from its "a,b" lines, and their response at f cycles per FIR
+// sample relative to DC, in dB.
+std::vector<int> TapLines(const std::string& text, bool receive) {
+    std::vector<int> taps;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t comma = line.find(',');
+        if (line.empty() || comma == std::string::npos || !(std::isdigit(line[0]) || line[0] == '-'))
+            continue;
+        taps.push_back(std::stoi(receive ? line.substr(0, comma) : line.substr(comma + 1)));
+    }
+    return taps;
+}
+
+double ResponseDb(const std::vector<int>& taps, double f) {
+    std::complex<double> sum = 0.0;
+    double dc = 0.0;
+    for (size_t n = 0; n < taps.size(); ++n) {
+        sum += static_cast<double>(taps[n]) * std::polar(1.0, -2.0 * std::numbers::pi * f * n);
+        dc += taps[n];
+    }
+    return 20.0 * std::log10(std::max(std::abs(sum) / dc, 1e-12));
+}
+
+// The FIR runs at twice the sample rate: it passes the usable band, 0.4 of the sample rate either side,
+// flat, and stops what decimation would fold into it, from 0.6 of the sample rate up.
+TEST_F(DemoInputFiles, TheFilterIsALowPassForTheDecimationByTwo) {
+    const std::string text = demoinput::FilterFile::Text(20000000);
+    for (bool receive : {true, false}) {
+        const std::vector<int> taps = TapLines(text, receive);
+        ASSERT_EQ(taps.size(), 64u);  // a multiple of 16, as the transceiver's FIR takes them
+        EXPECT_EQ(taps, demoinput::FilterFile::Taps());
+        int sum = 0;
+        for (size_t n = 0; n < taps.size(); ++n) {
+            EXPECT_EQ(taps[n], taps[taps.size() - 1 - n]) << n;  // linear phase
+            EXPECT_LE(std::abs(taps[n]), 32767);
+            sum += taps[n];
+        }
+        EXPECT_NEAR(sum, 32768, 32);  // unity gain at DC, to the rounding of each tap
+        for (int i = 0; i <= 200; ++i) {
+            const double pass = 0.2 * i / 200.0;
+            const double stop = 0.3 + 0.2 * i / 200.0;
+            EXPECT_NEAR(ResponseDb(taps, pass), 0.0, 0.01) << pass;
+            EXPECT_LT(ResponseDb(taps, stop), -70.0) << stop;
+        }
     }
 }
 
