@@ -1,13 +1,21 @@
 #include "core/CKAppSettings.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <filesystem>
 #include <new>
 #include <string_view>
 
@@ -107,12 +115,13 @@ bool ScanInt(const char* text, int* value) {
     return ScanInt(&text, value);
 }
 
-// As "%f" and "%lf" scan; a value beyond the range reads as infinity.
+// As "%f" and "%lf" scan. An infinity or a NaN, written as such or a number beyond the type's range,
+// counts as no number, which is also all that a non-finite value would have been written as.
 bool ScanReal(const char* text, float* value) {
     CKCNumericLocale scope;
     char* end;
     float v = std::strtof(text, &end);
-    if (end == text)
+    if (end == text || !std::isfinite(v))
         return false;
     *value = v;
     return true;
@@ -122,10 +131,73 @@ bool ScanReal(const char* text, double* value) {
     CKCNumericLocale scope;
     char* end;
     double v = std::strtod(text, &end);
-    if (end == text)
+    if (end == text || !std::isfinite(v))
         return false;
     *value = v;
     return true;
+}
+
+// The header line, written to a file opened afresh; the file is closed also on an error.
+void WriteHeader(FILE* f) {
+    bool failed = std::fprintf(f, "Settings File v1\n") <= 0;
+    // A full disk shows up only when the buffered line is flushed at the close.
+    if (std::fclose(f) != 0)
+        failed = true;
+    if (failed)
+        throw new CKError("Error writing to settings file.");
+}
+
+// Creates a part file beside the file, with a name no other save uses at the same time: the process id
+// and a count, and the next count while a name exists already (left by a save that crashed). The file
+// gets the permissions of the file it will replace, or those of a file created afresh (mkstemp would
+// make it private to its owner).
+FILE* CreatePartFile(const std::wstring& fileName, std::wstring* partName) {
+    static std::atomic<unsigned> count{0};
+    const std::string target = plat::ToUtf8(fileName);
+    struct stat status;
+    const bool exists = ::stat(target.c_str(), &status) == 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::wstring name =
+            fileName + L"." + std::to_wstring(::getpid()) + L"-" + std::to_wstring(count++) + L".part";
+        const int fd = ::open(plat::ToUtf8(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            break;
+        if (exists)
+            ::fchmod(fd, status.st_mode & 07777);
+        FILE* f = ::fdopen(fd, "w");
+        if (!f) {
+            ::close(fd);
+            ::unlink(plat::ToUtf8(name).c_str());
+            break;
+        }
+        *partName = name;
+        return f;
+    }
+    throw new CKError("Error opening settings file.");
+}
+
+// Puts the data of a closed file on the disk; false when the system reports that it could not.
+bool SyncFile(const std::string& name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool synced = ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        synced = false;
+    return synced;
+}
+
+// Makes a rename in the folder durable. The file is in place already, whatever this reports (some file
+// systems cannot sync a folder), so its result is not a failure of the save.
+void SyncFolderOf(const std::string& name) {
+    std::string folder = std::filesystem::path(name).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -136,8 +208,10 @@ CKAppSettings::~CKAppSettings() = default;
 
 void CKAppSettings::SetFileName(const wchar_t* fileName) {
     Guarded("CKAppSettings::SetFileName", [&] {
-        if (fileName)
+        if (fileName) {
             m_fileName = std::wstring(fileName);
+            m_writeFailed = false;
+        }
     });
 }
 
@@ -150,15 +224,87 @@ void CKAppSettings::ResetContents() {
     Guarded("CKAppSettings::ResetContents", [&] {
         CheckFileName();
         // Text and binary mode are the same here: lines end in a bare line feed.
-        FILE* f = std::fopen(plat::ToUtf8(*m_fileName).c_str(), "w");
-        if (!f)
-            throw new CKError("Error opening settings file.");
-        bool failed = std::fprintf(f, "Settings File v1\n") <= 0;
-        // A full disk shows up only when the buffered line is flushed at the close.
-        if (std::fclose(f) != 0)
-            failed = true;
-        if (failed)
+        m_writeFailed = false;
+        try {
+            FILE* f = std::fopen(plat::ToUtf8(*m_fileName).c_str(), "w");
+            if (!f)
+                throw new CKError("Error opening settings file.");
+            WriteHeader(f);
+        } catch (...) {
+            m_writeFailed = true;
+            throw;
+        }
+    });
+}
+
+void CKAppSettings::StartReplacement(const wchar_t* fileName) {
+    Guarded("CKAppSettings::StartReplacement", [&] {
+        if (!fileName)
+            throw new CKError("Null pointer to input file name.");
+        DropReplacement();
+        const std::wstring target(fileName);
+        std::wstring part;
+        FILE* f = CreatePartFile(target, &part);
+        try {
+            WriteHeader(f);
+        } catch (CKError*) {
+            ::unlink(plat::ToUtf8(part).c_str());
+            throw;
+        }
+        m_fileName = part;
+        m_replacedName = target;
+        m_writeFailed = false;
+    });
+}
+
+bool CKAppSettings::FinishReplacement() {
+    return Guarded("CKAppSettings::FinishReplacement", [&] {
+        if (!m_replacedName)
+            return false;
+        const std::string part = plat::ToUtf8(*m_fileName);
+        const std::string target = plat::ToUtf8(*m_replacedName);
+        const bool failed = m_writeFailed;
+        m_fileName = std::move(m_replacedName);
+        m_replacedName.reset();
+        m_writeFailed = false;
+        if (failed) {
+            ::unlink(part.c_str());
+            return false;
+        }
+        // Every value was closed, and so flushed, by its own write; the sync puts the data on the disk
+        // before the rename makes it the file.
+        if (!SyncFile(part)) {
+            ::unlink(part.c_str());
             throw new CKError("Error writing to settings file.");
+        }
+        if (std::rename(part.c_str(), target.c_str()) != 0) {
+            ::unlink(part.c_str());
+            throw new CKError("Error opening settings file.");
+        }
+        SyncFolderOf(target);
+        return true;
+    });
+}
+
+void CKAppSettings::DropReplacement() {
+    if (!m_replacedName)
+        return;
+    ::unlink(plat::ToUtf8(*m_fileName).c_str());
+    m_fileName = std::move(m_replacedName);
+    m_replacedName.reset();
+    m_writeFailed = false;
+}
+
+bool CKAppSettings::CanHoldString(const wchar_t* key, const wchar_t* value) {
+    if (!key || !value)
+        return false;
+    const size_t length = std::wcslen(value);
+    // key, " = ", the quotes and the line feed in one chunk of the reader
+    if (std::wcslen(key) + length + 6 > kMaxChunk)
+        return false;
+    return std::none_of(value, value + length, [](wchar_t c) {
+        const auto code = static_cast<uint32_t>(c);
+        return c == L'"' || c == L'\r' || c == L'\n' || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
     });
 }
 
@@ -182,18 +328,30 @@ FILE* CKAppSettings::OpenFileForAppending() {
     });
 }
 
-// Every value costs one open, one append and one close, so the file is complete after each call.
-void CKAppSettings::AppendValue(const wchar_t* key, const std::string& valueText) {
+void CKAppSettings::CheckKey(const wchar_t* key) const {
     if (!key)
         throw new CKError("Null pointer to input string.");
     CheckFileName();
-    std::string line = plat::ToUtf8(key) + " = " + valueText + "\n";
-    FILE* f = OpenFileForAppending();
-    bool failed = std::fprintf(f, "%s", line.c_str()) <= 0;
-    if (std::fclose(f) != 0)
-        failed = true;
-    if (failed)
-        throw new CKError("Error writing to settings file.");
+}
+
+// Every value costs one open, one append and one close, so the file is complete after each call. A value
+// that did not reach the file leaves it incomplete for good: the error is raised for that value only.
+void CKAppSettings::AppendValue(const wchar_t* key, const std::string& valueText) {
+    CheckKey(key);
+    if (m_writeFailed)
+        return;
+    try {
+        std::string line = plat::ToUtf8(key) + " = " + valueText + "\n";
+        FILE* f = OpenFileForAppending();
+        bool failed = std::fprintf(f, "%s", line.c_str()) <= 0;
+        if (std::fclose(f) != 0)
+            failed = true;
+        if (failed)
+            throw new CKError("Error writing to settings file.");
+    } catch (...) {
+        m_writeFailed = true;
+        throw;
+    }
 }
 
 void CKAppSettings::SetValue(const wchar_t* key, bool value) {
@@ -204,12 +362,24 @@ void CKAppSettings::SetValue(const wchar_t* key, int value) {
     Guarded("CKAppSettings::SetValue", [&] { AppendValue(key, Format("%d", value)); });
 }
 
+// An infinity or a NaN would be written as "inf" or "nan", which reads as no number: the key is left out,
+// which a look-up treats the same way.
 void CKAppSettings::SetValue(const wchar_t* key, float value) {
-    Guarded("CKAppSettings::SetValue", [&] { AppendValue(key, Format("%e", static_cast<double>(value))); });
+    Guarded("CKAppSettings::SetValue", [&] {
+        if (std::isfinite(value))
+            AppendValue(key, Format("%e", static_cast<double>(value)));
+        else
+            CheckKey(key);
+    });
 }
 
 void CKAppSettings::SetValue(const wchar_t* key, double value) {
-    Guarded("CKAppSettings::SetValue", [&] { AppendValue(key, Format("%le", value)); });
+    Guarded("CKAppSettings::SetValue", [&] {
+        if (std::isfinite(value))
+            AppendValue(key, Format("%le", value));
+        else
+            CheckKey(key);
+    });
 }
 
 void CKAppSettings::SetValue(const wchar_t* key, const RECT& value) {
@@ -220,11 +390,11 @@ void CKAppSettings::SetValue(const wchar_t* key, const RECT& value) {
 
 void CKAppSettings::SetValue(const wchar_t* key, const wchar_t* value) {
     Guarded("CKAppSettings::SetValue", [&] {
-        if (!key)
-            throw new CKError("Null pointer to input string.");
-        CheckFileName();
+        CheckKey(key);
         if (!value)
             return;
+        if (!CanHoldString(key, value))
+            throw new CKError("The value cannot be stored in a settings file.");
         // Built by appending: GCC 12 warns falsely about overlapping copies in "\"" + text at -O3.
         std::string quoted(1, '"');
         quoted += plat::ToUtf8(value);

@@ -10,16 +10,23 @@
 // read with the "C" decimal point, whatever the process locale. Lines are read in chunks of at most 1023
 // wide characters; the rest of a longer line is read as a further line.
 //
+// A value that its look-up would not give back is never written: an infinity or a NaN is left out (a
+// look-up then keeps its value, as for any unreadable number), and a string that a line cannot hold as it
+// is raises an error instead. A write that fails leaves the file incomplete: its error is raised once, and
+// later values for that file are dropped quietly until the file is started afresh or another one named.
+//
 // GetValue returns false and leaves the value unchanged when the key is missing or its value cannot be
-// read; a missing key is never an error. The wide-buffer string overload clears the buffer first, counts
-// an empty string ("") as missing, and cuts a value that does not fit: it stores the first size-1
-// characters, terminates them and returns true (a cut value counts as found). The std::wstring overload
-// stores the whole value and leaves the string unchanged when it returns false.
+// read (a number beyond its type's range counts as unreadable); a missing key is never an error. The
+// wide-buffer string overload clears the buffer first, counts an empty string ("") as missing, and cuts a
+// value that does not fit: it stores the first size-1 characters, terminates them and returns true (a cut
+// value counts as found). The std::wstring overload stores the whole value and leaves the string unchanged
+// when it returns false.
 //
 // One object serves the whole system and is handed from thread to thread along the save and recall chain;
 // only one thread uses it at a time. Lock/Unlock serialise the users that ask for it explicitly.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -47,7 +54,27 @@ public:
     // Creates or replaces the file with the single line "Settings File v1".
     void ResetContents();
 
-    // Each appends one line; a key written twice stands in the file twice. A null string writes nothing.
+    // A save that replaces a file only by a whole new one. StartReplacement creates a part file of its own
+    // beside fileName (saves of several processes never share one), makes it the file that values go to
+    // and writes its header line. FinishReplacement puts it in place of fileName when every value reached
+    // it: synced to disk, renamed over the file and the folder synced, so that a crash leaves the old file
+    // or the new one. A replacement in which a write failed, and DropReplacement, remove the part file and
+    // leave the file as it was. Afterwards fileName is the file's name again.
+    void StartReplacement(const wchar_t* fileName);
+    // True when the file has been replaced. A failed value write has raised its error already: false
+    // without a further one. A part file that cannot be put in place raises "Error writing to settings
+    // file." or "Error opening settings file.".
+    bool FinishReplacement();
+    void DropReplacement();
+    // True once a write to the current file has failed.
+    bool HasWriteFailed() const { return m_writeFailed; }
+
+    // True when a line "key = \"value\"" reads back as written: no double quote or line end in the value,
+    // no character that UTF-8 cannot hold, and a line that the reader takes as one.
+    static bool CanHoldString(const wchar_t* key, const wchar_t* value);
+
+    // Each appends one line; a key written twice stands in the file twice. A null string writes nothing;
+    // a string that CanHoldString refuses raises "The value cannot be stored in a settings file.".
     void SetValue(const wchar_t* key, bool value);
     void SetValue(const wchar_t* key, int value);
     void SetValue(const wchar_t* key, float value);
@@ -90,7 +117,9 @@ private:
     bool FindValueText(const wchar_t* key, std::wstring* valueText);
     // The text between the first two double quotes of the key's value; false when missing or empty.
     bool FindQuotedText(const wchar_t* key, std::wstring* text);
-    // Appends "key = valueText\n" to the file.
+    // Checks the key and the file name of a value to be written.
+    void CheckKey(const wchar_t* key) const;
+    // Appends "key = valueText\n" to the file; a failure marks the file as failed.
     void AppendValue(const wchar_t* key, const std::string& valueText);
     // Checks the arguments of a number look-up, then gives the key's value text from its first digit,
     // sign or point; false when the key is missing or its value holds none of them.
@@ -101,6 +130,9 @@ private:
     int m_sectionLineCount = 0;
     int m_sectionLength = 0;  // characters stored in the section buffer, terminators included
     std::optional<std::wstring> m_fileName;
+    std::optional<std::wstring> m_replacedName;  // while a replacement runs: the file it replaces
+    // Set by the thread that holds the object in the chain, read by the one that ends the chain.
+    std::atomic<bool> m_writeFailed{false};
     std::unique_ptr<wchar_t[]> m_sectionBuffer;
     plat::Mutex m_mutex;
 };

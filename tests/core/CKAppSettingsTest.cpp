@@ -4,12 +4,15 @@
 
 #include "tests/support/LocaleSupport.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <climits>
 #include <clocale>
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "core/CKError.h"
 
@@ -385,6 +389,204 @@ TEST_F(CKAppSettingsTest, Errors) {
     }
     EXPECT_FALSE(unnamed.FindValueString(nullptr, text));  // a null or empty key is no error
     EXPECT_FALSE(unnamed.FindValueString(L"", text));
+}
+
+// A value that its own look-up would refuse is never written: an infinity or a NaN would stand as "inf"
+// or "nan", which reads as no number at all; the key is left out, which a look-up treats the same way.
+TEST_F(CKAppSettingsTest, NonFiniteNumbersAreNotWritten) {
+    m_settings.ResetContents();
+    m_settings.SetValue(L"A", 1.0);
+    m_settings.SetValue(L"Inf", HUGE_VAL);
+    m_settings.SetValue(L"Minus inf", -HUGE_VALF);
+    m_settings.SetValue(L"NaN", std::nan(""));
+    m_settings.SetValue(L"Float NaN", -std::nanf(""));
+    m_settings.SetValue(L"B", 2.0f);
+    EXPECT_EQ(ReadFile(), "Settings File v1\nA = 1.000000e+00\nB = 2.000000e+00\n");
+}
+
+// A number beyond the range of its type, or written as an infinity or a NaN, counts as no number: the
+// look-up gives false and leaves the value as it was.
+TEST_F(CKAppSettingsTest, NonFiniteNumbersReadAsNoNumber) {
+    struct Case {
+        const char* value;
+        bool asDouble;
+        bool asFloat;
+    } cases[] = {
+        {"1e400", false, false}, {"-1e400", false, false}, {"1e39", true, false},
+        {"-nan", false, false},  {"+inf", false, false},   {"-infinity", false, false},
+        {"3.4e38", true, true},  {"1e-400", true, true},  // an underflow is a small finite number
+    };
+    for (const Case& c : cases) {
+        WriteFile(std::string("K = ") + c.value + "\n");
+        double d = 7.0;
+        float f = 7.0f;
+        EXPECT_EQ(m_settings.GetValue(L"K", &d), c.asDouble) << c.value;
+        EXPECT_EQ(m_settings.GetValue(L"K", &f), c.asFloat) << c.value;
+        EXPECT_TRUE(std::isfinite(d) && std::isfinite(f)) << c.value;
+        if (!c.asDouble) {
+            EXPECT_EQ(d, 7.0) << c.value;
+        }
+        if (!c.asFloat) {
+            EXPECT_EQ(f, 7.0f) << c.value;
+        }
+    }
+}
+
+// A string is written only when its look-up gives it back as it was: no quote or line end inside, no
+// character that UTF-8 cannot hold (a lone surrogate would become U+FFFD), and a line short enough to be
+// read as one. A refused value raises an error and leaves the file and the later values alone.
+TEST_F(CKAppSettingsTest, StringsTheirLookUpCannotGiveBackAreRefused) {
+    const std::wstring longest(1023 - 6 - 1, L'x');  // with key "K", " = ", the quotes and the line feed
+    struct Case {
+        const char* name;
+        std::wstring value;
+        bool stored;
+    } cases[] = {
+        {"quote", L"a\"b", false},
+        {"line feed", L"a\nb", false},
+        {"carriage return", L"a\rb", false},
+        {"lone surrogate", std::wstring(L"a") + static_cast<wchar_t>(0xD800) + L"b", false},
+        {"beyond Unicode", std::wstring(1, static_cast<wchar_t>(0x110000)), false},
+        {"longest line", longest, true},
+        {"one too long", longest + L"x", false},
+        {"non-ASCII", L"/data/r\u00e9c \U0001F4E1.iqbin", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_settings.ResetContents();
+        if (c.stored) {
+            m_settings.SetValue(L"K", c.value.c_str());
+        } else {
+            ExpectError([&] { m_settings.SetValue(L"K", c.value.c_str()); },
+                        L"The value cannot be stored in a settings file.", "CKAppSettings::SetValue\n");
+            EXPECT_EQ(ReadFile(), "Settings File v1\n");
+        }
+        m_settings.SetValue(L"After", 1);
+        std::wstring read;
+        EXPECT_EQ(m_settings.GetValue(L"K", &read), c.stored);
+        EXPECT_EQ(read, c.stored ? c.value : L"");
+        int after = 0;
+        EXPECT_TRUE(m_settings.GetValue(L"After", &after));
+    }
+}
+
+// Once a value could not be written the file is incomplete and its error has been raised: later values
+// for that file are dropped without a further error, so that a save along many threads reports one
+// failure. Starting the file afresh tries again.
+TEST_F(CKAppSettingsTest, AfterAFailedWriteLaterValuesAreDroppedQuietly) {
+    CKAppSettings full;
+    full.SetFileName(L"/dev/full");
+    ExpectError([&] { full.SetValue(L"K", 1); }, L"Error writing to settings file.",
+                "CKAppSettings::SetValue\n");
+    full.SetValue(L"K", 2.0);
+    full.SetValue(L"K", L"text");
+    full.SetValue(L"K", RECT{1, 2, 3, 4});
+    ExpectError([&] { full.ResetContents(); }, L"Error writing to settings file.",
+                "CKAppSettings::ResetContents\n");
+
+    // Another file starts clean; argument errors are still raised.
+    full.SetFileName(m_file.wstring().c_str());
+    full.ResetContents();
+    full.SetValue(L"K", 3);
+    EXPECT_EQ(ReadFile(), "Settings File v1\nK = 3\n");
+    ExpectError([&] { full.SetValue(nullptr, 1); }, L"Null pointer to input string.",
+                "CKAppSettings::SetValue\n");
+}
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A replacement writes a part file of its own beside the file and puts it in place whole, keeping the
+// file's permissions; a dropped one leaves the file as it was. Either way the file's name is current
+// again afterwards.
+TEST_F(CKAppSettingsTest, AReplacementPutsAWholeFileInPlace) {
+    WriteFile("Settings File v1\nOld = 1\n");
+    fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    m_settings.StartReplacement(m_file.wstring().c_str());
+    const std::wstring part = m_settings.GetFileName();
+    EXPECT_EQ(fs::path(part).parent_path(), m_dir);
+    EXPECT_NE(part, m_file.wstring());
+    m_settings.SetValue(L"New", 2);
+    EXPECT_EQ(ReadFile(), "Settings File v1\nOld = 1\n");
+    EXPECT_TRUE(m_settings.FinishReplacement());
+    EXPECT_EQ(m_settings.GetFileName(), m_file.wstring());
+    EXPECT_EQ(ReadFile(), "Settings File v1\nNew = 2\n");
+    EXPECT_EQ(FilesIn(m_dir), std::vector<std::string>{m_file.filename().string()});
+    EXPECT_EQ(fs::status(m_file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    m_settings.StartReplacement(m_file.wstring().c_str());
+    m_settings.SetValue(L"Dropped", 3);
+    m_settings.DropReplacement();
+    EXPECT_EQ(m_settings.GetFileName(), m_file.wstring());
+    EXPECT_EQ(ReadFile(), "Settings File v1\nNew = 2\n");
+    EXPECT_EQ(FilesIn(m_dir), std::vector<std::string>{m_file.filename().string()});
+    EXPECT_FALSE(m_settings.FinishReplacement());  // none runs
+
+    // A new file; a folder that does not exist cannot take a part file.
+    const fs::path fresh = m_dir / "fresh.config";
+    m_settings.StartReplacement(fresh.wstring().c_str());
+    EXPECT_TRUE(m_settings.FinishReplacement());
+    EXPECT_EQ(FilesIn(m_dir), (std::vector<std::string>{m_file.filename().string(), "fresh.config"}));
+    const fs::path nowhere = m_dir / "no such folder" / "x.config";
+    ExpectError([&] { m_settings.StartReplacement(nowhere.wstring().c_str()); },
+                L"Error opening settings file.", "CKAppSettings::StartReplacement\n");
+    EXPECT_EQ(m_settings.GetFileName(), fresh.wstring());
+}
+
+// Two saves of one file at once, value by value: each writes its own part file, and the file is the whole
+// save that finished last.
+TEST_F(CKAppSettingsTest, TwoReplacementsOfOneFileDoNotMix) {
+    CKAppSettings other;
+    m_settings.StartReplacement(m_file.wstring().c_str());
+    other.StartReplacement(m_file.wstring().c_str());
+    EXPECT_NE(std::wstring(m_settings.GetFileName()), std::wstring(other.GetFileName()));
+    for (int i = 0; i < 3; ++i) {
+        m_settings.SetValue(L"A", i);
+        other.SetValue(L"B", i);
+    }
+    EXPECT_TRUE(other.FinishReplacement());
+    EXPECT_EQ(ReadFile(), "Settings File v1\nB = 0\nB = 1\nB = 2\n");
+    m_settings.SetValue(L"A", 3);
+    EXPECT_TRUE(m_settings.FinishReplacement());
+    EXPECT_EQ(ReadFile(), "Settings File v1\nA = 0\nA = 1\nA = 2\nA = 3\n");
+    EXPECT_EQ(FilesIn(m_dir), std::vector<std::string>{m_file.filename().string()});
+}
+
+// Writes that stop part way through a line (a file-size limit, with SIGXFSZ ignored, fails them as a full
+// disk does) raise one error; the replacement then leaves the file as it was and removes its part file.
+// The limit holds for the whole process, so the save runs in a child process.
+TEST_F(CKAppSettingsTest, AReplacementWithAFailedWriteLeavesTheFileAsItWas) {
+    WriteFile("Settings File v1\nOld = 1\n");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 100;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            m_settings.StartReplacement(m_file.wstring().c_str());
+            int raised = 0;
+            for (int i = 0; i < 20; ++i) {
+                try {
+                    m_settings.SetValue(L"A long enough key to pass the limit soon", i);
+                } catch (CKError* e) {
+                    raised += std::wstring(e->GetMessage()) == L"Error writing to settings file." ? 1 : 100;
+                    delete e;
+                }
+            }
+            const bool failed = m_settings.HasWriteFailed();
+            const bool replaced = m_settings.FinishReplacement();
+            std::_Exit(raised * 10 + (failed ? 2 : 0) + (replaced ? 1 : 0));
+        },
+        ::testing::ExitedWithCode(12), "");
+    EXPECT_EQ(ReadFile(), "Settings File v1\nOld = 1\n");
+    EXPECT_EQ(FilesIn(m_dir), std::vector<std::string>{m_file.filename().string()});
 }
 
 TEST_F(CKAppSettingsTest, FileNameIsACopyAndNullIsIgnored) {
