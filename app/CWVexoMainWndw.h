@@ -85,8 +85,9 @@ private:
     bool BeginRecall(const std::wstring& path);
     void OnChainDone(ChainKind kind, CWUIThread* thread);
     void AdvanceChain(int first);
-    // The end of a save's chain puts the written file in place of the user's; an unfinished save's copy
-    // is dropped when the window goes, after every thread that could still write to it has ended.
+    // The end of a save's chain puts the written part file in place of the user's file when every value
+    // reached it, and otherwise drops it; an unfinished save's part file is dropped when the window goes,
+    // after every thread that could still write to it has ended.
     void FinishSave(std::vector<CKError*>* errors);
     void AbandonSave();
     static std::array<CWUIThread*, kChainLength> ChainThreads();

@@ -30,12 +30,6 @@ bool CanOpenForReading(const std::wstring& path) {
     return true;
 }
 
-// A save writes beside its file and replaces the file only when the whole chain has written: a save that
-// never ends (the application closed while a thread held the chain) leaves the user's file as it was.
-std::wstring PartFileName(const std::wstring& path) {
-    return path + L".part";
-}
-
 bool Intersect(const RECT& a, const RECT& b) {
     return std::max(a.left, b.left) < std::min(a.right, b.right) &&
            std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
@@ -140,11 +134,13 @@ void CWVexoMainWndw::RunNextChain() {
     }
 }
 
+// A save writes a part file of its own beside its file and replaces the file only when the whole chain has
+// written every value: a save that fails or never ends (the application closed while a thread held the
+// chain) leaves the user's file as it was, and saves of two instances at once do not mix.
 bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
     try {
-        CWAppSettings::SetFileName(PartFileName(path).c_str());
-        CWAppSettings::ResetContents();
         CKAppSettings& settings = CWAppSettings::Get();
+        settings.StartReplacement(path.c_str());
         RECT frame;
         {
             std::lock_guard<std::mutex> lock(m_geometryMutex);
@@ -153,6 +149,7 @@ bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
         settings.SetValue(L"MainWindow:Rect", frame);
         settings.SetValue(L"MainWindow:Rcvr type", m_rcvrType);
     } catch (CKError* e) {
+        CWAppSettings::Get().DropReplacement();
         e->AddToCallStack("CWVexoMainWndw::OnMsgBeginSaveSettings");
         CKError::ShowError(e);
         return false;
@@ -210,16 +207,13 @@ bool CWVexoMainWndw::BeginRecall(const std::wstring& path) {
     return true;
 }
 
+// A value that a thread could not write has been shown by that thread: the save then only leaves the
+// file as it was. An error in putting the file in place is this window's to show.
 void CWVexoMainWndw::FinishSave(std::vector<CKError*>* errors) {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(PartFileName(m_savePath)),
-                            std::filesystem::path(m_savePath), error);
-    if (error)
-        errors->push_back(
-            new CKError("Error opening settings file.", "CWVexoMainWndw::OnMsgSaveSettingsDone"));
     try {
-        CWAppSettings::SetFileName(m_savePath.c_str());
+        CWAppSettings::Get().FinishReplacement();
     } catch (CKError* e) {
+        e->AddToCallStack("CWVexoMainWndw::OnMsgSaveSettingsDone");
         errors->push_back(e);
     }
     m_savePath.clear();
@@ -228,8 +222,7 @@ void CWVexoMainWndw::FinishSave(std::vector<CKError*>* errors) {
 void CWVexoMainWndw::AbandonSave() {
     if (m_savePath.empty())
         return;
-    std::error_code error;
-    std::filesystem::remove(std::filesystem::path(PartFileName(m_savePath)), error);
+    CWAppSettings::Get().DropReplacement();
     m_savePath.clear();
 }
 
