@@ -42,13 +42,9 @@ private:
 };
 
 // A name travels in a settings file as one quoted value on one line of at most 1023 characters: a quote,
-// a line end or a longer name could not be read back as written.
+// a line end, a character that UTF-8 cannot hold or a longer name could not be read back as written.
 bool CanStoreInSettings(const std::wstring& name) {
-    constexpr size_t kLineLimit = CKAppSettings::kValueStringSize - 1;
-    size_t keyLength = std::wcslen(kKeyInputFile);
-    if (keyLength + name.size() + 6 > kLineLimit)
-        return false;
-    return name.find_first_of(L"\"\r\n") == std::wstring::npos;
+    return CKAppSettings::CanHoldString(kKeyInputFile, name.c_str());
 }
 
 // The samples of a window of an array that holds a whole file, by the read-window rule.

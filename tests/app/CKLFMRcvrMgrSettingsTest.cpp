@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -181,4 +183,28 @@ TEST_F(LFMSettingsFile, NullSettingsObjectDoesNothing) {
     s.SaveSettings(nullptr);
     s.RecallSettings(nullptr);
     EXPECT_TRUE(s == Sample());
+}
+
+// A maximum range typed as 1e400 is an infinity in the float field. Every key that a save writes reads
+// back in a recall; the infinity is not written, so a recall keeps the value it starts from. A file that
+// holds such a number reads it as no number: the record keeps its value, as for any unreadable value.
+TEST_F(LFMSettingsFile, ARangeBeyondFloatIsNeitherWrittenNorRecalled) {
+    CKLFMRcvrMgrSettings huge = Sample();
+    huge.rangeMax = std::strtof("1e400", nullptr);
+    ASSERT_TRUE(std::isinf(huge.rangeMax));
+    huge.SaveSettings(&settings);
+    EXPECT_EQ(Contents().find("Range max"), std::string::npos) << Contents();
+    CKLFMRcvrMgrSettings recalled;
+    recalled.RecallSettings(&settings);
+    CKLFMRcvrMgrSettings expected = Sample();
+    expected.rangeMax = CKLFMRcvrMgrSettings().rangeMax;
+    EXPECT_TRUE(recalled == expected);
+
+    for (const char* value : {"1e400", "-1e39", "-nan", "inf"}) {
+        Write(std::string("Settings File v1\nLFMRcvr:Range max = ") + value + "\nLFMRcvr:Range min = 1.5\n");
+        CKLFMRcvrMgrSettings s;
+        s.RecallSettings(&settings);
+        EXPECT_EQ(s.rangeMax, 200.0f) << value;
+        EXPECT_EQ(s.rangeMin, 1.5f) << value;
+    }
 }

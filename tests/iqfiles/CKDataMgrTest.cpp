@@ -257,16 +257,20 @@ TEST_F(DataMgrFixture, SettingsKeysAreSavedAndRecalled) {
     EXPECT_EQ(fresh.GetTxtFileSampleRate(), 1.25e6);
     EXPECT_STREQ(fresh.GetFileName(), L"/data/r\u00e9c.txt");
 
-    // A name that a settings line cannot hold is refused; the other keys are still written.
-    settings.ResetContents();
-    mgr.SetFileName(L"/data/a\"b.iqbin");
-    auto [message, stack] = ErrorOf([&] { mgr.SaveSettings(&settings); });
-    EXPECT_EQ(message, L"The input file name cannot be stored in a settings file.");
-    EXPECT_EQ(stack, "CKDataMgr::SaveSettings\n");
-    bytes = dir.Read("s.config");
-    text.assign(bytes.begin(), bytes.end());
-    EXPECT_EQ(text.find("Input file"), std::string::npos);
-    EXPECT_NE(text.find("DataManager:Txt file center freq"), std::string::npos);
+    // A name that a settings line cannot hold, or that is no valid Unicode (UTF-8 would change it), is
+    // refused; the other keys are still written.
+    for (const std::wstring& name : {std::wstring(L"/data/a\"b.iqbin"),
+                                     std::wstring(L"/data/a") + static_cast<wchar_t>(0xDC80) + L"b.iqbin"}) {
+        settings.ResetContents();
+        mgr.SetFileName(name.c_str());
+        auto [message, stack] = ErrorOf([&] { mgr.SaveSettings(&settings); });
+        EXPECT_EQ(message, L"The input file name cannot be stored in a settings file.");
+        EXPECT_EQ(stack, "CKDataMgr::SaveSettings\n");
+        bytes = dir.Read("s.config");
+        text.assign(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.find("Input file"), std::string::npos);
+        EXPECT_NE(text.find("DataManager:Txt file center freq"), std::string::npos);
+    }
     mgr.SaveSettings(nullptr);
     mgr.RecallSettings(nullptr);
 }
