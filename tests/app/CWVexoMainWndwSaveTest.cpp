@@ -87,7 +87,7 @@ namespace {
 constexpr int kWriterKeys = 30;
 
 // A chain thread that writes keys of its own, as the data manager and the instrument manager do: each
-// value is "the writing process's id", so that the saves of two processes differ. A held writer waits
+// value is the writing process's id, so that the saves of two processes differ. A held writer waits
 // before it writes. A failed write goes to the thread's error dialog; the chain moves on all the same.
 class WriterThread : public CWStandInThread {
 public:
@@ -129,7 +129,7 @@ private:
     std::atomic<int> m_raised{0};
 };
 
-// The whole save of the process `pid` with the writers below.
+// The whole save of the process `pid` with the two writers of MainWndwWriters.
 std::string WholeSave(pid_t pid) {
     std::string text = "Settings File v1\nMainWindow:Rect = 50 10 850 810\nMainWindow:Rcvr type = 2\n";
     for (const char* prefix : {"DataManager:", "Instr:MultiXcvr:"})
