@@ -66,6 +66,10 @@ bool CKCInterpolate::FactorInterpolationRate(int rate, int* twos, int* threes, i
     return rest == 1;
 }
 
+bool CKCInterpolate::IsValidInterpolationRate(int rate) {
+    return FactorInterpolationRate(rate, nullptr, nullptr, nullptr, nullptr);
+}
+
 bool CKCInterpolate::SetInterpolationRate(int rate) {
     int twos = 0, threes = 0, fives = 0, sevens = 0;
     if (!FactorInterpolationRate(rate, &twos, &threes, &fives, &sevens))
@@ -140,6 +144,10 @@ void CKCInterpolate::ComputeInto(const CKComplex* in, int n, double sampleRate, 
             throw new CKError("Invalid input sample rate.");
         if (m_rate <= 0)
             throw new CKError("Coding error: Call SetInterpolationRate() first.");
+        // Each stage would otherwise take a buffer up to L times its input's before the one whose result
+        // no longer fits fails: gigabytes for a rate in the millions.
+        if (static_cast<int64_t>(n) * m_rate > INT_MAX)
+            throw new CKError(kErrorAllocation);
         m_numPoints = 0;
         m_current = nullptr;
         m_sampleRate = sampleRate;

@@ -16,8 +16,11 @@ public:
     CKCInterpolate(const CKCInterpolate&) = delete;
     CKCInterpolate& operator=(const CKCInterpolate&) = delete;
 
-    // False, with nothing changed, for a rate not above 0 or with a prime factor other than 2, 3, 5, 7.
+    // False, with nothing changed, for a rate IsValidInterpolationRate refuses.
     bool SetInterpolationRate(int rate);
+    // The one rule for the rates this object takes: above 0 and with no prime factor other than 2, 3, 5
+    // and 7. Callers that take a rate from the user ask it, so that they refuse exactly what it refuses.
+    static bool IsValidInterpolationRate(int rate);
     int GetInterpolationRate() const { return m_rate; }
     void GetStageCounts(int* twos, int* threes, int* fives, int* sevens) const;
     // True when the caller has already multiplied the input by the rate (the product of the stages'
@@ -28,7 +31,8 @@ public:
     void SetHelpers(CWHelperThreads* helpers);
 
     // Interpolates n points at sampleRate into the output (n * rate points at sampleRate * rate, time
-    // origin 0). A rate of 1 copies the input.
+    // origin 0). A rate of 1 copies the input. When n * rate points would not fit in one array, it fails
+    // with an allocation error before any stage runs.
     void Compute(const CKComplex* in, int n, double sampleRate);
     // The same result written into the caller's array, which keeps its buffer while the length stays;
     // the stage methods below then have no working data until the next Compute.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -23,13 +24,17 @@ TEST(CKCInterpolate, FactorsRatesIntoStages) {
         bool ok;
         int twos, threes, fives, sevens;
     };
-    const Case cases[] = {{1, true, 0, 0, 0, 0},   {4, true, 2, 0, 0, 0},  {10, true, 1, 0, 1, 0},
-                          {12, true, 2, 1, 0, 0},  {49, true, 0, 0, 0, 2}, {210, true, 1, 1, 1, 1},
-                          {11, false, 0, 0, 0, 0}, {0, false, 0, 0, 0, 0}, {-4, false, 0, 0, 0, 0}};
+    const Case cases[] = {
+        {1, true, 0, 0, 0, 0},   {4, true, 2, 0, 0, 0},        {10, true, 1, 0, 1, 0},
+        {12, true, 2, 1, 0, 0},  {49, true, 0, 0, 0, 2},       {210, true, 1, 1, 1, 1},
+        {16, true, 4, 0, 0, 0},  {63, true, 0, 2, 0, 1},       {1 << 30, true, 30, 0, 0, 0},
+        {11, false, 0, 0, 0, 0}, {0, false, 0, 0, 0, 0},       {-4, false, 0, 0, 0, 0},
+        {22, false, 0, 0, 0, 0}, {INT_MAX, false, 0, 0, 0, 0}, {INT_MIN, false, 0, 0, 0, 0}};
     for (const Case& c : cases) {
         CKCInterpolate interp;
         ASSERT_TRUE(interp.SetInterpolationRate(6));
         EXPECT_EQ(interp.SetInterpolationRate(c.rate), c.ok) << c.rate;
+        EXPECT_EQ(CKCInterpolate::IsValidInterpolationRate(c.rate), c.ok) << c.rate;
         int twos = -1, threes = -1, fives = -1, sevens = -1;
         interp.GetStageCounts(&twos, &threes, &fives, &sevens);
         if (c.ok) {
@@ -247,6 +252,33 @@ TEST(CKCInterpolate, OneStageMatchesTheScipyFixtureInTheInterior) {
         }
         EXPECT_GT(compared, 20);
     }
+}
+
+// A rate is taken whatever the input, but n * rate points must fit in one array: a rate too large for
+// the input fails before any stage takes a buffer, and leaves no output.
+TEST(CKCInterpolate, OutputTooLargeFailsBeforeAnyStage) {
+    const CKComplex x[4] = {CKComplex(1.0f, 0.0f), CKComplex(0.0f, 1.0f), CKComplex(-1.0f, 0.0f),
+                            CKComplex(0.0f, -1.0f)};
+    CKCInterpolate interp;
+    ASSERT_TRUE(interp.SetInterpolationRate(2));
+    interp.Compute(x, 4, 1.0);
+    ASSERT_EQ(interp.GetOutput()->GetNumPoints(), 8);
+    ASSERT_TRUE(interp.SetInterpolationRate(1 << 29));  // 4 * 2^29 = 2^31 points: one too many
+    CKCArrayTD target;
+    const std::function<void()> calls[] = {[&] { interp.Compute(x, 4, 1.0); },
+                                           [&] { interp.Compute(x, 4, 1.0, &target); }};
+    for (const auto& call : calls) {
+        const CaughtError e = CatchError(call);
+        ASSERT_TRUE(e.thrown);
+        EXPECT_EQ(e.message, L"Error allocating memory.");
+        EXPECT_EQ(e.stack, "CKCInterpolate::Compute\n");
+    }
+    EXPECT_EQ(interp.GetOutput()->GetNumPoints(), 0);
+    EXPECT_EQ(target.GetNumPoints(), 0);
+    // A rate that fits works again.
+    ASSERT_TRUE(interp.SetInterpolationRate(2 * 3 * 5 * 7));
+    interp.Compute(x, 4, 1.0);
+    EXPECT_EQ(interp.GetOutput()->GetNumPoints(), 4 * 210);
 }
 
 TEST(CKCInterpolate, Errors) {
