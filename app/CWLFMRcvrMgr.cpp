@@ -8,6 +8,7 @@
 #include "core/CKArrayMath.h"
 #include "core/CKArrayObject.h"
 #include "core/CKCArrayTD.h"
+#include "core/CKCInterpolate.h"
 #include "core/CKCorrelate.h"
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
@@ -224,9 +225,10 @@ void CWLFMRcvrMgr::Prepare() {
 void CWLFMRcvrMgr::CheckSettings() {
     if (m_oversampleRate < 1)
         m_oversampleRate = 1;
-    // The interpolator would refuse other rates only at its first computation, with a misleading
-    // message, or keep its previous rate on a later one.
-    if (!CKLFMRcvrMgrSettings::IsValidOversampleRate(m_oversampleRate))
+    // Asked of the interpolator itself: a rate it refuses would surface only at its first computation,
+    // with a misleading message, or leave it at its previous rate on a later one. Any rate it takes
+    // serves, not only those the LFM Control dialog offers, since a settings file may hold another.
+    if (!CKCInterpolate::IsValidInterpolationRate(m_oversampleRate))
         throw new CKError("Invalid oversample rate.");
     m_correlator->SetNormalizationType(kNormRefEnergy);
     m_correlator->SetThreadsPerJob(

@@ -302,8 +302,45 @@ TEST(LFMRcvrMgr, ChangesUnderAnUnchangedGridMatchAFreshProcessor) {
     }
 }
 
-TEST(LFMRcvrMgr, OversampleRatesOutsideTheOfferedOnesAreRefused) {
-    for (int rate : {3, 6, 7, 11, 16}) {
+// Every rate the interpolator takes (products of 2, 3, 5 and 7), not only those the LFM Control dialog
+// offers, as a settings file may hold one: each gives the correlations at that rate and the range of the
+// return within half a correlation sample and a grid step.
+TEST(LFMRcvrMgr, EveryRateTheInterpolatorTakesGivesTheRange) {
+    const double gridStep = 0.05;  // m: finer than a correlation sample at every rate below
+    for (int rate : {1, 3, 6, 7, 9, 12, 14, 15, 16, 21}) {
+        SCOPED_TRACE(rate);
+        Scene scene;
+        CWLFMRcvrMgr mgr;
+        CKLFMRcvrMgrSettings s = Settings(rate, kLFMEquipmentAntennas, 150.0f, 250.0f);
+        mgr.SetParams(&s);
+        mgr.SetNumRangePoints(2001);
+        scene.Feed(mgr);
+        EXPECT_EQ(ComputeError(mgr), L"");
+        ASSERT_TRUE(mgr.IsRangeValid());
+        EXPECT_EQ(mgr.GetParams().oversampleRate, rate);
+
+        const double corrRate = scene.chirp.fs * rate;
+        const int lags = scene.captureLength - scene.chirp.NumPoints() + 1;
+        EXPECT_EQ(mgr.GetXmtrCorrPtr()->GetSampleRate(), corrRate);
+        EXPECT_EQ(mgr.GetXmtrCorrPtr()->GetNumPoints(), lags * rate);
+        EXPECT_EQ(mgr.GetRcvrCorrPtr()->GetNumPoints(), lags * rate);
+        // The monitor's chirp starts 10 us into its capture: lag 100 at the input rate.
+        EXPECT_EQ(mgr.GetXmtrPeakIndex(), 100 * rate);
+        const double rawStep = kC / 2.0 / corrRate;
+        EXPECT_FLOAT_EQ(mgr.GetRawProfilePtr()->GetDelta(), static_cast<float>(rawStep));
+
+        const CWVexoResultsData* r = mgr.GetResultsPtr();
+        const double expected = kC / 2.0 * scene.delay;  // 205.36 m
+        EXPECT_LE(std::fabs(r->rangeAtPeak - expected), rawStep / 2.0 + gridStep) << r->rangeAtPeak;
+        EXPECT_NEAR(r->timeDelay, scene.delay, 0.5 / corrRate);
+        const CKFArrayLD* dB = mgr.GetRangeProfiledBPtr();
+        const int peak = static_cast<int>(std::lround((r->rangeAtPeak - 150.0) / gridStep));
+        EXPECT_NEAR(dB->GetData()[peak], 20.0 * std::log10(0.25), 0.5);
+    }
+}
+
+TEST(LFMRcvrMgr, RatesTheInterpolatorRefusesAreRefused) {
+    for (int rate : {11, 13, 22, 3 * 17, 1000003, std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(rate);
         Scene scene;
         CWLFMRcvrMgr mgr;
@@ -312,16 +349,38 @@ TEST(LFMRcvrMgr, OversampleRatesOutsideTheOfferedOnesAreRefused) {
         scene.Feed(mgr);
         EXPECT_EQ(ComputeError(mgr), L"Invalid oversample rate.");
         EXPECT_EQ(mgr.GetState(), CWLFMRcvrMgr::kStateIdle);
+        EXPECT_EQ(mgr.GetXmtrCorrPtr(), nullptr);  // refused before any correlation
     }
     // Rates below 1 are taken as 1.
+    for (int rate : {0, -3, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(rate);
+        Scene scene;
+        CWLFMRcvrMgr mgr;
+        CKLFMRcvrMgrSettings s = Settings(rate, 1, 0.0f, 200.0f);
+        mgr.SetParams(&s);
+        scene.Feed(mgr);
+        mgr.ComputeAll();
+        EXPECT_EQ(mgr.GetParams().oversampleRate, 1);
+        EXPECT_EQ(mgr.GetXmtrCorrPtr()->GetSampleRate(), 10e6);
+    }
+}
+
+// A rate the interpolator takes but whose correlations could not be held in one array fails before any
+// stage of the interpolation runs, and the next computation at a sound rate works.
+TEST(LFMRcvrMgr, RateTooLargeForTheCaptureFailsAtOnce) {
     Scene scene;
     CWLFMRcvrMgr mgr;
-    CKLFMRcvrMgrSettings s = Settings(-3, 1, 0.0f, 200.0f);
+    CKLFMRcvrMgrSettings s = Settings(1 << 30, 1, 0.0f, 400.0f);
     mgr.SetParams(&s);
+    mgr.SetNumRangePoints(401);
     scene.Feed(mgr);
+    EXPECT_EQ(ComputeError(mgr), L"Error allocating memory.");
+    EXPECT_FALSE(mgr.IsRangeValid());
+    s.oversampleRate = 12;
+    mgr.SetParams(&s);
     mgr.ComputeAll();
-    EXPECT_EQ(mgr.GetParams().oversampleRate, 1);
-    EXPECT_EQ(mgr.GetXmtrCorrPtr()->GetSampleRate(), 10e6);
+    ASSERT_TRUE(mgr.IsRangeValid());
+    EXPECT_NEAR(mgr.GetResultsPtr()->rangeAtPeak, kC / 2.0 * scene.delay, 2.0);
 }
 
 TEST(LFMRcvrMgr, FailuresRaiseTheirMessages) {
