@@ -1,10 +1,14 @@
 #include "app/CWVexoLFMRcvrDlg.h"
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/CKLFMRcvrMgrSettings.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
+#include "core/CKCInterpolate.h"
 #include "core/CKError.h"
 #include "core/CWThreadMessages.h"
 #include "core/CWUIThread.h"
@@ -12,12 +16,23 @@
 
 namespace {
 const int kOversampleRates[] = {1, 2, 4, 5, 8, 10};
+constexpr int kNumOffered = static_cast<int>(std::size(kOversampleRates));
 }  // namespace
 
 CWVexoLFMRcvrDlg::CWVexoLFMRcvrDlg() : CWVexoModelessDlg(res::LFMControlTemplate(), res::kLFMClose) {}
 
+void CWVexoLFMRcvrDlg::SetOversampleList(int extraRate) {
+    std::vector<std::wstring> lines;
+    for (int rate : kOversampleRates)
+        lines.push_back(std::to_wstring(rate));
+    if (extraRate > 0)
+        lines.push_back(std::to_wstring(extraRate));
+    SetListItems(res::kLFMOversample, lines);
+    m_extraRate = extraRate;
+}
+
 void CWVexoLFMRcvrDlg::OnInitDialog() {
-    SetListItems(res::kLFMOversample, {L"1", L"2", L"4", L"5", L"8", L"10"});
+    SetOversampleList(0);
     SetCurSel(res::kLFMOversample, 0);
     SetListItems(res::kLFMEquipment, {L"Antennas", L"Splitter and cables"});
     SetCurSel(res::kLFMEquipment, 0);
@@ -33,11 +48,16 @@ void CWVexoLFMRcvrDlg::OnShowWindow(bool show) {
         std::unique_ptr<CKLFMRcvrMgrSettings> settings(static_cast<CKLFMRcvrMgrSettings*>(pointer));
         if (!settings)
             return;
+        const int rate = settings->oversampleRate;
         int entry = 0;
-        for (int i = 1; i < 6; ++i)
-            if (settings->oversampleRate == kOversampleRates[i])
+        for (int i = 1; i < kNumOffered; ++i)
+            if (rate == kOversampleRates[i])
                 entry = i;
-        SetCurSel(res::kLFMOversample, entry);
+        // A rate the processing refuses shows as "1", so that Apply repairs it.
+        const bool extra = entry == 0 && rate > 1 && CKCInterpolate::IsValidInterpolationRate(rate);
+        if (extra || m_extraRate != 0)
+            SetOversampleList(extra ? rate : 0);
+        SetCurSel(res::kLFMOversample, extra ? kNumOffered : entry);
         SetItemText(res::kLFMMaxRange, Format("%.2f", settings->rangeMax));
         SetCurSel(res::kLFMEquipment, settings->equipmentType == kLFMEquipmentSplitter ? 1 : 0);
         // Setting the calibration text ticks the box, so the flag comes last.
@@ -66,7 +86,10 @@ void CWVexoLFMRcvrDlg::OnApplyButton() {
         settings.equipmentType = kLFMEquipmentAntennas;
 
         const int entry = GetCurSel(res::kLFMOversample);
-        settings.oversampleRate = entry >= 0 && entry < 6 ? kOversampleRates[entry] : 1;
+        if (entry >= 0 && entry < kNumOffered)
+            settings.oversampleRate = kOversampleRates[entry];
+        else
+            settings.oversampleRate = entry == kNumOffered && m_extraRate > 0 ? m_extraRate : 1;
         double value = 0.0;
         if (!ReadDouble(res::kLFMMaxRange, &value, 64))
             throw new CKError("Invalid maximum range value.");

@@ -159,6 +159,45 @@ TEST_F(AppDialogsFixture, LFMControlShowsTheRecordWithTheFlagSetLast) {
     EXPECT_EQ(state.controls[res::kLFMUseRangeCal].check, 0);
 }
 
+// A settings file may give the processing any rate its interpolation takes; the dialog shows such a rate
+// as an extra entry and Apply sends it back, rather than 1. A rate the processing refuses shows as "1".
+TEST_F(AppDialogsFixture, LFMControlKeepsARateTheListDoesNotOffer) {
+    const std::vector<std::wstring> offered = {L"1", L"2", L"4", L"5", L"8", L"10"};
+    struct Case {
+        int rate;
+        std::wstring extra;  // the entry added for it, if any
+        int selection;
+        int sent;
+    } cases[] = {{12, L"12", 6, 12}, {8, L"", 4, 8}, {7, L"7", 6, 7}, {11, L"", 0, 1},
+                 {3, L"3", 6, 3},    {0, L"", 0, 1}, {-2, L"", 0, 1}};
+    StartUIMgr();
+    const plat::HWND dlg = DialogHwnd("130");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        lfmSettings.oversampleRate = c.rate;
+        Send(kMsgShowDialog, kDlgLFMControl);
+        auto state = display.WindowState(dlg);
+        std::vector<std::wstring> lines = offered;
+        if (!c.extra.empty())
+            lines.push_back(c.extra);
+        EXPECT_EQ(state.controls[res::kLFMOversample].lines, lines);
+        EXPECT_EQ(state.controls[res::kLFMOversample].selection, c.selection);
+        const size_t before = sentLFM.size();
+        display.UserClick(dlg, res::kLFMApply);
+        Settle();
+        ASSERT_EQ(sentLFM.size(), before + 1);
+        EXPECT_EQ(sentLFM.back().oversampleRate, c.sent);
+    }
+    // The user may still pick an offered rate in place of the extra one.
+    lfmSettings.oversampleRate = 12;
+    Send(kMsgShowDialog, kDlgLFMControl);
+    display.UserSelect(dlg, res::kLFMOversample, 2);
+    display.UserClick(dlg, res::kLFMApply);
+    Settle();
+    EXPECT_EQ(sentLFM.back().oversampleRate, 4);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(AppDialogsFixture, LFMControlApplyRefusesBadNumbersAndSwitchesToLFMMode) {
     StartUIMgr();
     Send(kMsgShowDialog, kDlgLFMControl);
