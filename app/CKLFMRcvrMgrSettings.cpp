@@ -29,10 +29,6 @@ private:
 
 }  // namespace
 
-bool CKLFMRcvrMgrSettings::IsValidOversampleRate(int rate) {
-    return rate == 1 || rate == 2 || rate == 4 || rate == 5 || rate == 8 || rate == 10;
-}
-
 float CKLFMRcvrMgrSettings::GetPathFactor(int equipmentType) {
     return equipmentType == kLFMEquipmentSplitter ? 1.0f : 2.0f;
 }

@@ -15,8 +15,6 @@ struct CKLFMRcvrMgrSettings {
     // Range values closer than this (m) count as unchanged.
     static constexpr float kRangeTolerance = 0.1f;
 
-    // The rates the correlation's interpolation accepts here: 1, 2, 4, 5, 8 and 10.
-    static bool IsValidOversampleRate(int rate);
     // 2 for antennas (the signal travels there and back), 1 for splitter and cables.
     static float GetPathFactor(int equipmentType);
     // The speed at which range grows with delay: 149896229 m/s for antennas, 299792458 m/s for splitter

@@ -45,7 +45,8 @@ void CWCCorrInterpMC::SetInputData(CKCArrayTD* signal, CKCArrayTD* reference, in
         job->SetSignal(signal);
         job->SetReference(reference);
         job->SetNormalizationType(m_normType);
-        // A refused rate leaves the job's interpolator unset; its Compute then reports it.
+        // A refused rate leaves the job's interpolator at its previous rate (a new job's Compute reports it
+        // unset): its users check the rate against CKCInterpolate::IsValidInterpolationRate first.
         job->SetInterpolationRate(m_rate);
         job->SetNumThreads(GetThreadsPerJob());
     } catch (CKError* e) {

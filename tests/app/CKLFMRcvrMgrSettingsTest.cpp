@@ -66,13 +66,6 @@ TEST(LFMRcvrMgrSettings, FreshRecordHoldsTheDefaults) {
     EXPECT_EQ(s.equipmentType, 1);
 }
 
-TEST(LFMRcvrMgrSettings, OnlyTheDialogsRatesAreValid) {
-    for (int rate = -1; rate <= 12; ++rate) {
-        const bool offered = rate == 1 || rate == 2 || rate == 4 || rate == 5 || rate == 8 || rate == 10;
-        EXPECT_EQ(CKLFMRcvrMgrSettings::IsValidOversampleRate(rate), offered) << rate;
-    }
-}
-
 TEST(LFMRcvrMgrSettings, PathFactorAndSpeedFollowTheEquipment) {
     struct Case {
         int type;
