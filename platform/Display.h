@@ -187,10 +187,11 @@ public:
     virtual void TrackItemPopupMenu(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND dialog,
                                     int item, const std::vector<MenuItem>& items);
     // Answers IDOK with the full path in the reply's text and the chosen filter's number in its aux, or
-    // IDCANCEL. A change of filter while open is posted as kWmFileDialogFilter. Never changes the
-    // process's current directory.
+    // IDCANCEL. A change of filter while open is posted as kWmFileDialogFilter with the name the
+    // dialog held at that moment. Never changes the process's current directory.
     virtual void FileDialog(uint64_t requestId, std::shared_ptr<MessageQueue> owner,
                             const FileDialogRequest& request);
+    // Puts a name into the open dialog's name field.
     virtual void SetFileDialogName(uint64_t requestId, const std::wstring& name);
     // The print dialog (no page ranges, no selection): IDOK with a PrintInfo payload, or IDCANCEL.
     virtual void PrintDialog(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND parent);

@@ -262,6 +262,7 @@ private:
     bool PostDialogInput(HWND dialog, int id, Msg msg);
     Open* FindOpen(uint64_t requestId);
     void CloseOpen(uint64_t requestId);
+    void ChangeFileFilter(uint64_t requestId, const FileDialogScript& script, size_t next);
     void FinishFile(uint64_t requestId, const FileDialogScript& script);
     void PlayDialog(HWND hwnd, const std::vector<DialogStep>& steps);
     bool HasItem(const WindowRecord& w, int id, const char* request);

@@ -205,10 +205,23 @@ void HeadlessDisplay::FileDialog(uint64_t requestId, std::shared_ptr<MessageQueu
         return;
     FileDialogScript script = m_fileScript.front();
     m_fileScript.pop_front();
-    for (int filter : script.filterChanges)
-        owner->Post(Msg{0, kWmFileDialogFilter, requestId, filter});
-    // Answered once the owner has handled the filter changes, with the name it gave.
-    PostStep(owner, [this, requestId, script] { FinishFile(requestId, script); });
+    PostStep(owner, [this, requestId, script] { ChangeFileFilter(requestId, script, 0); });
+}
+
+void HeadlessDisplay::ChangeFileFilter(uint64_t requestId, const FileDialogScript& script, size_t next) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Open* open = FindOpen(requestId);
+    if (!open)
+        return;  // answered at shutdown
+    Queue owner = open->owner;
+    if (next == script.filterChanges.size()) {
+        // Answered once the owner has handled the filter changes, with the name it gave.
+        PostStep(owner, [this, requestId, script] { FinishFile(requestId, script); });
+        return;
+    }
+    // Each change tells the name as the owner's answer to the one before left it.
+    owner->Post(Msg{0, kWmFileDialogFilter, requestId, script.filterChanges[next], open->request.fileName});
+    PostStep(owner, [this, requestId, script, next] { ChangeFileFilter(requestId, script, next + 1); });
 }
 
 void HeadlessDisplay::FinishFile(uint64_t requestId, const FileDialogScript& script) {

@@ -57,7 +57,8 @@ constexpr uint32_t kWmControlText = WM_APP + 0x101;
 // posts no WM_COMMAND for these changes; push buttons (units buttons included) post WM_COMMAND.
 constexpr uint32_t kWmControlValue = WM_APP + 0x102;
 // Posted to the owner of an open file dialog when the user picks another filter (wParam = request id,
-// lParam = the filter's number from 1); the owner may answer with Display::SetFileDialogName.
+// lParam = the filter's number from 1, text = the name in the dialog as it stood when the filter
+// changed); the owner may answer with Display::SetFileDialogName.
 constexpr uint32_t kWmFileDialogFilter = WM_APP + 0x103;
 // Posted to the owner of the main frame at its creation and whenever the screens change: payload =
 // std::vector<RECT>, each screen's rectangle in screen coordinates, the primary first.

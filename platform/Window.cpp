@@ -17,7 +17,7 @@ thread_local std::map<HWND, Window*> t_windows;
 thread_local std::map<uint64_t, Msg> t_replies;
 // The filter-change handlers of the file dialogs open on this thread, by request id; the innermost is
 // the one SetFileDialogName renames.
-thread_local std::map<uint64_t, std::function<void(int)>> t_filterHandlers;
+thread_local std::map<uint64_t, std::function<void(int, const std::wstring&)>> t_filterHandlers;
 thread_local std::vector<uint64_t> t_openFileDialogs;
 std::atomic<HWND> g_mainWindow{0};
 
@@ -73,7 +73,7 @@ void DispatchMessage(const Msg& msg) {
         auto handler = t_filterHandlers.find(msg.wParam);
         if (handler != t_filterHandlers.end() && handler->second) {
             auto call = handler->second;  // the handler may open another dialog
-            call(static_cast<int>(msg.lParam));
+            call(static_cast<int>(msg.lParam), msg.text);
         }
         return;
     }
@@ -171,7 +171,7 @@ int TrackItemPopupMenu(HWND dialog, int item, const std::vector<MenuItem>& items
 }
 
 bool RunFileDialog(const FileDialogRequest& request, std::wstring* path, int* filter,
-                   const std::function<void(int)>& onFilterChange) {
+                   const std::function<void(int, const std::wstring&)>& onFilterChange) {
     Display* display = Display::Get();
     if (!display)
         return false;

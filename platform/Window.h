@@ -65,10 +65,10 @@ int TrackPopupMenu(HWND hwnd, POINT at, const std::vector<MenuItem>& items);
 // The same at the lower left corner of a dialog's control.
 int TrackItemPopupMenu(HWND dialog, int item, const std::vector<MenuItem>& items);
 // A file dialog: true with the full path and the chosen filter's number (from 1) when accepted. While
-// it is open every change of filter is handed to onFilterChange, which may answer with
-// SetFileDialogName.
+// it is open every change of filter is handed to onFilterChange with the name in the dialog as it
+// stood when the user changed the filter; the handler may answer with SetFileDialogName.
 bool RunFileDialog(const FileDialogRequest& request, std::wstring* path, int* filter,
-                   const std::function<void(int filter)>& onFilterChange = {});
+                   const std::function<void(int filter, const std::wstring& name)>& onFilterChange = {});
 // Renames the file in the file dialog open on the calling thread (from its filter-change handler).
 void SetFileDialogName(const std::wstring& name);
 // The print dialog: true with the printer's data when accepted.

@@ -35,14 +35,11 @@ bool CWPlotCTDSaveFileDlg::Run(std::wstring* path) {
     request.filterIndex = 1;
     request.overwritePrompt = true;
     request.pathMustExist = true;
-    // The dialog reports only the filter: the name renamed is the last one this side gave it.
-    std::wstring current = fileName;
-    auto onFilterChange = [&](int filter) {
-        std::wstring renamed = OnTypeChange(current, filter);
-        if (renamed != current) {
-            current = renamed;
-            plat::SetFileDialogName(renamed);
-        }
+    // The rename applies to the name as the user left it in the dialog. The answer is given also when
+    // the name stays, since the dialog may have put another extension on it meanwhile.
+    auto onFilterChange = [this](int filter, const std::wstring& name) {
+        if (!name.empty())
+            plat::SetFileDialogName(OnTypeChange(name, filter));
     };
     return plat::RunFileDialog(request, path, nullptr, onFilterChange) && !path->empty();
 }

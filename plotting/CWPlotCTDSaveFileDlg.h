@@ -1,5 +1,5 @@
 // The save dialog of the waveform and correlation exports: a file name and filters; picking one of the
-// single-format filters while the dialog is open gives the name that format's extension.
+// single-format filters while the dialog is open gives the name in the dialog that format's extension.
 #pragma once
 
 #include <string>

@@ -89,8 +89,8 @@ void QtDisplay::FileDialog(uint64_t requestId, std::shared_ptr<MessageQueue> own
 void QtDisplay::ShowFileDialog(uint64_t token, uint64_t requestId, std::weak_ptr<MessageQueue> owner,
                                const FileDialogRequest& request) {
     auto* dialog = new QtFileDialog(TopOf(request.owner), request);
-    dialog->onFilterChanged = [owner, requestId](int number) {
-        PostTo(owner.lock(), Msg{0, kWmFileDialogFilter, requestId, number});
+    dialog->onFilterChanged = [owner, requestId](int number, const QString& name) {
+        PostTo(owner.lock(), Msg{0, kWmFileDialogFilter, requestId, number, ToWString(name)});
     };
     connect(dialog, &QDialog::finished, this, [this, token, requestId, dialog](int result) {
         m_fileDialogs.erase(requestId);

@@ -1,5 +1,6 @@
 #include "platform/qt/QtFileDialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -39,11 +40,26 @@ QtFileDialog::QtFileDialog(QWidget* parent, const FileDialogRequest& request)
             setDirectory(info.absolutePath());
         selectFile(info.fileName());
     }
+    // The list announces a new choice before the dialog acts on it, so the name is taken there.
+    if (auto* types = findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        connect(types, &QComboBox::currentIndexChanged, this, [this] {
+            if (QLineEdit* field = NameField())
+                m_nameBeforeChange = field->text();
+        });
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+        // The same filter picked again changes no choice: the name is the field's.
+        QLineEdit* field = NameField();
+        const QString name = m_nameBeforeChange.value_or(field ? field->text() : QString());
+        m_nameBeforeChange.reset();
         int index = static_cast<int>(m_filters.indexOf(filter));
         if (index >= 0 && onFilterChanged)
-            onFilterChanged(index + 1);
+            onFilterChanged(index + 1, name);
     });
+}
+
+QLineEdit* QtFileDialog::NameField() const {
+    // Qt's own dialog names its widgets; the name field is the one the user types into.
+    return findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
 }
 
 int QtFileDialog::FilterNumber() const {
@@ -52,7 +68,11 @@ int QtFileDialog::FilterNumber() const {
 }
 
 void QtFileDialog::SetName(const QString& name) {
-    selectFile(name);
+    // selectFile leaves the field alone while it has the focus: the user's last word would stay.
+    if (QLineEdit* field = NameField())
+        field->setText(name);
+    else
+        selectFile(name);
 }
 
 void QtFileDialog::Refuse(const QString& why) {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "platform/Display.h"
 
@@ -18,17 +20,24 @@ public:
 
     // The chosen filter's number, from 1.
     int FilterNumber() const;
-    // Puts a name into the name field (the owner's answer to a change of filter).
+    // Puts a name into the name field (the owner's answer to a change of filter), also while the
+    // user's focus is in it.
     void SetName(const QString& name);
-    std::function<void(int number)> onFilterChanged;
+    // A filter picked by the user, with the name in the name field as it stood just before: Qt's own
+    // dialog may put the new filter's first extension on the name in the same step, and an owner that
+    // renames starts from what the user left.
+    std::function<void(int number, const QString& name)> onFilterChanged;
 
     void accept() override;
 
 private:
     void Refuse(const QString& why);
 
+    QLineEdit* NameField() const;
+
     FileDialogRequest m_request;
     QStringList m_filters;
+    std::optional<QString> m_nameBeforeChange;  // the name field when the filter list changed its choice
     bool m_overwriteConfirmed = false;
 };
 

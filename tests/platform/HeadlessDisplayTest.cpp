@@ -311,23 +311,28 @@ TEST_F(FrameTest, NestedDialogPopupAndMessageBoxWithRepliesOutOfOrder) {
 TEST_F(FrameTest, FileDialogFilterChangeAnsweredByTheOwnersNewName) {
     OwnerThread owner;
     HeadlessDisplay::FileDialogScript script;
-    script.filterChanges = {2};
+    script.filterChanges = {2, 1, 2};
     display.ScriptFileDialog(script);
     std::wstring path;
     int filter = 0;
     bool ok = false;
     std::vector<int> seen;
+    std::vector<std::wstring> names;
     ASSERT_TRUE(owner.RunSync([&] {
         FileDialogRequest request;
         request.fileName = L"/tmp/plot.png";
         request.filters = {{L"PNG", L"*.png"}, {L"JPEG", L"*.jpg"}};
-        ok = RunFileDialog(request, &path, &filter, [&](int chosen) {
+        ok = RunFileDialog(request, &path, &filter, [&](int chosen, const std::wstring& name) {
             seen.push_back(chosen);
-            SetFileDialogName(chosen == 2 ? L"/tmp/plot.jpg" : L"/tmp/plot.png");
+            names.push_back(name);
+            // The owner's answer renames the name it was told.
+            SetFileDialogName(name.substr(0, name.rfind(L'.')) + (chosen == 2 ? L".jpg" : L".tif"));
         });
     }));
     EXPECT_TRUE(ok);
-    EXPECT_EQ(seen, (std::vector<int>{2}));
+    EXPECT_EQ(seen, (std::vector<int>{2, 1, 2}));
+    // Each change tells the name as the answer to the one before left it.
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"/tmp/plot.png", L"/tmp/plot.jpg", L"/tmp/plot.tif"}));
     EXPECT_EQ(path, L"/tmp/plot.jpg");
     EXPECT_EQ(filter, 2);
 

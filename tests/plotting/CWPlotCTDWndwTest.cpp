@@ -279,6 +279,30 @@ TEST_F(CTDFixture, SaveIQDialogRenamesOnAFilterChange) {
     EXPECT_EQ(dlg.OnTypeChange(L"", 3), L"");
 }
 
+TEST_F(CTDFixture, SaveIQDialogRenamesTheNameTheUserTyped) {
+    auto data = Tone(8);
+    Show(*data);
+    struct Case {
+        std::wstring typed;
+        std::vector<int> changes;
+        std::vector<std::wstring> answers;  // the owner's name after each change
+    };
+    const Case cases[] = {
+        {L"scan.iqbin", {5}, {L"scan.wv"}},
+        {L"scan.iqbin", {5, 1, 3}, {L"scan.wv", L"scan.wv", L"scan.iqtxt"}},
+        {L"plain", {4}, {L"plain.wvd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed.begin(), c.typed.end()));
+        display.fileDialogNames.clear();
+        const std::wstring written = (dir / c.answers.back()).wstring();
+        display.fileAnswers.push_back({true, written, c.changes.back(), c.changes, c.typed});
+        wnd.WindowProc(Command(hwnd, kCmdSaveIQData));
+        EXPECT_EQ(display.fileDialogNames, c.answers);
+        EXPECT_TRUE(std::filesystem::exists(written));
+    }
+}
+
 TEST_F(CTDFixture, SaveRIMPWritesTheText) {
     auto data = Tone(8);
     Show(*data);

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,6 +44,7 @@ struct FileAnswer {
     std::wstring path;
     int filter = 1;
     std::vector<int> filterChanges = {};  // picked by the user before the answer
+    std::wstring typed = {};              // typed before the first change; empty: the dialog's name
 };
 
 // The recorded vectors may be read once the window's thread has been synchronised with (a waiting get
@@ -189,16 +191,30 @@ public:
             answer = fileAnswers.front();
             fileAnswers.pop_front();
         }
-        for (int filter : answer.filterChanges)
-            owner->Post(plat::Msg{0, plat::kWmFileDialogFilter, id, filter, {}});
+        currentFileName = answer.typed.empty() ? request.fileName : answer.typed;
+        // Each change goes out with the name as the owner's answer to the one before left it.
+        for (int filter : answer.filterChanges) {
+            plat::Msg step{0, plat::kWmRunInOwner};
+            step.payload = std::function<void()>([this, id, filter] {
+                std::wstring name;
+                {
+                    std::lock_guard<std::recursive_mutex> lock(recordMutex);
+                    name = currentFileName;
+                }
+                plat::DispatchMessage(plat::Msg{0, plat::kWmFileDialogFilter, id, filter, name});
+            });
+            owner->Post(step);
+        }
         plat::Msg reply{0, plat::kWmModalReply, id, answer.ok ? plat::IDOK : plat::IDCANCEL, answer.path};
         reply.aux = answer.filter;
         owner->Post(reply);
     }
     std::vector<std::wstring> fileDialogNames;
+    std::wstring currentFileName;  // the open dialog's name field
     void SetFileDialogName(uint64_t, const std::wstring& name) override {
         std::lock_guard<std::recursive_mutex> lock(recordMutex);
         fileDialogNames.push_back(name);
+        currentFileName = name;
     }
     void PrintDialog(uint64_t id, std::shared_ptr<plat::MessageQueue> owner, plat::HWND) override {
         std::lock_guard<std::recursive_mutex> lock(recordMutex);

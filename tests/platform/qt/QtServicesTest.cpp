@@ -78,6 +78,57 @@ TEST_F(QtServicesTest, FileDialogTellsAFilterChangeAndTakesTheOwnersNewName) {
     EXPECT_EQ(QDir::currentPath(), before);
 }
 
+TEST_F(QtServicesTest, FileDialogTellsTheNameAsItStandsWhenTheTypeChanges) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Inbox owner;
+    FileDialogRequest request;
+    request.fileName = ToWString(dir.filePath("plot.png"));
+    request.filters = {{L"All images", L"*.png;*.bmp"}, {L"PNG image", L"*.png"}, {L"Bitmap", L"*.bmp"}};
+    display->FileDialog(78, owner.queue, request);
+    QtFileDialog* dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_TRUE(name && types);
+
+    // Each change tells the name in the field just before it, whatever the dialog itself makes of it;
+    // the owner's answer lands in the field even while the user's focus is there.
+    struct Case {
+        QString typed;
+        Qt::Key key;
+        int filter;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"scan.bmp", Qt::Key_Down, 2, "scan.png"},
+        {"tone.png", Qt::Key_Down, 3, "tone.bmp"},
+        {"wave", Qt::Key_Up, 2, "wave.png"},
+        {"wave.bmp", Qt::Key_Home, 1, "wave.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        owner.Clear();
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, c.typed);
+        QTest::keyClick(types, c.key);
+        const Msg* change = owner.WaitFor(kWmFileDialogFilter, 78);
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->lParam, c.filter);
+        EXPECT_EQ(QString::fromStdWString(change->text).toStdString(), c.typed.toStdString());
+        name->setFocus();
+        display->SetFileDialogName(78, ToWString(c.answer));
+        EXPECT_TRUE(PumpUntil([&] { return name->text() == c.answer; })) << name->text().toStdString();
+    }
+    dialog->accept();
+    const Msg* reply = owner.WaitFor(kWmModalReply, 78);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(QString::fromStdWString(reply->text).toStdString(),
+              QDir(dir.path()).absoluteFilePath("wave.bmp").toStdString());
+    EXPECT_EQ(reply->aux, 1);
+}
+
 TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
