@@ -563,6 +563,13 @@ bool QtDisplay::IsBlocked(const QWidget* root, const MessageQueue* owner) {
 }
 
 bool QtDisplay::eventFilter(QObject* watched, QEvent* event) {
+    // Every window is placed here once it is shown, whoever made it and wherever it was put: centred
+    // over a window at the screen's edge, a dialog would otherwise open partly off the screen.
+    if (event->type() == QEvent::ShowToParent) {
+        if (watched->isWidgetType())
+            KeepOnScreen(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (!IsInput(event->type()) || m_modals.empty())
         return false;
     for (QObject* object = watched; object; object = object->parent()) {

@@ -57,4 +57,23 @@ void CenterOver(QWidget* widget, const QWidget* over) {
     widget->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
+void KeepOnScreen(QWidget* window) {
+    if (!window || !window->isWindow())
+        return;
+    const Qt::WindowType type = window->windowType();
+    if (type != Qt::Dialog && type != Qt::Popup && type != Qt::Tool)
+        return;
+    const QRect frame = window->frameGeometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const int x = std::max(area.left(), std::min(frame.left(), area.left() + area.width() - frame.width()));
+    const int y = std::max(area.top(), std::min(frame.top(), area.top() + area.height() - frame.height()));
+    if (x != frame.left() || y != frame.top())
+        window->move(window->pos() + QPoint(x - frame.left(), y - frame.top()));
+}
+
 }  // namespace plat

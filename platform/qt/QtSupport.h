@@ -62,4 +62,10 @@ void PlaceWindow(QWidget* widget, const RECT& rect);
 // Centres a top-level window over another window, or over its screen when there is none.
 void CenterOver(QWidget* widget, const QWidget* over);
 
+// Moves a dialog, popup or tool window that reaches past the available area of the screen it is on
+// (the screen without the desktop's panels) back inside it, as a window manager does when it maps a
+// window; one larger than the area keeps its left and top edges on the screen. Other windows are left
+// where they are.
+void KeepOnScreen(QWidget* window);
+
 }  // namespace plat
