@@ -133,8 +133,10 @@ RadarScene::Samples RadarScene::DelayCyclic(const Samples& x, double delaySample
     return y;
 }
 
-void RadarScene::UpdatePeriod(double sampleRate) {
-    if (m_period && m_periodVersion == m_sceneVersion && m_periodRate == sampleRate) {
+void RadarScene::UpdatePeriod(double sampleRate, std::size_t count) {
+    m_continuation = std::max(m_continuation, std::min(count, kMaxSlice));
+    if (m_period && m_periodVersion == m_sceneVersion && m_periodRate == sampleRate &&
+        m_period->continuation >= m_continuation) {
         return;
     }
     // Made once per change and read by every slice after it: the cost of the interpolation is paid here.
@@ -157,11 +159,13 @@ void RadarScene::UpdatePeriod(double sampleRate) {
     }
     auto period = std::make_shared<ScenePeriod>();
     period->length = length;
+    period->continuation = m_continuation;
+    const std::size_t total = length + m_continuation;
     auto fill = [&](const Samples& from, std::vector<float>* to) {
-        to->resize(2 * (length + kMaxSlice));
-        for (std::size_t n = 0; n < length + kMaxSlice; ++n) {
-            (*to)[2 * n] = Bounded(from[n % length].real());
-            (*to)[2 * n + 1] = Bounded(from[n % length].imag());
+        to->resize(2 * total);
+        for (std::size_t n = 0, k = 0; n < total; ++n, k = k + 1 == length ? 0 : k + 1) {
+            (*to)[2 * n] = Bounded(from[k].real());
+            (*to)[2 * n + 1] = Bounded(from[k].imag());
         }
     };
     fill(monitor, &period->monitor);
@@ -173,7 +177,7 @@ void RadarScene::UpdatePeriod(double sampleRate) {
 
 void RadarScene::NextSlice(std::size_t receivers, std::size_t count, double sampleRate, SceneSlice* slice) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    UpdatePeriod(sampleRate);
+    UpdatePeriod(sampleRate, count);
     slice->period = m_period;
     slice->start = static_cast<std::size_t>(m_position % m_period->length);
     slice->monitorReceiver = m_settings.monitorReceiver;

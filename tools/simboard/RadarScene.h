@@ -33,10 +33,11 @@ struct SceneSettings {
 };
 
 // One period of the monitor and of the return, each sample as its real and imaginary parts side by side. Each
-// array holds `length` samples and then the first kMaxSlice samples of its continuation, so that a slice
-// never wraps.
+// array holds `length` samples and then the first `continuation` samples that follow them, so that a slice of
+// up to `continuation` samples never wraps.
 struct ScenePeriod {
     std::size_t length = 1;
+    std::size_t continuation = 0;
     std::vector<float> monitor, echo;
 };
 
@@ -83,7 +84,9 @@ public:
     static Samples DelayCyclic(const Samples& x, double delaySamples);
 
 private:
-    void UpdatePeriod(double sampleRate);
+    // Makes the period again when the scene or the rate has changed, or when it is too short for a slice of
+    // `count` samples.
+    void UpdatePeriod(double sampleRate, std::size_t count);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_released;
@@ -95,6 +98,10 @@ private:
     uint64_t m_sceneVersion = 0;
     uint64_t m_periodVersion = ~uint64_t{0};
     double m_periodRate = 0.0;
+    // The longest slice asked for so far. The period continues only that far: a client reads it before its
+    // first samples arrive, and under load a period made for the longest possible slice took longer than the
+    // client waits for a reply.
+    std::size_t m_continuation = 0;
     uint64_t m_position = 0;
     std::mt19937_64 m_random;
 };

@@ -110,9 +110,9 @@ SliceEncoder::SliceEncoder(const DeviceInfo& device, const SampleLayout& layout,
 }
 
 void SliceEncoder::Encode(const SceneSlice& slice, std::size_t count, uint8_t* out) {
-    count = std::min(count, RadarScene::kMaxSlice);
-    const std::size_t values = 2 * count;
     const ScenePeriod& period = *slice.period;
+    count = std::min({count, RadarScene::kMaxSlice, period.continuation});
+    const std::size_t values = 2 * count;
     for (const Receiver& r : m_enabled) {
         const bool monitor = static_cast<int>(r.index) == slice.monitorReceiver;
         const float* signal = (monitor ? period.monitor : period.echo).data() + 2 * slice.start;
