@@ -79,6 +79,7 @@ bool ProtocolSession::Handle(const std::string& line) {
     m_services.log->Add(m_connection, line);
     const std::string_view command = words[0];
     if (IsWord(command, "EXIT") || IsWord(command, "QUIT")) {
+        m_stream.SetEndReason("the client said " + std::string(command), true);
         return false;
     }
     m_quiet = m_services.faults->IsSilent();
@@ -210,6 +211,8 @@ bool ProtocolSession::Write(const std::vector<std::string_view>& words, bool fai
     const auto bytes = static_cast<std::size_t>(length);
     if (bytes > kMaxDiscardedWrite) {
         // The client will send more than can be read safely: leaving is the only way to stay in step.
+        m_stream.SetEndReason("the client would write " + std::to_string(bytes) + " bytes, more than the " +
+                              std::to_string(kMaxDiscardedWrite) + " the board takes");
         Reply(-EFBIG);
         return false;
     }

@@ -192,6 +192,7 @@ bool SessionBuffers::ReadBuffer(const std::vector<std::string_view>& words) {
             }
             if (drop && sent + data.size() >= chunk / 2) {
                 // The fault: part of the block, then the connection ends.
+                m_stream.SetEndReason("a buffer read dropped as the test asked (DropBufferReads)");
                 m_stream.Send(header, std::string_view(data).substr(0, chunk / 2 - sent));
                 return false;
             }

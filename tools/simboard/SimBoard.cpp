@@ -34,7 +34,7 @@ struct SimBoard::Connection {
     std::unique_ptr<SocketStream> stream;
     std::thread thread;
     std::atomic<bool> finished{false};
-    bool closedIdle = false;  // by MakeRoom; it ends soon and holds no place
+    std::atomic<bool> closedIdle{false};  // by MakeRoom; it ends soon and holds no place
 };
 
 SimBoard::SimBoard(SimBoardConfig config) : m_config(std::move(config)), m_log(m_config.commandLogBytes) {}
@@ -51,6 +51,7 @@ bool SimBoard::Start() {
     if (m_running) {
         return true;
     }
+    m_stopping = false;
     try {
         m_model = FindBoardModel(m_config.model);
         if (m_model == nullptr) {
@@ -108,6 +109,7 @@ bool SimBoard::Start() {
 }
 
 void SimBoard::Stop() {
+    m_stopping = true;
     if (m_stopPipe[1] >= 0) {
         const char signal = 1;
         ssize_t ignored = ::write(m_stopPipe[1], &signal, 1);
@@ -185,11 +187,12 @@ void SimBoard::AcceptLoop() {
         try {
             connection = std::make_unique<Connection>();
             connection->stream = std::make_unique<SocketStream>(fd, m_stopPipe[0]);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // Out of memory: this client is turned away, the others go on.
             if (!connection || !connection->stream) {
                 ::close(fd);
             }
+            Say(std::string("refused a client: ") + e.what() + ".");
             continue;
         }
         connection->number = m_nextConnection++;
@@ -197,19 +200,29 @@ void SimBoard::AcceptLoop() {
         m_connections.push_back(std::move(connection));
         try {
             raw->thread = std::thread(&SimBoard::Serve, this, raw);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             m_connections.pop_back();
+            Say(std::string("refused a client: cannot start its thread: ") + e.what() + ".");
         }
     }
 }
 
 void SimBoard::Serve(Connection* connection) {
     m_log.Event(connection->number, "connection opened");
+    SocketStream& stream = *connection->stream;
     try {
-        ProtocolSession session(m_services, *connection->stream, connection->number);
+        ProtocolSession session(m_services, stream, connection->number);
         session.Run();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A failed allocation ends this connection only; its buffers were released by the session.
+        stream.SetEndReason(std::string("the board failed: ") + e.what());
+    }
+    const std::string& reason = stream.EndReason().empty() ? "no reason known" : stream.EndReason();
+    if (stream.ClientLeft() || connection->closedIdle || m_stopping) {
+        m_log.Event(connection->number, "ends: " + reason);
+    } else {
+        // The board ended a connection that its client still holds: that client sees its next read fail.
+        Say("ended connection " + std::to_string(connection->number) + ": " + reason + ".");
     }
     // Logged and marked before the socket closes, so that a client who sees it closed finds the place free
     // again and the line already written.

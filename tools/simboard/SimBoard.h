@@ -102,6 +102,7 @@ private:
     int m_listenFd = -1;
     int m_stopPipe[2] = {-1, -1};
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_stopping{false};  // connections that end now were ended by Stop
     std::thread m_acceptThread;
     mutable std::mutex m_connectionsMutex;
     std::list<std::unique_ptr<Connection>> m_connections;

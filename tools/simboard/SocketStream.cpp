@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace simboard {
 
@@ -36,6 +37,25 @@ std::chrono::steady_clock::duration SocketStream::IdleFor(std::chrono::steady_cl
     return now - moved;
 }
 
+void SocketStream::SetEndReason(std::string reason, bool clientLeft) {
+    if (m_endReason.empty()) {
+        m_endReason = std::move(reason);
+        m_clientLeft = clientLeft;
+    }
+}
+
+bool SocketStream::Failed(const char* what, int error) {
+    if (m_shut) {
+        SetEndReason("the board shut the connection");
+    } else if (error == 0) {
+        SetEndReason("the client closed the connection", true);
+    } else {
+        // A client that closes with data unread, or while the board sends, resets the connection.
+        SetEndReason(std::string(what) + ": " + std::strerror(error), error == ECONNRESET || error == EPIPE);
+    }
+    return false;
+}
+
 SocketStream::~SocketStream() {
     if (m_fd >= 0) {
         ::close(m_fd);
@@ -52,9 +72,10 @@ bool SocketStream::Fill() {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return Failed("cannot wait for the client", errno);
         }
         if ((fds[1].revents & POLLIN) != 0) {
+            SetEndReason("the board stopped");
             return false;
         }
         if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
@@ -65,7 +86,7 @@ bool SocketStream::Fill() {
             continue;
         }
         if (got <= 0) {
-            return false;
+            return Failed("cannot read", got == 0 ? 0 : errno);
         }
         Moved();
         m_end = static_cast<std::size_t>(got);
@@ -139,7 +160,7 @@ bool SocketStream::Send(std::string_view data) {
             continue;
         }
         if (sent <= 0) {
-            return false;
+            return Failed("cannot send", sent == 0 ? EPIPE : errno);
         }
         Moved();
         data.remove_prefix(static_cast<std::size_t>(sent));
@@ -159,7 +180,7 @@ bool SocketStream::Send(std::string_view head, std::string_view body) {
             continue;
         }
         if (sent <= 0) {
-            return false;
+            return Failed("cannot send", sent == 0 ? EPIPE : errno);
         }
         Moved();
         const auto taken = static_cast<std::size_t>(sent);
@@ -183,10 +204,15 @@ bool SocketStream::Sleep(double seconds) {
     wait.tv_nsec = static_cast<long>((seconds - static_cast<double>(wait.tv_sec)) * 1e9);
     pollfd fd = {m_stopFd, POLLIN, 0};
     int ready = ::ppoll(&fd, 1, &wait, nullptr);
-    return !(ready > 0 && (fd.revents & POLLIN) != 0);
+    if (ready > 0 && (fd.revents & POLLIN) != 0) {
+        SetEndReason("the board stopped");
+        return false;
+    }
+    return true;
 }
 
 void SocketStream::Shutdown() {
+    m_shut = true;
     ::shutdown(m_fd, SHUT_RDWR);
 }
 

@@ -37,6 +37,14 @@ public:
     // Ends both directions at once, waking any blocked read or write.
     void Shutdown();
 
+    // Why the connection ends: the read or write that failed (the client closed it, the board stopped or
+    // shut it, or the system's error), or what the board gave with SetEndReason; empty while it goes on.
+    const std::string& EndReason() const { return m_endReason; }
+    // True when it ends by the client's doing: it said EXIT, or closed or reset the connection.
+    bool ClientLeft() const { return m_clientLeft; }
+    // The first reason given stays: it is the cause, what fails after it is the consequence.
+    void SetEndReason(std::string reason, bool clientLeft = false);
+
     // How long no byte has moved either way; zero while the connection streams (SetStreaming).
     std::chrono::steady_clock::duration IdleFor(std::chrono::steady_clock::time_point now) const;
     // A cyclic transmission goes on without a byte on its connection: it is not idle.
@@ -45,6 +53,7 @@ public:
 private:
     bool Fill();
     void Moved();
+    bool Failed(const char* what, int error);
 
     int m_fd;
     int m_stopFd;
@@ -53,6 +62,9 @@ private:
     std::size_t m_end = 0;
     std::atomic<std::chrono::steady_clock::rep> m_lastMoved;
     std::atomic<bool> m_streaming{false};
+    std::atomic<bool> m_shut{false};
+    std::string m_endReason;
+    bool m_clientLeft = false;
 };
 
 }  // namespace simboard
