@@ -99,7 +99,7 @@ struct AD9361Fixture : ::testing::Test {
 }  // namespace
 
 TEST_F(AD9361Fixture, FirstConfigurationWritesEverythingInOrder) {
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     std::vector<std::string> expected = DdsWrites();
     const std::vector<std::string> converters = {"OUTPUT voltage0", "OUTPUT voltage1", "INPUT voltage0",
                                                  "INPUT voltage1"};
@@ -134,12 +134,12 @@ TEST_F(AD9361Fixture, FirstConfigurationWritesEverythingInOrder) {
 
     // Unchanged settings: nothing more is written.
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_TRUE(Writes(*board).empty());
 }
 
 TEST_F(AD9361Fixture, OnlyTheChangedGroupIsWritten) {
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     struct Case {
         std::function<void(CKInstrIIOMultiXcvrSettings&)> change;
         std::vector<std::string> writes;
@@ -173,7 +173,7 @@ TEST_F(AD9361Fixture, OnlyTheChangedGroupIsWritten) {
     for (const Case& c : cases) {
         c.change(Current());
         board->ClearCommands();
-        driver.Receive();
+        ASSERT_NO_CKERROR(driver.Receive());
         EXPECT_EQ(Writes(*board), c.writes);
     }
     EXPECT_EQ(Current().rcvr[0].gaindB, 70);
@@ -183,12 +183,12 @@ TEST_F(AD9361Fixture, OnlyTheChangedGroupIsWritten) {
 }
 
 TEST_F(AD9361Fixture, ANewRateLoadsItsFilterAndReconnectSilencesAgain) {
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     // A new rate takes effect with the next configuration, here with a new LO.
     Current().rateConfig = 12;
     Current().rcvrCenterFreq = 1e9;
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     const std::vector<std::string> writes = Writes(*board);
     EXPECT_EQ(CountPrefix(writes, "iio:device0 filter_fir_config=" + FilterText(30720000)), 1);
     EXPECT_EQ(CountPrefix(writes, "iio:device2"), 0);  // the tone generators stay silenced
@@ -201,7 +201,7 @@ TEST_F(AD9361Fixture, ANewRateLoadsItsFilterAndReconnectSilencesAgain) {
     // The applied rate survives a disconnect: no filter again, but the tone generators are silenced again.
     driver.Disconnect();
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     const std::vector<std::string> again = Writes(*board);
     EXPECT_EQ(CountPrefix(again, "iio:device0 filter_fir_config"), 0);
     ASSERT_GE(again.size(), 16u);
@@ -212,8 +212,8 @@ TEST_F(AD9361Fixture, CaptureAndTransmitAtTheFilterRate) {
     CKCArrayTD chirp;
     MakeChirp(1000, 20e6, &chirp);
     driver.SetXmtrData(&chirp, 0);
-    ASSERT_TRUE(driver.Transmit());
-    ASSERT_TRUE(driver.Receive());
+    ASSERT_CK_TRUE(driver.Transmit());
+    ASSERT_CK_TRUE(driver.Receive());
     const CKCArrayTD* monitor = driver.GetRcvrData(0);
     const CKCArrayTD* echo = driver.GetRcvrData(1);
     ASSERT_EQ(echo->GetNumPoints(), 4096);
@@ -239,7 +239,7 @@ TEST_F(AD9361Fixture, PlutoRefusesRatesAbove30p72Msps) {
                 kReceiveStack);
     EXPECT_EQ(Applied().rateConfig, kXcvrRateNone);
     Current().rateConfig = 12;
-    EXPECT_TRUE(driver.Receive());
+    EXPECT_CK_TRUE(driver.Receive());
     EXPECT_EQ(Applied().rateConfig, 12);
     EXPECT_DOUBLE_EQ(board->SampleRate(), 30.72e6);
 }
@@ -281,7 +281,7 @@ TEST_F(AD9361Fixture, AFilterThatFailsIsTriedAgainAtTheNextConfiguration) {
         EXPECT_EQ(driver.texts.back(), L" ");
     }
     board->ClearCommands();
-    EXPECT_TRUE(driver.Receive());
+    EXPECT_CK_TRUE(driver.Receive());
     EXPECT_EQ(CountPrefix(Writes(*board), "iio:device0 filter_fir_config=" + FilterText(20000000)), 1);
     EXPECT_EQ(Applied().rateConfig, 6);
     EXPECT_DOUBLE_EQ(board->SampleRate(), 20e6);
@@ -292,7 +292,7 @@ TEST_F(AD9361Fixture, ARefusedWriteIsNotRecordedAsApplied) {
     ExpectError([&] { driver.Receive(); }, L"Error writing the IIO attribute \"frequency\".", kReceiveStack);
     EXPECT_DOUBLE_EQ(Applied().rcvrCenterFreq, 0.0);
     board->ClearCommands();
-    EXPECT_TRUE(driver.Receive());
+    EXPECT_CK_TRUE(driver.Receive());
     EXPECT_EQ(CountPrefix(Writes(*board), "iio:device0 OUTPUT altvoltage0 frequency=2400000000"), 1);
     EXPECT_DOUBLE_EQ(Applied().rcvrCenterFreq, 2.4e9);
 

@@ -82,7 +82,7 @@ struct FamilyFixture : ::testing::Test {
         s.xmtrCenterFreq = 2.45e9;
         s.xmtr[0].attendB = 10.13f;
         driver.SetSettings(&s);
-        driver.Connect();
+        ASSERT_NO_CKERROR(driver.Connect());
         board->ClearCommands();
     }
     void WriteFile(const std::string& name, const std::string& text) {
@@ -94,7 +94,7 @@ struct FamilyFixture : ::testing::Test {
     std::vector<std::string> After(const std::function<void(CKInstrIIOMultiXcvrSettings&)>& change) {
         change(Current());
         board->ClearCommands();
-        driver.Receive();
+        EXPECT_NO_CKERROR(driver.Receive());
         return Writes(*board);
     }
     // Transmits a chirp at the driver's transmit rate and captures; the echo receiver must see it
@@ -103,9 +103,9 @@ struct FamilyFixture : ::testing::Test {
         CKCArrayTD chirp;
         MakeChirp(1000, driver.GetXmtrSampleRate(), &chirp);
         driver.SetXmtrData(&chirp, 0);
-        ASSERT_TRUE(driver.Transmit());
+        ASSERT_CK_TRUE(driver.Transmit());
         ASSERT_TRUE(board->IsTransmitting());
-        ASSERT_TRUE(driver.Receive());
+        ASSERT_CK_TRUE(driver.Receive());
         const CKCArrayTD* monitor = driver.GetRcvrData(monitorIndex);
         const CKCArrayTD* echo = driver.GetRcvrData(echoIndex);
         const int n = Current().numSamples;
@@ -134,7 +134,7 @@ struct FamilyFixture : ::testing::Test {
 
 TEST_F(FamilyFixture, ADRV9009WritesItsOneLOAfterBothEntryGroups) {
     Start("adrv9009");
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     std::vector<std::string> expected = Tones("iio:device2", 8, false);
     Append(&expected, {"iio:device0 INPUT voltage0 gain_control_mode=slow_attack",
                        "iio:device0 INPUT voltage1 gain_control_mode=slow_attack",
@@ -169,7 +169,7 @@ TEST_F(FamilyFixture, ADRV9009WritesItsOneLOAfterBothEntryGroups) {
 TEST_F(FamilyFixture, AD9371ClampsItsLOsAndRewritesReceiversOnAnLOChange) {
     Start("ad9371");
     Current().rcvrCenterFreq = 100e6;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     std::vector<std::string> expected = Tones("iio:device2", 8, false);
     Append(&expected, {"iio:device0 INPUT voltage0 gain_control_mode=slow_attack",
                        "iio:device0 INPUT voltage1 gain_control_mode=slow_attack",
@@ -191,7 +191,7 @@ TEST_F(FamilyFixture, AD9371ClampsItsLOsAndRewritesReceiversOnAnLOChange) {
 
 TEST_F(FamilyFixture, ADRV9026CalibratesOncePerConnection) {
     Start("adrv9026");
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     std::vector<std::string> expected = Tones("iio:device2", 16, false);
     Append(&expected, {"iio:device0 INPUT voltage0 gain_control_mode=slow_attack",
                        "iio:device0 INPUT voltage1 gain_control_mode=slow_attack",
@@ -219,7 +219,7 @@ TEST_F(FamilyFixture, ADRV9026CalibratesOncePerConnection) {
     // A reconnect silences and calibrates again.
     driver.Disconnect();
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_EQ(CountPrefix(Writes(*board), "iio:device0 calibrate=1"), 1);
     EXPECT_EQ(CountPrefix(Writes(*board), "iio:device2 OUTPUT altvoltage15 scale=0"), 1);
     ExpectEcho(0, 1, 20);
@@ -227,7 +227,7 @@ TEST_F(FamilyFixture, ADRV9026CalibratesOncePerConnection) {
 
 TEST_F(FamilyFixture, ADRV9040SharesItsLOAndSilencesThirtyTwoTones) {
     Start("adrv9040");
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     const std::vector<std::string> writes = Writes(*board);
     EXPECT_EQ(CountPrefix(writes, "iio:device2 OUTPUT altvoltage31 scale=0"), 1);
     EXPECT_EQ(CountPrefix(writes, "iio:device0 OUTPUT altvoltage0 frequency=2400000000"), 1);
@@ -244,7 +244,7 @@ TEST_F(FamilyFixture, AD9081WritesNCOsAndSynchronisesThemOnce) {
     Current().rcvr[0].centerFreq = 2.4e9;
     Current().rcvr[1].centerFreq = 2.5e9;
     Current().xmtr[0].centerFreq = 1e9;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     std::vector<std::string> expected = Tones("iio:device2", 16, true);
     for (int i = 0; i < 4; ++i) {
         const std::string channel = "iio:device1 OUTPUT voltage" + std::to_string(i) + "_i ";
@@ -283,13 +283,13 @@ TEST_F(FamilyFixture, AD9081FailsEarlyWithoutARate) {
     ExpectError([&] { driver.Receive(); }, L"Error reading the sample rate from the instrument.",
                 kReceiveStack);
     EXPECT_EQ(Applied().rateConfig, kXcvrRateNone);
-    EXPECT_TRUE(driver.Receive());
+    EXPECT_CK_TRUE(driver.Receive());
     EXPECT_DOUBLE_EQ(driver.GetRcvrData(0)->GetSampleRate(), 250e6);
 }
 
 TEST_F(FamilyFixture, AD9082SilencesEightTones) {
     Start("ad9082");
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     const std::vector<std::string> writes = Writes(*board);
     EXPECT_EQ(CountPrefix(writes, "iio:device2 OUTPUT altvoltage7 scale=0"), 1);
     EXPECT_EQ(CountPrefix(writes, "iio:device2 OUTPUT altvoltage8"), 0);
@@ -301,7 +301,7 @@ TEST_F(FamilyFixture, AD9081TriggerWritesTheTDDFrameOnce) {
     Start("ad9081trigger");
     Current().trgrXmtrAdvance = -5;
     Current().trgrRcvrAdvance = 3;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     std::vector<std::string> writes = Writes(*board);
     std::vector<std::string> trigger;
     for (const std::string& w : writes)
@@ -339,7 +339,7 @@ TEST_F(FamilyFixture, AD9081TriggerWritesTheTDDFrameOnce) {
     // A reconnect writes the trigger again.
     driver.Disconnect();
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_EQ(CountPrefix(Writes(*board), "iio:device3 enable=1"), 1);
     ExpectEcho(0, 1, 20);
 }
@@ -356,7 +356,7 @@ TEST_F(FamilyFixture, FMCDAQ2WritesNothingAndNeedsARateWithATableRow) {
     }
     Current().rateConfig = 500;
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_TRUE(Writes(*board).empty());
     EXPECT_DOUBLE_EQ(driver.GetRcvrSampleRate(), 500e6);
     EXPECT_EQ(Applied().rateConfig, 500);
@@ -370,7 +370,7 @@ TEST_F(FamilyFixture, AD9172TransmitsOnItsOnePath) {
     CKCArrayTD chirp;
     MakeChirp(1000, 368.64e6, &chirp);
     driver.SetXmtrData(&chirp, 0);
-    ASSERT_TRUE(driver.Transmit());
+    ASSERT_CK_TRUE(driver.Transmit());
     std::vector<std::string> expected = Tones("iio:device0", 8, true);
     Append(&expected,
            {"iio:device0 OUTPUT voltage0 enable=0", "iio:device0 OUTPUT voltage1 enable=0",
@@ -383,7 +383,7 @@ TEST_F(FamilyFixture, AD9172TransmitsOnItsOnePath) {
     EXPECT_FLOAT_EQ(Current().xmtr[0].attendB, 0.0f);
     // Receiving captures nothing and configures nothing more.
     board->ClearCommands();
-    EXPECT_TRUE(driver.Receive());
+    EXPECT_CK_TRUE(driver.Receive());
     EXPECT_TRUE(Writes(*board).empty());
     EXPECT_EQ(driver.GetRcvrData(0)->GetNumPoints(), 0);
 }
@@ -395,7 +395,7 @@ TEST_F(FamilyFixture, ADRV9002LoadsItsProfilePairByteForByte) {
     WriteFile("ADRV9002_LTE10_15p36Msps_LVDS_Indep.json", json);
     Start("adrv9002");
     Current().rateConfig = 12;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_EQ(Current().rateConfig, 300);
     EXPECT_EQ(board->AttributeValue("adrv9002-phy", "", false, "stream_config"), stream);
     EXPECT_EQ(board->AttributeValue("adrv9002-phy", "", false, "profile_config"), json);
@@ -478,7 +478,7 @@ TEST_F(FamilyFixture, ADRV9002ProfileFailuresRestoreTheTimeOut) {
         EXPECT_EQ(driver.texts.back(), L" ");
         EXPECT_EQ(Applied().rateConfig, kXcvrRateNone);
     }
-    EXPECT_TRUE(driver.Receive());
+    EXPECT_CK_TRUE(driver.Receive());
     EXPECT_EQ(board->AttributeValue("adrv9002-phy", "", false, "profile_config"), "{}");
     EXPECT_EQ(Applied().rateConfig, 300);
 }
@@ -486,7 +486,7 @@ TEST_F(FamilyFixture, ADRV9002ProfileFailuresRestoreTheTimeOut) {
 TEST_F(FamilyFixture, ADRV9002UserRatesAreReadFromTheBoard) {
     Start("adrv9002");
     Current().rateConfig = 304;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_EQ(Current().rateConfig, 304);
     EXPECT_EQ(CountPrefix(board->CommandLines(), "WRITE iio:device0 stream_config"), 0);
     EXPECT_EQ(CountPrefix(board->CommandLines(), "TIMEOUT"), 0);

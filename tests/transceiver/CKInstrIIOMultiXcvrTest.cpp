@@ -1,6 +1,7 @@
 // The transceiver driver through the real IIO client library against the simulated board.
 #include "transceiver/CKInstrIIOMultiXcvr.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -69,7 +70,7 @@ struct BoardFixture : ::testing::Test {
 
 TEST_F(BoardFixture, ConnectFindsTheDevicesOnce) {
     Apply();
-    driver.Connect();
+    ASSERT_NO_CKERROR(driver.Connect());
     EXPECT_TRUE(driver.IsConnected());
     EXPECT_EQ(driver.GetNumUsableXmtrs(), 2);
     EXPECT_EQ(driver.GetNumUsableRcvrs(), 2);
@@ -78,7 +79,7 @@ TEST_F(BoardFixture, ConnectFindsTheDevicesOnce) {
     EXPECT_EQ(std::wstring(driver.GetConnectionDescription()), L"LAN:" + Address(*board));
     EXPECT_EQ(driver.texts, (std::vector<std::wstring>{L"Connecting", L" "}));
     const size_t commands = Lines().size();
-    driver.Connect();  // same connection: nothing happens
+    ASSERT_NO_CKERROR(driver.Connect());  // same connection: nothing happens
     EXPECT_EQ(Lines().size(), commands);
     EXPECT_EQ(CountPrefix(Lines(), "TIMEOUT 500"), 1);  // the 1000 ms context time-out
 
@@ -90,18 +91,18 @@ TEST_F(BoardFixture, ConnectFindsTheDevicesOnce) {
 
 TEST_F(BoardFixture, ANewAddressReconnectsANewModelWaitsForTheNextRun) {
     Apply();
-    driver.Connect();
+    ASSERT_NO_CKERROR(driver.Connect());
     CKInstrIIOMultiXcvrSettings model(4, 4);
     model.modelChanged = true;
     model.model = 16;
     driver.SetSettings(&model);
-    driver.Connect();
+    ASSERT_NO_CKERROR(driver.Connect());
     EXPECT_EQ(driver.GetAppliedSettings().model, 12);
 
     simboard::SimBoard other(BoardConfig("pluto2rx2tx"));
     ASSERT_TRUE(other.Start()) << other.LastError();
     Current().ipAddress = Address(other);
-    driver.Connect();
+    ASSERT_NO_CKERROR(driver.Connect());
     EXPECT_TRUE(driver.IsConnected());
     EXPECT_EQ(driver.GetAppliedSettings().model, 16);
     EXPECT_EQ(driver.GetAppliedSettings().ipAddress, Address(other));
@@ -115,7 +116,7 @@ TEST(CKInstrIIOMultiXcvr, EveryAD9361FamilyBoardConnects) {
         CKInstrIIOMultiXcvr driver(4, 4);
         CKInstrIIOMultiXcvrSettings s = LanSettings(Address(board), board.Model()->modelId);
         driver.SetSettings(&s);
-        driver.Connect();
+        ASSERT_NO_CKERROR(driver.Connect());
         EXPECT_TRUE(driver.IsConnected()) << key;
         EXPECT_EQ(driver.GetNumUsableRcvrs(), 2) << key;
     }
@@ -163,7 +164,7 @@ TEST_F(BoardFixture, ConnectErrorsLeaveTheDriverDisconnected) {
     }
     // The next connect tries again and succeeds once the settings are right.
     Apply();
-    driver.Connect();
+    ASSERT_NO_CKERROR(driver.Connect());
     EXPECT_TRUE(driver.IsConnected());
 }
 
@@ -186,7 +187,7 @@ TEST_F(BoardFixture, TransmitScalesToTheBackoffAndStops) {
     const CKComplex samples[4] = {{0.5f, -0.25f}, {0.1f, 0.0f}, {-0.5f, 0.5f}, {0.0f, 0.25f}};
     waveform.Set(samples, 4, kBoardRate, 0.0);
     driver.SetXmtrData(&waveform, 0);
-    EXPECT_TRUE(driver.Transmit());
+    EXPECT_CK_TRUE(driver.Transmit());
     ASSERT_TRUE(board->IsTransmitting());
     EXPECT_FLOAT_EQ(driver.GetXmtrBackoff(), 2.0f);  // the AD9361 family's automatic backoff
     const auto sent = board->TransmittedWaveform();
@@ -198,7 +199,7 @@ TEST_F(BoardFixture, TransmitScalesToTheBackoffAndStops) {
     EXPECT_EQ(driver.texts.back(), L"Transmitting");
 
     Current().xmtr[0].on = false;
-    EXPECT_TRUE(driver.Transmit());
+    EXPECT_CK_TRUE(driver.Transmit());
     EXPECT_TRUE(Eventually([&] { return !board->IsTransmitting(); }));
     EXPECT_TRUE(driver.IsConnected());
 }
@@ -211,7 +212,7 @@ TEST_F(BoardFixture, IntegerWaveformIsSentUnchanged) {
     waveform.Set(pairs, 3);
     waveform.SetSampleRate(kBoardRate);
     driver.SetXmtrData(&waveform, 0);
-    driver.Transmit();
+    ASSERT_NO_CKERROR(driver.Transmit());
     const auto sent = board->TransmittedWaveform();
     ASSERT_EQ(sent.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -257,8 +258,8 @@ TEST_F(BoardFixture, ReceiveCapturesWithTheBoardsRate) {
     Apply();
     Current().numSamples = 10;
     SetChirp(0, 1000);
-    driver.Transmit();
-    EXPECT_TRUE(driver.Receive());
+    ASSERT_NO_CKERROR(driver.Transmit());
+    EXPECT_CK_TRUE(driver.Receive());
     EXPECT_EQ(Current().numSamples, 32);  // raised to the minimum
     for (int k = 0; k < 2; ++k) {
         const CKCArrayTD* capture = driver.GetRcvrData(k);
@@ -269,15 +270,15 @@ TEST_F(BoardFixture, ReceiveCapturesWithTheBoardsRate) {
     }
     EXPECT_EQ(driver.GetRcvrData(2)->GetNumPoints(), 0);  // not usable on this board
     Current().numSamples = 2000000;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_EQ(Current().numSamples, 1048576);
     EXPECT_EQ(driver.GetRcvrData(0)->GetNumPoints(), 1048576);
 
     // Unchanged settings: the second capture only reads samples.
     Current().numSamples = 1000;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     for (const std::string& line : Lines())
         EXPECT_EQ(line.rfind("READBUF", 0), 0u) << line;
     EXPECT_EQ(CountPrefix(Lines(), "READBUF iio:device3 8000"), 1);  // two receivers of 1000 samples
@@ -286,9 +287,9 @@ TEST_F(BoardFixture, ReceiveCapturesWithTheBoardsRate) {
 TEST_F(BoardFixture, AnotherReceiverSetGetsItsOwnBuffer) {
     Apply();
     SetChirp(0, 1024);
-    driver.Transmit();
+    ASSERT_NO_CKERROR(driver.Transmit());
     Current().rcvr[1].on = false;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     const double monitorPower = Energy(*driver.GetRcvrData(0), 0, 4096) / 4096;
     EXPECT_NEAR(10 * std::log10(monitorPower), -2.0, 0.1);  // the unit chirp less the 2 dB backoff
 
@@ -296,7 +297,7 @@ TEST_F(BoardFixture, AnotherReceiverSetGetsItsOwnBuffer) {
     Current().rcvr[0].on = false;
     Current().rcvr[1].on = true;
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_EQ(CountPrefix(Lines(), "OPEN iio:device3 4096 0000000c"), 1);
     EXPECT_EQ(driver.GetRcvrData(0)->GetNumPoints(), 0);
     const double returnPower = Energy(*driver.GetRcvrData(1), 0, 4096) / 4096;
@@ -306,9 +307,9 @@ TEST_F(BoardFixture, AnotherReceiverSetGetsItsOwnBuffer) {
 TEST_F(BoardFixture, BufferFollowsTheEnabledReceiversNotJustTheirCount) {
     Apply();
     SetChirp(0, 1024);
-    driver.Transmit();
+    ASSERT_NO_CKERROR(driver.Transmit());
     Current().rcvr[1].on = false;
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     const double monitorPower = Energy(*driver.GetRcvrData(0), 0, 4096) / 4096;
     Current().rcvr[0].on = false;
     Current().rcvr[1].on = true;
@@ -321,7 +322,7 @@ TEST_F(BoardFixture, BufferFollowsTheEnabledReceiversNotJustTheirCount) {
 
 TEST_F(BoardFixture, DroppedConnectionDuringCapture) {
     Apply();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     board->DropBufferReads(1);
     ExpectError([&] { driver.Receive(); }, L"Error receiving samples from receiver.",
                 "CKInstrIIOMultiXcvr::IIOReceive\nCKInstrIIOMultiXcvr::Receive\n");
@@ -329,16 +330,31 @@ TEST_F(BoardFixture, DroppedConnectionDuringCapture) {
     EXPECT_EQ(driver.GetRcvrData(1)->GetNumPoints(), 0);
     // The run's end disconnects; the next run connects afresh.
     driver.Disconnect();
-    EXPECT_TRUE(driver.Receive());
+    EXPECT_CK_TRUE(driver.Receive());
     EXPECT_EQ(driver.GetRcvrData(1)->GetNumPoints(), 4096);
+}
+
+// A test that makes such a call through the shared check fails with the error's message and call stack, not
+// with an unknown exception, and the error is deleted (the leak checker finds nothing).
+TEST_F(BoardFixture, AnErrorThatEscapesACallShowsItsMessageAndCallStack) {
+    Apply();
+    ASSERT_NO_CKERROR(driver.Receive());
+    board->DropBufferReads(1);
+    const ::testing::AssertionResult result = test::NoCKError([&] { return driver.Receive(); });
+    EXPECT_FALSE(result);
+    EXPECT_THAT(result.message(), ::testing::HasSubstr("CKError: Error receiving samples from receiver.\n"
+                                                       "call stack:\nCKInstrIIOMultiXcvr::IIOReceive\n"
+                                                       "CKInstrIIOMultiXcvr::Receive\n"));
+    EXPECT_THAT(std::string(test::NoCKError([] { return false; }).message()),
+                ::testing::HasSubstr("returned false"));
 }
 
 TEST_F(BoardFixture, ConfigurationThatReleasesTheTransmitterSendsAgain) {
     Apply();
     SetChirp(0, 1000);
     SetChirp(1, 1000);
-    driver.Transmit();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Transmit());
+    ASSERT_NO_CKERROR(driver.Receive());
     ASSERT_TRUE(board->IsTransmitting());
     // A dialog switches transmitter 1 on during the run: the transmit channels are made again.
     CKInstrIIOMultiXcvrSettings apply = *driver.GetSettings();
@@ -347,7 +363,7 @@ TEST_F(BoardFixture, ConfigurationThatReleasesTheTransmitterSendsAgain) {
     apply.xmtr[1].on = true;
     driver.SetSettings(&apply);
     board->ClearCommands();
-    driver.Receive();
+    ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_EQ(CountPrefix(Lines(), "WRITEBUF"), 1);
     EXPECT_TRUE(board->IsTransmitting());
     EXPECT_GT(Energy(*driver.GetRcvrData(0), 0, 4096), 0.0);
@@ -395,7 +411,7 @@ TEST(CKInstrIIOMultiXcvr, AccessorsAndTheirErrors) {
 
     // Every transmitter off: stops what there is, connects nothing.
     current->ipAddress.clear();
-    EXPECT_TRUE(driver.Transmit());
+    EXPECT_CK_TRUE(driver.Transmit());
     EXPECT_FALSE(driver.IsConnected());
 }
 
@@ -406,8 +422,8 @@ TEST_F(BoardFixture, DestroyedWhileTransmittingReleasesTheBoard) {
     CKCArrayTD chirp;
     MakeChirp(1000, kBoardRate, &chirp);
     owned->SetXmtrData(&chirp, 0);
-    owned->Transmit();
-    owned->Receive();
+    ASSERT_NO_CKERROR(owned->Transmit());
+    ASSERT_NO_CKERROR(owned->Receive());
     ASSERT_TRUE(board->IsTransmitting());
     owned.reset();
     EXPECT_TRUE(Eventually([&] { return !board->IsTransmitting(); }));

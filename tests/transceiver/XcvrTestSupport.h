@@ -16,6 +16,7 @@
 
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
+#include "tests/support/CKErrorSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 
@@ -106,7 +107,8 @@ inline double Energy(const CKCArrayTD& a, int first, int count) {
     return sum;
 }
 
-// Runs the call, which must throw the error with this text and call stack.
+// Runs the call, which must throw the error with this text and call stack. Calls that must not throw go
+// through ASSERT_NO_CKERROR and its kin (CKErrorSupport.h), which show an error that escapes them.
 inline void ExpectError(const std::function<void()>& call, const std::wstring& text,
                         const std::string& stack) {
     try {
