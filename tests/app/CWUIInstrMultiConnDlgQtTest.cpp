@@ -25,7 +25,18 @@ size_t CapturesServed(const simboard::SimBoard& board) {
     return n;
 }
 
-struct ConnDlgQt : AppQtFixture {};
+struct ConnDlgQt : AppQtFixture {
+    // The address the instrument manager keeps for the next connection; false when it cannot be asked.
+    bool KeptAddress(std::wstring* kept) {
+        const std::string error = OffGui([&] {
+            void* p = nullptr;
+            g_pInstrMgrThread->GetParam(&p, kInstrParamSettings);
+            *kept = static_cast<const CKInstrIIOMultiXcvrSettings*>(p)->ipAddress;
+        });
+        EXPECT_EQ(error, "");
+        return error.empty();
+    }
+};
 
 }  // namespace
 
@@ -63,12 +74,7 @@ TEST_F(ConnDlgQt, TheAddressTypedIsWhereTheNextRunConnectsOnTheDefaultPort) {
 
     // What the instrument manager keeps is the typed address, without a port.
     std::wstring kept;
-    ASSERT_EQ(OffGui([&] {
-                  void* p = nullptr;
-                  g_pInstrMgrThread->GetParam(&p, kInstrParamSettings);
-                  kept = static_cast<const CKInstrIIOMultiXcvrSettings*>(p)->ipAddress;
-              }),
-              "");
+    ASSERT_TRUE(KeptAddress(&kept));
     EXPECT_EQ(kept, L"127.0.0.1");
 }
 
@@ -93,12 +99,7 @@ TEST_F(ConnDlgQt, ApplyWithTheAddressAsShownKeepsTheBoardsOwnPort) {
     ASSERT_TRUE(Pump([&] { return !d->isVisible(); }));
 
     std::wstring kept;
-    ASSERT_EQ(OffGui([&] {
-                  void* p = nullptr;
-                  g_pInstrMgrThread->GetParam(&p, kInstrParamSettings);
-                  kept = static_cast<const CKInstrIIOMultiXcvrSettings*>(p)->ipAddress;
-              }),
-              "");
+    ASSERT_TRUE(KeptAddress(&kept));
     EXPECT_EQ(kept, stored);
 
     ToolbarAction(32779)->trigger();  // "LFM Mode"
