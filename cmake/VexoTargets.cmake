@@ -70,7 +70,8 @@ function(vexo_tests)
             set(locale FIXTURES_REQUIRED DecimalCommaLocale
                        ENVIRONMENT_MODIFICATION "VEXO_TEST_LOCALES=set:${VEXO_TEST_LOCALES_DIR}")
         endif()
-        gtest_discover_tests(${stem} DISCOVERY_TIMEOUT 60
+        # A test named DISABLED_ runs only as the child process of another test, never on its own.
+        gtest_discover_tests(${stem} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*.DISABLED_*"
             PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}" ${locale}
                        ${VEXO_TEST_PROPERTIES_${stem}})
     endforeach()
