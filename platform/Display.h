@@ -1,6 +1,6 @@
 // The display server interface. Owner threads post requests; the server never waits on them and answers
 // through window messages posted into the owner's MessageQueue. Two implementations exist: the Qt one in
-// platform/qt and HeadlessDisplay for tests.
+// platform/qt and, for tests, HeadlessDisplay in tests/support/platform.
 #pragma once
 
 #include <any>

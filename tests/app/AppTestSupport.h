@@ -11,9 +11,9 @@
 
 #include "app/CWAppDirectories.h"
 #include "app/CWVexoApp.h"
-#include "platform/HeadlessDisplay.h"
 #include "resources/VersionInfo.h"
 #include "tests/app/WaitTestSupport.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace apptest {
 

@@ -15,9 +15,9 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CWThreadMessages.h"
 #include "core/CWUIThread.h"
-#include "platform/HeadlessDisplay.h"
 #include "resources/VersionInfo.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 #include "transceiver/CWInstrMessageIds.h"
 
 namespace {

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "app/CWStandInThreads.h"
 #include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
@@ -29,13 +28,14 @@
 #include "iqfiles/CKIQBinFile.h"
 #include "iqfiles/CKModFileInfo.h"
 #include "iqfiles/CWDataMgrThread.h"
-#include "platform/HeadlessDisplay.h"
 #include "platform/Text.h"
 #include "platform/Time.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/app/ResultsRecorderThread.h"
 #include "tests/app/RunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/app/CWStandInThreads.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"

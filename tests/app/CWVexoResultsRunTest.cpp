@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/CKLFMRcvrMgrSettings.h"
-#include "app/CWStandInThreads.h"
 #include "app/CWVexoEngineSettings.h"
 #include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"
@@ -24,6 +23,7 @@
 #include "tests/app/ResultsTestSupport.h"
 #include "tests/app/RunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/app/CWStandInThreads.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "app/CWAppDirectories.h"
-#include "app/CWStandInThreads.h"
 #include "app/CWVexoApp.h"
 #include "app/CWVexoEngineSettings.h"
 #include "app/CWVexoGlobals.h"
@@ -28,6 +27,7 @@
 #include "tests/app/RunTestSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/app/CWStandInThreads.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"

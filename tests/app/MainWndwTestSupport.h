@@ -14,13 +14,13 @@
 
 #include "app/CWAppDirectories.h"
 #include "app/CWAppSettings.h"
-#include "app/CWStandInThreads.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "core/CWThreadMessages.h"
-#include "platform/HeadlessDisplay.h"
 #include "platform/Sync.h"
 #include "tests/app/WaitTestSupport.h"
+#include "tests/support/app/CWStandInThreads.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace mainwndwtest {
 

@@ -2,7 +2,7 @@
 // would show it) and counts its queue messages, so the engine's hand-over can be checked without a window.
 #pragma once
 
-#include "app/CWStandInThreads.h"
+#include "tests/support/app/CWStandInThreads.h"
 
 struct ResultsRecorderThread : CWStandInWindowThread {
     explicit ResultsRecorderThread(const wchar_t* title)

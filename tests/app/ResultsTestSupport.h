@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessDisplay.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace resultstest {
 

@@ -19,11 +19,11 @@
 #include "app/CWVexoUIMgrThread.h"
 #include "core/CWThreadMessages.h"
 #include "core/CWUIThread.h"
-#include "platform/HeadlessDisplay.h"
 #include "platform/MessageQueue.h"
 #include "platform/Sync.h"
 #include "resources/ErrorDialog.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace uimgrtest {
 

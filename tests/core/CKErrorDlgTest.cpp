@@ -9,8 +9,8 @@
 
 #include "core/CKMessage.h"
 #include "core/CWUIThread.h"
-#include "platform/HeadlessDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "platform/Dialog.h"
-#include "platform/HeadlessDisplay.h"
 #include "tests/support/AllKindsTemplate.h"
 #include "tests/support/OwnerThread.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "core/CKUnits.h"
 #include "platform/Dialog.h"
-#include "platform/HeadlessDisplay.h"
 #include "platform/MessageQueue.h"
 #include "tests/support/LocaleSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "iqfiles/CKFileUtils.h"
 #include "iqfiles/CKIQBinFile.h"
 #include "iqfiles/CKModFileInfo.h"
-#include "platform/HeadlessDisplay.h"
 #include "tests/iqfiles/IQTempDir.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 using iqtest::ErrorOf;
 

@@ -11,9 +11,9 @@
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKIQBinFile.h"
 #include "iqfiles/CKModFileInfo.h"
-#include "platform/HeadlessDisplay.h"
 #include "tests/iqfiles/IQTempDir.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 using iqtest::ErrorOf;
 using Record = plat::HeadlessDisplay::WindowRecord;

@@ -4,9 +4,9 @@
 
 #include <atomic>
 
-#include "platform/HeadlessDisplay.h"
 #include "tests/support/AllKindsTemplate.h"
 #include "tests/support/OwnerThread.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 using namespace plat;
 using namespace test;

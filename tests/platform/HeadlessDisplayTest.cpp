@@ -1,4 +1,4 @@
-#include "platform/HeadlessDisplay.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 #include <gtest/gtest.h>
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/HeadlessDisplay.h"
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace plottest {
 

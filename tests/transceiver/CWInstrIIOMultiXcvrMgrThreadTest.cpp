@@ -15,8 +15,8 @@
 
 #include "core/CKAppSettings.h"
 #include "core/CKCIArrayTD.h"
-#include "platform/HeadlessDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 #include "tests/transceiver/XcvrTestSupport.h"
 
 using namespace xcvrtest;

@@ -1,4 +1,4 @@
-#include "app/CWStandInThreads.h"
+#include "tests/support/app/CWStandInThreads.h"
 
 #include "app/CWVexoMessageIds.h"
 #include "core/CWSettingsDoneGuard.h"

@@ -2,8 +2,8 @@
 // scripts and the answers at shutdown.
 #include <algorithm>
 
-#include "platform/HeadlessDisplay.h"
 #include "platform/Text.h"
+#include "tests/support/platform/HeadlessDisplay.h"
 
 namespace plat {
 
