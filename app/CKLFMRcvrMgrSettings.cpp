@@ -16,17 +16,6 @@ const wchar_t* const kKeyUseRangeCal = L"LFMRcvr:Use range cal factor";
 const wchar_t* const kKeyRangeCal = L"LFMRcvr:Range cal factor";
 const wchar_t* const kKeyEquipmentType = L"LFMRcvr:Equipment type";
 
-class SettingsLock {
-public:
-    explicit SettingsLock(CKAppSettings* s) : settings(s) { settings->Lock(); }
-    ~SettingsLock() { settings->Unlock(); }
-    SettingsLock(const SettingsLock&) = delete;
-    SettingsLock& operator=(const SettingsLock&) = delete;
-
-private:
-    CKAppSettings* settings;
-};
-
 }  // namespace
 
 float CKLFMRcvrMgrSettings::GetPathFactor(int equipmentType) {

@@ -136,3 +136,15 @@ private:
     std::unique_ptr<wchar_t[]> m_sectionBuffer;
     plat::Mutex m_mutex;
 };
+
+// Holds the settings object's lock for a scope, so that every path out unlocks.
+class SettingsLock {
+public:
+    explicit SettingsLock(CKAppSettings* s) : settings(s) { settings->Lock(); }
+    ~SettingsLock() { settings->Unlock(); }
+    SettingsLock(const SettingsLock&) = delete;
+    SettingsLock& operator=(const SettingsLock&) = delete;
+
+private:
+    CKAppSettings* settings;
+};

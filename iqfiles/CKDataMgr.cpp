@@ -29,18 +29,6 @@ constexpr const wchar_t* kKeyTxtFileType = L"DataManager:Txt file type";
 constexpr const wchar_t* kKeyTxtFileSampleRate = L"DataManager:Txt file sample rate";
 constexpr const wchar_t* kKeyTxtFileCenterFreq = L"DataManager:Txt file center freq";
 
-// Holds the settings object's lock for a scope, so that every path out unlocks.
-class SettingsLock {
-public:
-    explicit SettingsLock(CKAppSettings* s) : settings(s) { settings->Lock(); }
-    ~SettingsLock() { settings->Unlock(); }
-    SettingsLock(const SettingsLock&) = delete;
-    SettingsLock& operator=(const SettingsLock&) = delete;
-
-private:
-    CKAppSettings* settings;
-};
-
 // A name travels in a settings file as one quoted value on one line of at most 1023 characters: a quote,
 // a line end, a character that UTF-8 cannot hold or a longer name could not be read back as written.
 bool CanStoreInSettings(const std::wstring& name) {
