@@ -39,10 +39,6 @@ int DaysInYear(int64_t year) {
 
 }  // namespace
 
-int CKDate::GetDaysInMonth(int month, int year) {
-    return DaysInMonth(month, year);
-}
-
 const wchar_t* CKDate::GetMonthName(int month) {
     return (month >= 1 && month <= 12) ? kMonthNames[month - 1] : kMonthNames[0];
 }

@@ -20,8 +20,6 @@ struct CKDate {
     // below 1 becomes 1. A date of all zeros and a valid date are left alone.
     void Normalize();
 
-    // Days of a month by the calendar rule; 0 for a month outside 1 to 12.
-    static int GetDaysInMonth(int month, int year);
     // "Jan" to "Dec"; "Jan" for a month outside 1 to 12.
     static const wchar_t* GetMonthName(int month);
 };

@@ -60,10 +60,6 @@ public:
     void SaveSettings(CKAppSettings* settings);
     void RecallSettings(CKAppSettings* settings);
 
-    static int DetermineFileType(const wchar_t* name, int txtFileType) {
-        return CKFileType::Classify(name, txtFileType);
-    }
-
     int GetFileType() const { return fileType; }
     int GetTxtFileType() const { return txtFileType; }
     double GetTxtFileSampleRate() const { return txtFileSampleRate; }

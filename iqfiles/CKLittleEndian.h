@@ -23,9 +23,6 @@ inline int16_t GetI16(const uint8_t* p) {
 inline int32_t GetI32(const uint8_t* p) {
     return static_cast<int32_t>(GetU32(p));
 }
-inline int64_t GetI64(const uint8_t* p) {
-    return static_cast<int64_t>(GetU64(p));
-}
 inline float GetF32(const uint8_t* p) {
     uint32_t bits = GetU32(p);
     float value;
@@ -56,9 +53,6 @@ inline void PutI16(uint8_t* p, int16_t v) {
 }
 inline void PutI32(uint8_t* p, int32_t v) {
     PutU32(p, static_cast<uint32_t>(v));
-}
-inline void PutI64(uint8_t* p, int64_t v) {
-    PutU64(p, static_cast<uint64_t>(v));
 }
 inline void PutF32(uint8_t* p, float v) {
     uint32_t bits;

@@ -105,12 +105,6 @@ void Dialog::SetListItems(int id, std::vector<std::wstring> lines) {
         display->SetListItems(GetHwnd(), id, mirror.lines);
 }
 
-const std::vector<std::wstring>& Dialog::GetListItems(int id) const {
-    static const std::vector<std::wstring> kNone;
-    const Mirror* mirror = FindMirror(id);
-    return mirror ? mirror->lines : kNone;
-}
-
 void Dialog::SetListHorizontalExtent(int id, int pixels) {
     if (Display* display = Display::Get(); display && IsOpen())
         display->SetListHorizontalExtent(GetHwnd(), id, pixels);
@@ -120,13 +114,6 @@ void Dialog::SetItemData(int id, int index, uint64_t data) {
     Mirror& mirror = m_items[id];
     if (index >= 0 && static_cast<size_t>(index) < mirror.data.size())
         mirror.data[index] = data;
-}
-
-uint64_t Dialog::GetItemData(int id, int index) const {
-    const Mirror* mirror = FindMirror(id);
-    if (!mirror || index < 0 || static_cast<size_t>(index) >= mirror->data.size())
-        return 0;
-    return mirror->data[index];
 }
 
 void Dialog::SetCheck(int id, int check) {

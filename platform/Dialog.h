@@ -43,11 +43,9 @@ public:
     std::wstring GetItemText(int id) const;
     // Replaces a list's or combo box's lines; the selection becomes none and the item data 0.
     void SetListItems(int id, std::vector<std::wstring> lines);
-    const std::vector<std::wstring>& GetListItems(int id) const;
     void SetListHorizontalExtent(int id, int pixels);
     // Data kept with a line of a list or combo box, in the owner only; 0 for a line without.
     void SetItemData(int id, int index, uint64_t data);
-    uint64_t GetItemData(int id, int index) const;
     void SetCheck(int id, int check);
     int GetCheck(int id) const;
     // -1: none. Selecting in a combo box also sets its text to the line.

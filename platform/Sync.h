@@ -38,7 +38,6 @@ class CriticalSection {
 public:
     void Lock() { m_mutex.lock(); }
     void Unlock() { m_mutex.unlock(); }
-    std::recursive_mutex& Native() { return m_mutex; }
 
 private:
     std::recursive_mutex m_mutex;

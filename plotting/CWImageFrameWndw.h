@@ -78,7 +78,6 @@ protected:
     // Sizes the surface to the client area less the toolbar, at least 1 x 1.
     void ResizeSurface() override;
     void SetToolbarShown(bool show);
-    int ShownToolbarWidth() const { return shownToolbarWidth; }
     // Text at (x, y): align -1 left, 0 centre, 1 right of x; y is the baseline, or the top when top.
     static void DrawText(QPainter* dc, int x, int y, const QString& text, int align, bool top);
     // Text turned 90 degrees counter-clockwise, its top edge at x and its middle at y.

@@ -151,10 +151,9 @@ public:
     void ScriptPrint(int dpi);  // letter paper with quarter-inch margins at that resolution
     void ScriptDialog(const std::string& templateName, std::vector<DialogStep> steps);
     // Answers an open request by hand: a popup's command (0 none), a file dialog's IDOK with the path
-    // and filter or IDCANCEL, a print dialog's IDCANCEL.
+    // and filter or IDCANCEL.
     bool AnswerPopup(uint64_t requestId, int id);
     bool AnswerFileDialog(uint64_t requestId, bool ok, const std::wstring& path = {}, int filter = 1);
-    bool AnswerPrintDialog(uint64_t requestId, int dpi);  // 0: Cancel
     bool AnswerMessageBox(uint64_t requestId, int answer);
 
     // Input as a user gives it. Mouse, keys, commands, clicks and close are dropped (false) while the

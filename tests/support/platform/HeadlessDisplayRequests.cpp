@@ -299,25 +299,6 @@ void HeadlessDisplay::PrintDialog(uint64_t requestId, std::shared_ptr<MessageQue
     owner->Post(std::move(reply));
 }
 
-bool HeadlessDisplay::AnswerPrintDialog(uint64_t requestId, int dpi) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    Open* open = FindOpen(requestId);
-    if (!open || open->request.kind != RequestKind::PrintDialog)
-        return false;
-    Queue owner = open->owner;
-    CloseOpen(requestId);
-    if (dpi <= 0) {
-        Reply(owner, requestId, IDCANCEL);
-        return true;
-    }
-    uint64_t printer = m_nextPrinter++;
-    m_printers.push_back(printer);
-    Msg reply{0, kWmModalReply, requestId, IDOK};
-    reply.payload = LetterAt(dpi, printer);
-    owner->Post(std::move(reply));
-    return true;
-}
-
 void HeadlessDisplay::PrintPage(uint64_t requestId, std::shared_ptr<MessageQueue> owner, uint64_t printer,
                                 const std::wstring& document, std::any page) {
     std::lock_guard<std::mutex> lock(m_mutex);
