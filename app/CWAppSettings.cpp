@@ -50,12 +50,3 @@ void CWAppSettings::SetFileNameToStartupSettings() {
         throw;
     }
 }
-
-void CWAppSettings::ResetContents() {
-    try {
-        Get().ResetContents();
-    } catch (CKError* e) {
-        e->AddToCallStack("CWAppSettings::ResetContents");
-        throw;
-    }
-}

@@ -12,7 +12,6 @@ public:
     static void SetFileNameToStartupSettings();
     // The user directory followed by "Ambrel Vexo Startup Settings.config".
     static std::wstring GetStartupSettingsFileName();
-    static void ResetContents();
     static CKAppSettings& Get();
 
 private:
