@@ -60,6 +60,12 @@ uint32_t IndexRgb(int index) {
     return static_cast<uint32_t>(CWColors::GetQColor(index).rgb() & 0xFFFFFFu);
 }
 
+// Where a text of this width centred on x starts, kept from starting left of minX and, where room allows,
+// from ending past maxX.
+int CentredLeft(int x, int width, int minX, int maxX) {
+    return std::max(minX, std::min(x - width / 2, maxX - width));
+}
+
 // A centred text never starts left of minX: the bottom-left notation lives left of the plot, and a result
 // centred on the plot's left edge would run into it. Nor does it end past maxX, the drawing's edge, where
 // a result centred on the plot's right edge would be cut.
@@ -73,8 +79,7 @@ void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& tex
         const QString s = QString::fromStdWString(t.text);
         int x = t.x;
         if (t.align == CWSAText::Center)
-            x = std::max(minX,
-                         std::min(x - metrics.horizontalAdvance(s) / 2, maxX - metrics.horizontalAdvance(s)));
+            x = CentredLeft(x, metrics.horizontalAdvance(s), minX, maxX);
         else if (t.align == CWSAText::Right)
             x -= metrics.horizontalAdvance(s);
         dc->setPen(QColor::fromRgb(t.rgb));
@@ -108,7 +113,7 @@ std::vector<Column> Columns(const std::vector<CWSAText>& texts, const QFontMetri
 bool ColumnsFit(const std::vector<Column>& columns, int clampX, int minX, int maxX, int gap) {
     int previousRight = minX - gap;
     for (const Column& c : columns) {
-        const int left = std::max(clampX, std::min(c.x - c.width / 2, maxX - c.width));
+        const int left = CentredLeft(c.x, c.width, clampX, maxX);
         if (left < previousRight + gap || left + c.width > maxX)
             return false;
         previousRight = left + c.width;
