@@ -5,7 +5,7 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
-#include "core/CWGetSetData.h"
+#include "ui/CWGetSetData.h"
 
 std::string CWUIFace::MethodName(const char* method) const {
     return std::string(FaceName()) + "::" + method;

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "core/CKError.h"
-#include "core/CWUIThread.h"
 #include "platform/Text.h"
 #include "resources/InstrDialogs.h"
 #include "transceiver/CKInstrIPAddress.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CWUIThread.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/CWUIPlotCorr.h"
 
 #include "app/CWVexoMessageIds.h"
-#include "core/CWGetSetData.h"
+#include "ui/CWGetSetData.h"
 
 bool CWUIPlotCorr::ApplyInput(CWGetSetData* request) {
     if (!IsVisible())

@@ -3,9 +3,9 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
-#include "core/CWGetSetData.h"
-#include "core/CWThreadMessages.h"
 #include "plotting/CWPlot2DToolWndw.h"
+#include "ui/CWGetSetData.h"
+#include "ui/CWThreadMessages.h"
 
 bool CWUIPlotFace::ApplySet(CWGetSetData* request) {
     CWPlot2DToolWndw& wnd = Wndw();

@@ -1,6 +1,6 @@
 #include "app/CWUIPlotIQ.h"
 
-#include "core/CWGetSetData.h"
+#include "ui/CWGetSetData.h"
 
 bool CWUIPlotIQ::ApplyInput(CWGetSetData* request) {
     // A hidden window ignores its input: its last picture stays until it is cleared.

@@ -1,6 +1,6 @@
 #include "app/CWUIPlotRadarRange.h"
 
-#include "core/CWGetSetData.h"
+#include "ui/CWGetSetData.h"
 
 bool CWUIPlotRadarRange::ApplyInput(CWGetSetData* request) {
     if (!IsVisible())

@@ -4,8 +4,8 @@
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
-#include "core/CWGetSetData.h"
-#include "core/CWThreadMessages.h"
+#include "ui/CWGetSetData.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

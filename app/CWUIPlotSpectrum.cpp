@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "app/CWVexoMessageIds.h"
-#include "core/CKACPRMeasBands.h"
 #include "core/CKAppSettings.h"
-#include "core/CKAvgSpectrum.h"
 #include "core/CKError.h"
-#include "core/CKPiBMeasBand.h"
-#include "core/CWGetSetData.h"
-#include "core/CWThreadMessages.h"
+#include "dsp/CKACPRMeasBands.h"
+#include "dsp/CKAvgSpectrum.h"
+#include "dsp/CKPiBMeasBand.h"
+#include "ui/CWGetSetData.h"
+#include "ui/CWThreadMessages.h"
 
 void CWUIPlotSpectrum::OnPlotClear() {
     ClearDatasets();

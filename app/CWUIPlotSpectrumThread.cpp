@@ -2,7 +2,7 @@
 
 #include "app/CWUIPlotSpectrum.h"
 #include "app/CWVexoMessageIds.h"
-#include "core/CWThreadMessages.h"
+#include "ui/CWThreadMessages.h"
 
 std::unique_ptr<CWUIPlotFace> CWUIPlotSpectrumThread::MakeFace() {
     return std::make_unique<CWUIPlotSpectrum>();

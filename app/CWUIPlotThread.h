@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/CWUIThread.h"
 #include "platform/Display.h"
+#include "ui/CWUIThread.h"
 
 class CWUIPlotFace;
 class CWUIImageFace;

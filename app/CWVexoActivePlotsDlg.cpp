@@ -3,8 +3,8 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
-#include "core/CWUIThread.h"
 #include "resources/AppDialogs.h"
+#include "ui/CWUIThread.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <new>
 
-#include "app/CWLFMRcvrMgr.h"
 #include "core/CKAppSettings.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
-#include "core/CWGetSetData.h"
-#include "core/CWThreadMessages.h"
+#include "dsp/CWLFMRcvrMgr.h"
 #include "iqfiles/CKCaptureRecord.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKModFileInfo.h"
 #include "platform/Window.h"
+#include "ui/CWGetSetData.h"
+#include "ui/CWThreadMessages.h"
 
 CWVexoEngine::CWVexoEngine() {
     try {

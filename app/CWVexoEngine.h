@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/CKLFMRcvrMgrSettings.h"
 #include "app/CWVexoEngineSettings.h"
-#include "app/CWVexoResultsData.h"
+#include "dsp/CKLFMRcvrMgrSettings.h"
+#include "dsp/CWVexoResultsData.h"
 
 class CKAppSettings;
 class CKCaptureRecord;

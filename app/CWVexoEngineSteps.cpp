@@ -5,16 +5,13 @@
 #include <cwchar>
 #include <new>
 
-#include "app/CWLFMRcvrMgr.h"
 #include "app/CWVexoEngine.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
-#include "core/CKMessage.h"
-#include "core/CWThreadMessages.h"
-#include "core/CWUIThread.h"
+#include "dsp/CWLFMRcvrMgr.h"
 #include "iqfiles/CKCaptureRecord.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileUtils.h"
@@ -23,6 +20,9 @@
 #include "platform/Time.h"
 #include "transceiver/CKInstrModelList.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CKMessage.h"
+#include "ui/CWThreadMessages.h"
+#include "ui/CWUIThread.h"
 
 namespace {
 

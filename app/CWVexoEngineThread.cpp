@@ -5,7 +5,7 @@
 #include "app/CWVexoEngine.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
-#include "core/CWSettingsDoneGuard.h"
+#include "ui/CWSettingsDoneGuard.h"
 
 CWVexoEngineThread::CWVexoEngineThread() = default;
 

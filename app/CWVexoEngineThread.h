@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "app/CKLFMRcvrMgrSettings.h"
 #include "app/CWVexoEngineSettings.h"
-#include "core/CWUIThread.h"
+#include "dsp/CKLFMRcvrMgrSettings.h"
+#include "ui/CWUIThread.h"
 
 class CWVexoEngine;
 

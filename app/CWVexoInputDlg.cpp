@@ -6,7 +6,6 @@
 #include "app/CWVexoGlobals.h"
 #include "core/CKError.h"
 #include "core/CKUnits.h"
-#include "core/CWUIThread.h"
 #include "iqfiles/CKIQBinFile.h"
 #include "iqfiles/CKIQTxtFile.h"
 #include "iqfiles/CKSIQFile.h"
@@ -14,6 +13,8 @@
 #include "platform/Text.h"
 #include "platform/Window.h"
 #include "resources/AppDialogs.h"
+#include "ui/CKUnitsDlgItems.h"
+#include "ui/CWUIThread.h"
 
 namespace {
 

@@ -11,11 +11,12 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
 #include "core/CKUnits.h"
-#include "core/CWUIThread.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CKUnitsDlgItems.h"
+#include "ui/CWUIThread.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "app/CWVexoModelessDlg.h"
-#include "core/CWUnitsButton.h"
 #include "resources/InstrDialogs.h"
 #include "transceiver/CKInstrADI.h"
+#include "ui/CWUnitsButton.h"
 
 struct CWVexoXcvrFamily {
     enum LOs {

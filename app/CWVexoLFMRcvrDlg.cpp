@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/CKLFMRcvrMgrSettings.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
-#include "core/CKCInterpolate.h"
 #include "core/CKError.h"
-#include "core/CWThreadMessages.h"
-#include "core/CWUIThread.h"
+#include "dsp/CKCInterpolate.h"
+#include "dsp/CKLFMRcvrMgrSettings.h"
 #include "resources/AppDialogs.h"
+#include "ui/CWThreadMessages.h"
+#include "ui/CWUIThread.h"
 
 namespace {
 const int kOversampleRates[] = {1, 2, 4, 5, 8, 10};

@@ -15,13 +15,13 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
-#include "core/CWThreadMessages.h"
-#include "core/CWUIThread.h"
 #include "platform/Display.h"
 #include "plotting/CWImageFile.h"
 #include "resources/Icons.h"
 #include "resources/MainMenu.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CWThreadMessages.h"
+#include "ui/CWUIThread.h"
 
 CWVexoMainWndw::CWVexoMainWndw(CWVexoApp* app) : m_app(app) {}
 

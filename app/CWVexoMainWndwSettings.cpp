@@ -11,10 +11,10 @@
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
-#include "core/CWThreadMessages.h"
-#include "core/CWUIThread.h"
 #include "platform/Display.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CWThreadMessages.h"
+#include "ui/CWUIThread.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "app/CWVexoEngineSettings.h"
 #include "app/CWVexoGlobals.h"
 #include "core/CKError.h"
-#include "core/CWUIThread.h"
 #include "resources/AppDialogs.h"
+#include "ui/CWUIThread.h"
 
 CWVexoRepeatDlg::CWVexoRepeatDlg() : CWVexoModelessDlg(res::RepeatTemplate(), res::kRepeatClose) {}
 

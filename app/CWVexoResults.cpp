@@ -3,8 +3,8 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
-#include "core/CWGetSetData.h"
-#include "core/CWThreadMessages.h"
+#include "ui/CWGetSetData.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/CWVexoResultsData.h"
+#include "dsp/CWVexoResultsData.h"
 
 class CWVexoResultsTable {
 public:

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/CWVexoResults.h"
-#include "core/CWUIThread.h"
 #include "resources/Icons.h"
+#include "ui/CWUIThread.h"
 
 class CWVexoResultsThread : public CWUIThread {
 public:

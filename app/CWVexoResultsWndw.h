@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/CWVexoResultsData.h"
+#include "dsp/CWVexoResultsData.h"
 #include "platform/Display.h"
 #include "platform/PixelBuffer.h"
 #include "platform/Window.h"

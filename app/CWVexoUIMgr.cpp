@@ -10,8 +10,8 @@
 #include "app/CWVexoModelessDlg.h"
 #include "app/CWVexoRepeatDlg.h"
 #include "core/CKError.h"
-#include "core/CWThreadMessages.h"
 #include "platform/Window.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/CWUIThread.h"
+#include "ui/CWUIThread.h"
 
 class CWVexoUIMgr;
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/CKArrayMath.h"
-#include "core/CKCZT.h"
-#include "core/CKCorrelate.h"
-#include "core/CKFFT.h"
+#include "dsp/CKCZT.h"
+#include "dsp/CKCorrelate.h"
+#include "dsp/CKFFT.h"
 
 namespace {
 

@@ -27,12 +27,12 @@
 #include <thread>
 #include <vector>
 
-#include "app/CWLFMRcvrMgr.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
-#include "core/CKFFT.h"
-#include "core/CKInterpFilterTaps.h"
-#include "core/CWHelperThreads.h"
+#include "dsp/CKFFT.h"
+#include "dsp/CKInterpFilterTaps.h"
+#include "dsp/CWHelperThreads.h"
+#include "dsp/CWLFMRcvrMgr.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <numbers>
 #include <vector>
 
-#include "core/CKAltTDSpgm.h"
-#include "core/CKAvgSpectrum.h"
 #include "core/CKCArrayTD.h"
-#include "core/CKCInterpolate.h"
 #include "core/CKFArrayFD.h"
+#include "dsp/CKAltTDSpgm.h"
+#include "dsp/CKAvgSpectrum.h"
+#include "dsp/CKCInterpolate.h"
 
 namespace {
 

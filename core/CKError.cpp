@@ -1,5 +1,6 @@
 #include "core/CKError.h"
 
+#include <atomic>
 #include <cstdio>
 #include <new>
 
@@ -18,6 +19,21 @@ void NoThrow(F&& f) {
     } catch (...) {
     }
 }
+
+void AppendSplit(std::vector<std::wstring>& lines, const std::wstring& text) {
+    size_t start = 0;
+    for (;;) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) {
+            lines.push_back(text.substr(start));
+            return;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::atomic<CKError::ShowHandler> g_showHandler{nullptr};
 
 }  // namespace
 
@@ -137,6 +153,51 @@ bool CKError::WriteToFile(const wchar_t* fileName) const {
         ok = (std::fclose(f) == 0) && good;
     });
     return ok;
+}
+
+std::vector<std::wstring> CKError::MessageLines(const CKError& error) {
+    std::vector<std::wstring> lines;
+    if (error.GetMessage())
+        AppendSplit(lines, error.GetMessage());
+    else
+        lines.push_back(L"No error information");
+    return lines;
+}
+
+std::vector<std::wstring> CKError::DetailLines(const CKError& error) {
+    std::vector<std::wstring> lines = MessageLines(error);
+    if (error.GetCallStack()) {
+        lines.push_back(L" ");
+        lines.push_back(L"Call stack:");
+        // Each narrow character becomes the wide character of the same value.
+        std::string stack = error.GetCallStack();
+        AppendSplit(lines, std::wstring(stack.begin(), stack.end()));
+    }
+    return lines;
+}
+
+void CKError::SetShowHandler(ShowHandler handler) {
+    g_showHandler = handler;
+}
+
+void CKError::ShowError(CKError* error) {
+    CKError* copy = nullptr;
+    try {
+        copy = error ? error->Clone() : new CKError();
+    } catch (CKError* e) {
+        delete e;  // out of memory: the dialog still shows "No error information"
+    }
+    ShowHandler handler = g_showHandler;
+    if (!handler || !handler(copy)) {
+        // No display server (a command-line tool or a test without one): the error goes to stderr.
+        CKError none;
+        std::string text;
+        for (const std::wstring& line : DetailLines(copy ? *copy : none))
+            text += plat::ToUtf8(line) + "\n";
+        std::fprintf(stderr, "An Error Occurred\n%s", text.c_str());
+        delete copy;
+    }
+    delete error;
 }
 
 void ThrowAllocationError() {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 enum CKErrorCode {
     kErrorNone = 0,
@@ -43,8 +44,19 @@ public:
     // Writes the error details file; false when the file could not be written. Never throws.
     bool WriteToFile(const wchar_t* fileName) const;
 
-    // Shows the error in the modal error dialog of the calling thread, then deletes it.
+    // Shows the error in the modal error dialog of the calling thread, then deletes it. Without a
+    // display server (or without the dialog layer in the program) the error goes to stderr.
     static void ShowError(CKError* error);
+
+    // What shows an error: the dialog layer installs one. It receives a copy of the error and owns it
+    // when it returns true; false means there is nothing to show it on, and ShowError writes to stderr.
+    using ShowHandler = bool (*)(CKError* copy);
+    static void SetShowHandler(ShowHandler handler);
+
+    // The error's text as lines: the message alone ("No error information" without one), and the
+    // message with the call stack.
+    static std::vector<std::wstring> MessageLines(const CKError& error);
+    static std::vector<std::wstring> DetailLines(const CKError& error);
 
     int GetCode() const { return m_code; }
     // Null when there is no message or call stack.

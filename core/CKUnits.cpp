@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/Dialog.h"
-
 namespace {
 
 constexpr wchar_t kMicroSign = L'\u00B5';
@@ -122,22 +120,6 @@ void WriteScaled(double value, double factor, const wchar_t* unit, wchar_t* buff
         text.Append(unit);
     }
     text.CopyTo(buffer, bufferSize);
-}
-
-// The number in the unit that suits its magnitude into one control, the unit's text into the other.
-void WriteToDlgItems(double value, int familyCode, plat::Dialog* dialog, int valueItem, int unitItem) {
-    if (dialog == nullptr)
-        return;
-    // Infinity too: the decimals rule and the unit choice are meaningless for it.
-    if (!std::isfinite(value)) {
-        dialog->SetItemText(valueItem, L"0");
-        return;
-    }
-    const int unitCode = GetAutoUnits(familyCode, value);
-    wchar_t number[kUnitTextBufferSize];
-    FormatValueInUnits(value, unitCode, number, kUnitTextBufferSize);
-    dialog->SetItemText(valueItem, number);
-    dialog->SetItemText(unitItem, GetUnitText(unitCode));
 }
 
 }  // namespace
@@ -272,16 +254,4 @@ void FormatWithEngPrefix(double x, wchar_t* buffer) {
         }
     }
     WriteScaled(x, factor, prefix, buffer, kUnitTextBufferSize);
-}
-
-void FormatTimeToDlgItem(double seconds, plat::Dialog* dialog) {
-    WriteToDlgItems(seconds, kUnitSec, dialog, kTimeValueItem, kTimeUnitItem);
-}
-
-void FormatFrequencyToDlgItem(double hz, plat::Dialog* dialog, int valueItem, int unitItem) {
-    WriteToDlgItems(hz, kUnitHz, dialog, valueItem, unitItem);
-}
-
-void FormatSampleRateToDlgItem(double samplesPerSecond, plat::Dialog* dialog, int valueItem, int unitItem) {
-    WriteToDlgItems(samplesPerSecond, kUnitSps, dialog, valueItem, unitItem);
 }

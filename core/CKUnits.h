@@ -1,12 +1,8 @@
 // Values with physical units as text: an engineering unit chosen from the magnitude and just as many
-// decimals as the value needs, written into a string or into a dialog's number and unit fields. Also
+// decimals as the value needs, written into a string. Also
 // the unit table behind the units button of the dialogs (captions, multipliers, popup commands and
 // families).
 #pragma once
-
-namespace plat {
-class Dialog;
-}
 
 // Unit codes, in families: time 1-5, frequency 6-9, two sample-rate families 10-13 and 14-17 with the same
 // captions, points 18-21.
@@ -78,15 +74,3 @@ void FormatFrequencyWithResolution(double hz, wchar_t* buffer, int bufferSize, d
 // "%.*lf %s" with the prefix "p", "n", the micro sign, "m", none (the text then ends with the blank), "k",
 // "M" or "G".
 void FormatWithEngPrefix(double x, wchar_t* buffer);
-
-// The dialog-item functions: the number into one control and its unit into another, through the
-// dialog's mirror. A value that is not finite puts "0" into the number's control and leaves the unit's
-// alone; a null dialog does nothing.
-// Time: the number into control 1003, "psec" to "sec" (micro sign for micro-seconds) into 1006.
-constexpr int kTimeValueItem = 1003;
-constexpr int kTimeUnitItem = 1006;
-void FormatTimeToDlgItem(double seconds, plat::Dialog* dialog);
-// "Hz", "kHz", "MHz" or "GHz".
-void FormatFrequencyToDlgItem(double hz, plat::Dialog* dialog, int valueItem, int unitItem);
-// "sps", "ksps", "Msps" or "Gsps".
-void FormatSampleRateToDlgItem(double samplesPerSecond, plat::Dialog* dialog, int valueItem, int unitItem);

@@ -3,10 +3,10 @@
 #include <cwchar>
 #include <new>
 
-#include "core/CWSettingsDoneGuard.h"
 #include "iqfiles/CKDataMgr.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKModFileInfo.h"
+#include "ui/CWSettingsDoneGuard.h"
 
 namespace {
 

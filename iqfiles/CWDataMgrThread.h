@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/CWUIThread.h"
+#include "ui/CWUIThread.h"
 
 class CKDataMgr;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/CKACPRMeasBands.h"
 #include "core/CKError.h"
+#include "dsp/CKACPRMeasBands.h"
 #include "plotting/CWSpectrumDlgFields.h"
 #include "plotting/CWSpectrumDlgIds.h"
 #include "plotting/CWSpectrumDlgTemplates.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/CKError.h"
-#include "core/CKPiBMeasBand.h"
+#include "dsp/CKPiBMeasBand.h"
 #include "plotting/CWSpectrumDlgFields.h"
 #include "plotting/CWSpectrumDlgIds.h"
 #include "plotting/CWSpectrumDlgTemplates.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "core/CKUnits.h"
-#include "core/CWUnitsButton.h"
 #include "platform/Dialog.h"
+#include "ui/CWUnitsButton.h"
 
 class CKPiBMeasBandList;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/CWUnitsButton.h"
 #include "platform/Dialog.h"
+#include "ui/CWUnitsButton.h"
 
 class CWPlotSADlg : public plat::Dialog {
 public:

@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/CKACPRMeasBands.h"
-#include "core/CKACPRMeasurement.h"
 #include "core/CKArrayMath.h"
-#include "core/CKAvgSpectrum.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKDArray.h"
 #include "core/CKError.h"
 #include "core/CKFArrayFD.h"
-#include "core/CKPiBMeasBand.h"
-#include "core/CKPiBMeasurement.h"
+#include "dsp/CKACPRMeasBands.h"
+#include "dsp/CKACPRMeasurement.h"
+#include "dsp/CKAvgSpectrum.h"
+#include "dsp/CKPiBMeasBand.h"
+#include "dsp/CKPiBMeasurement.h"
 #include "plotting/CWBackgroundBlockList.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWPlotCommandIds.h"

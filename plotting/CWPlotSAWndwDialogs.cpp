@@ -1,10 +1,10 @@
 // The spectrum window's dialog commands. Each dialog runs modally in the window's thread, so no queue
 // message is served while it is open.
-#include "core/CKACPRMeasBands.h"
-#include "core/CKAvgSpectrum.h"
 #include "core/CKError.h"
 #include "core/CKFArrayFD.h"
-#include "core/CKPiBMeasBand.h"
+#include "dsp/CKACPRMeasBands.h"
+#include "dsp/CKAvgSpectrum.h"
+#include "dsp/CKPiBMeasBand.h"
 #include "plotting/CWACPRDlg.h"
 #include "plotting/CWPiBDlg.h"
 #include "plotting/CWPlotSADlg.h"

@@ -8,9 +8,9 @@
 #include <limits>
 #include <utility>
 
-#include "core/CKACPRMeasBands.h"
 #include "core/CKError.h"
-#include "core/CKPiBMeasBand.h"
+#include "dsp/CKACPRMeasBands.h"
+#include "dsp/CKPiBMeasBand.h"
 #include "plotting/CWBackgroundBlockList.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWPlotSAWndw.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/CKAltTDSpgm.h"
 #include "core/CKCArrayTD.h"
+#include "dsp/CKAltTDSpgm.h"
 #include "plotting/CWBitmap.h"
 #include "plotting/CWColorMap.h"
 

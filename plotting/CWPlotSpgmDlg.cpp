@@ -5,8 +5,8 @@
 #include <cwchar>
 
 #include "core/CKError.h"
-#include "core/CKMessage.h"
 #include "core/CKUnits.h"
+#include "ui/CKMessage.h"
 
 namespace {
 

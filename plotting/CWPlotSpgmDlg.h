@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/CWUnitsButton.h"
 #include "platform/Dialog.h"
+#include "ui/CWUnitsButton.h"
 
 enum CWPlotSpgmDlgItem {
     kSpgmDlgTimeRange = 1249,

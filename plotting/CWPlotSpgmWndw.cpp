@@ -4,8 +4,8 @@
 #include <cmath>
 #include <memory>
 
-#include "core/CKDSPWindow.h"
 #include "core/CKError.h"
+#include "dsp/CKDSPWindow.h"
 #include "platform/Rect.h"
 #include "plotting/CWPlotSpgmDlg.h"
 #include "resources/SpgmCommands.h"

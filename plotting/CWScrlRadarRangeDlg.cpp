@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "core/CKError.h"
-#include "core/CKMessage.h"
+#include "ui/CKMessage.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <string>
 
-#include "core/CWUnitsButton.h"
 #include "platform/Dialog.h"
+#include "ui/CWUnitsButton.h"
 
 namespace cwspectrumdlg {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "core/CWThreadMessages.h"
+#include "ui/CWThreadMessages.h"
 
 void CWInstrIIOMultiXcvrMgr::ShowStatusText(const wchar_t* text) {
     if (!text || !*text)

@@ -6,7 +6,7 @@
 #include "core/CKCArrayTD.h"
 #include "core/CKCIArrayTD.h"
 #include "core/CKError.h"
-#include "core/CWSettingsDoneGuard.h"
+#include "ui/CWSettingsDoneGuard.h"
 
 CWInstrIIOMultiXcvrMgrThread::CWInstrIIOMultiXcvrMgrThread(int numXmtrs, int numRcvrs)
     : m_numXmtrs(numXmtrs), m_numRcvrs(numRcvrs) {}

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "core/CWUIThread.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrIIOMultiXcvrMgr.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CWUIThread.h"
 
 class CWInstrIIOMultiXcvrMgrThread : public CWUIThread {
 public:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CKLFMRcvrMgrSettings.h"
 #include "app/CWVexoEngineSettings.h"
+#include "dsp/CKLFMRcvrMgrSettings.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "tests/app/UIMgrTestSupport.h"
 

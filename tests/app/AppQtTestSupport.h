@@ -32,7 +32,6 @@
 #include "app/CWVexoUIMgr.h"
 #include "app/CWVexoUIMgrThread.h"
 #include "core/CKError.h"
-#include "core/CWUIThread.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "platform/Text.h"
 #include "platform/qt/QtDialog.h"
@@ -42,6 +41,7 @@
 #include "tests/app/WaitTestSupport.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CWUIThread.h"
 
 namespace appqttest {
 

@@ -12,8 +12,8 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
-#include "core/CWGetSetData.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "ui/CWGetSetData.h"
 
 namespace {
 

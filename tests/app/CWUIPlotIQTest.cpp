@@ -13,10 +13,10 @@
 #include "app/CWUIPlotThread.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
-#include "core/CWThreadMessages.h"
 #include "plotting/CWColors.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

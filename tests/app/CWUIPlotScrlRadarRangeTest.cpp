@@ -14,10 +14,10 @@
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
-#include "core/CWThreadMessages.h"
-#include "tests/core/ThreadSettingsSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/ui/ThreadSettingsSupport.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKComplex.h"
-#include "core/CKPiBMeasBand.h"
+#include "dsp/CKPiBMeasBand.h"
 #include "iqfiles/CKIQBinFile.h"
 #include "iqfiles/CKModFileInfo.h"
 #include "platform/Sync.h"

@@ -11,17 +11,17 @@
 
 #include "app/CWUIPlotSpectrumThread.h"
 #include "app/CWVexoMessageIds.h"
-#include "core/CKACPRMeasBands.h"
 #include "core/CKAppSettings.h"
-#include "core/CKAvgSpectrum.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
 #include "core/CKFArrayFD.h"
-#include "core/CKPiBMeasBand.h"
-#include "core/CWGetSetData.h"
-#include "core/CWThreadMessages.h"
+#include "dsp/CKACPRMeasBands.h"
+#include "dsp/CKAvgSpectrum.h"
+#include "dsp/CKPiBMeasBand.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "ui/CWGetSetData.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKCArrayTD.h"
-#include "core/CWThreadMessages.h"
-#include "tests/core/ThreadSettingsSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/ui/ThreadSettingsSupport.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

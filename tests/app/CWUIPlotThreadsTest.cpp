@@ -14,11 +14,11 @@
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
 #include "core/CKFArrayLD.h"
-#include "core/CWThreadMessages.h"
 #include "plotting/CWPlotCommandIds.h"
-#include "tests/core/ThreadSettingsSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/ui/ThreadSettingsSupport.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "app/CWVexoApp.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
-#include "core/CWThreadMessages.h"
 #include "platform/qt/QtDisplay.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

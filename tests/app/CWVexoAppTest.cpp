@@ -13,12 +13,12 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
-#include "core/CWThreadMessages.h"
-#include "core/CWUIThread.h"
 #include "resources/VersionInfo.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CWThreadMessages.h"
+#include "ui/CWUIThread.h"
 
 namespace {
 

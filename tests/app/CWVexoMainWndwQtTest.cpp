@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "app/CWVexoMainWndw.h"
-#include "core/CWThreadMessages.h"
 #include "platform/Window.h"
 #include "tests/app/AppQtTestSupport.h"
+#include "ui/CWThreadMessages.h"
 
 using namespace appqttest;
 

@@ -17,12 +17,12 @@
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoResultsTable.h"
 #include "app/CWVexoResultsThread.h"
-#include "core/CWThreadMessages.h"
 #include "platform/qt/QtChildFrame.h"
 #include "platform/qt/QtClientArea.h"
 #include "platform/qt/QtDisplay.h"
 #include "tests/app/ResultsTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/CKLFMRcvrMgrSettings.h"
 #include "app/CWVexoEngineSettings.h"
 #include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoResultsTable.h"
 #include "app/CWVexoResultsThread.h"
+#include "dsp/CKLFMRcvrMgrSettings.h"
 #include "iqfiles/CKDataMgr.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "platform/Text.h"

@@ -17,10 +17,10 @@
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoResultsTable.h"
 #include "core/CKAppSettings.h"
-#include "core/CWThreadMessages.h"
 #include "platform/Text.h"
 #include "tests/app/ResultsTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

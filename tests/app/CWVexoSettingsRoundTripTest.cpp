@@ -17,10 +17,10 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
-#include "core/CWThreadMessages.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "ui/CWThreadMessages.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
-#include "app/CWVexoResultsData.h"
+#include "dsp/CWVexoResultsData.h"
 #include "plotting/CWColors.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/app/RunTestSupport.h"

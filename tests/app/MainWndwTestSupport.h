@@ -16,11 +16,11 @@
 #include "app/CWAppSettings.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
-#include "core/CWThreadMessages.h"
 #include "platform/Sync.h"
 #include "tests/app/WaitTestSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
 #include "tests/support/platform/HeadlessDisplay.h"
+#include "ui/CWThreadMessages.h"
 
 namespace mainwndwtest {
 

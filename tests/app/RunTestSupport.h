@@ -9,14 +9,14 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
-#include "core/CWThreadMessages.h"
-#include "core/CWUIThread.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "tests/transceiver/XcvrTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CKInstrModelList.h"
 #include "transceiver/CWInstrMessageIds.h"
+#include "ui/CWThreadMessages.h"
+#include "ui/CWUIThread.h"
 
 namespace enginetest {
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "app/CKLFMRcvrMgrSettings.h"
 #include "app/CWVexoEngineSettings.h"
 #include "core/CKAppSettings.h"
+#include "dsp/CKLFMRcvrMgrSettings.h"
 #include "iqfiles/CKDataMgr.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 

@@ -17,13 +17,13 @@
 #include "app/CWVexoModelessDlg.h"
 #include "app/CWVexoUIMgr.h"
 #include "app/CWVexoUIMgrThread.h"
-#include "core/CWThreadMessages.h"
-#include "core/CWUIThread.h"
 #include "platform/MessageQueue.h"
 #include "platform/Sync.h"
 #include "resources/ErrorDialog.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
+#include "ui/CWThreadMessages.h"
+#include "ui/CWUIThread.h"
 
 namespace uimgrtest {
 

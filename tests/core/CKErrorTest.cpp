@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 TEST(CKError, CodeSelectsTableText) {
     struct Case {
@@ -118,4 +119,17 @@ TEST(CKError, WriteToFileFormat) {
 
     EXPECT_FALSE(e.WriteToFile((dir / "no such folder" / "x.txt").wstring().c_str()));
     std::filesystem::remove_all(dir);
+}
+
+TEST(CKErrorLines, MessageAndDetails) {
+    CKError twoLines("First line.\nSecond line.");
+    EXPECT_EQ(CKError::MessageLines(twoLines), (std::vector<std::wstring>{L"First line.", L"Second line."}));
+    EXPECT_EQ(CKError::DetailLines(twoLines), CKError::MessageLines(twoLines));  // no call stack
+    CKError trailing("Only line.\n", "A::f");
+    trailing.AddToCallStack("B::g");
+    EXPECT_EQ(CKError::MessageLines(trailing), (std::vector<std::wstring>{L"Only line.", L""}));
+    EXPECT_EQ(CKError::DetailLines(trailing),
+              (std::vector<std::wstring>{L"Only line.", L"", L" ", L"Call stack:", L"A::f", L"B::g", L""}));
+    CKError empty;
+    EXPECT_EQ(CKError::MessageLines(empty), (std::vector<std::wstring>{L"No error information"}));
 }

@@ -7,11 +7,11 @@
 #include <numbers>
 #include <vector>
 
-#include "core/CKACPRMeasBands.h"
-#include "core/CKAvgSpectrum.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKFArrayFD.h"
-#include "core/CKPiBMeasBand.h"
+#include "dsp/CKACPRMeasBands.h"
+#include "dsp/CKAvgSpectrum.h"
+#include "dsp/CKPiBMeasBand.h"
 #include "plotting/CWBackgroundBlockList.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWPlotSAWndw.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/CKComplex.h"
-#include "core/CKDSPWindow.h"
 #include "core/CKError.h"
+#include "dsp/CKDSPWindow.h"
 #include "plotting/CWPlotSpgmDlg.h"
 #include "resources/SpgmCommands.h"
 #include "tests/plotting/PlotTestDisplay.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/CKACPRMeasBands.h"
-#include "core/CKAvgSpectrum.h"
-#include "core/CKPiBMeasBand.h"
+#include "dsp/CKACPRMeasBands.h"
+#include "dsp/CKAvgSpectrum.h"
+#include "dsp/CKPiBMeasBand.h"
 #include "plotting/CWPlotSAWndw.h"
 #include "plotting/CWSpectrumDlgIds.h"
 #include "plotting/CWSpectrumDlgTemplates.h"

@@ -7,8 +7,8 @@ the interior, where no tap reaches past either end, is comparable. The taps are 
 table, so the fixture checks the code against the tables it uses.
 
 Usage (from the repository root):
-    python3 tools/filterdesign/make_interp_fixture.py core/CKInterpFilterTaps.cpp \
-        tests/core/CKCInterpolateFixture.h
+    python3 tools/filterdesign/make_interp_fixture.py dsp/CKInterpFilterTaps.cpp \
+        tests/dsp/CKCInterpolateFixture.h
 """
 import re
 import sys

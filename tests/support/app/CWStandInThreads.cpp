@@ -1,7 +1,7 @@
 #include "tests/support/app/CWStandInThreads.h"
 
 #include "app/CWVexoMessageIds.h"
-#include "core/CWSettingsDoneGuard.h"
+#include "ui/CWSettingsDoneGuard.h"
 
 namespace {
 

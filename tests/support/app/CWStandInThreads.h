@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CWVexoResultsData.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKFArrayLD.h"
-#include "core/CWUIThread.h"
+#include "dsp/CWVexoResultsData.h"
 #include "platform/Sync.h"
+#include "ui/CWUIThread.h"
 
 class CWStandInThread : public CWUIThread {
 public:

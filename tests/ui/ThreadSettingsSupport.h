@@ -1,0 +1,43 @@
+// Drives one thread's save or recall of settings as the main window's chain does: the message with a
+// settings object on the file, then the main window's messages pumped until the thread reports it done.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/CKAppSettings.h"
+#include "tests/support/ThreadTestSupport.h"
+#include "ui/CWThreadMessages.h"
+#include "ui/CWUIThread.h"
+
+namespace test {
+
+// Saves the thread's keys into a fresh file and returns the file's text.
+inline std::wstring SaveThreadSettings(CWUIThread& thread, const RecordingWindow& mainWindow,
+                                       const std::filesystem::path& file) {
+    CKAppSettings settings;
+    settings.SetFileName(file.wstring().c_str());
+    settings.ResetContents();
+    const int before = mainWindow.Count(kWmSaveSettingsDone);
+    thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
+    EXPECT_TRUE(PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
+    std::wifstream in(file.string());
+    std::wstringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void RecallThreadSettings(CWUIThread& thread, const RecordingWindow& mainWindow,
+                                 const std::filesystem::path& file) {
+    CKAppSettings settings;
+    settings.SetFileName(file.wstring().c_str());
+    const int before = mainWindow.Count(kWmRecallSettingsDone);
+    thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
+    EXPECT_TRUE(PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) > before; }));
+}
+
+}  // namespace test
