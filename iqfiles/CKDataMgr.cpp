@@ -6,21 +6,11 @@
 #include "core/CKAppSettings.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
-#include "iqfiles/CKADIDpgTxtFile.h"
-#include "iqfiles/CKADIVSATxtFile.h"
-#include "iqfiles/CKAgilentBinFile.h"
-#include "iqfiles/CKAgilentVSATxtFile.h"
 #include "iqfiles/CKCaptureRecord.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileUtils.h"
-#include "iqfiles/CKGenericTxtIQInputFile.h"
-#include "iqfiles/CKIQBinFile.h"
-#include "iqfiles/CKIQTxtFile.h"
+#include "iqfiles/CKIQFormatTable.h"
 #include "iqfiles/CKModFileInfo.h"
-#include "iqfiles/CKReadRSWvFile.h"
-#include "iqfiles/CKReadRSWvdhFile.h"
-#include "iqfiles/CKReadWindow.h"
-#include "iqfiles/CKSIQFile.h"
 
 namespace {
 
@@ -35,35 +25,12 @@ bool CanStoreInSettings(const std::wstring& name) {
     return CKAppSettings::CanHoldString(kKeyInputFile, name.c_str());
 }
 
-// The samples of a window of an array that holds a whole file, by the read-window rule.
-void CopyWindow(const CKCArrayTD* whole, int64_t start, int32_t count, CKCArrayTD* out) {
-    CKReadWindow plan = CKReadWindow::Plan(true, start, count, whole->GetNumPoints(), whole->GetSampleRate(),
-                                           whole->GetTimeOrigin());
-    out->Set(whole);
-    if (plan.numRead > 0)
-        out->Set(whole->GetData() + plan.first, static_cast<int>(plan.numRead), whole->GetSampleRate(),
-                 plan.timeOrigin);
-    else {
-        out->FreeData();
-        out->SetTimeOrigin(plan.timeOrigin);
-    }
-    plan.AddZeros(out, whole->GetCenterFrequency());
-}
-
 }  // namespace
 
 CKDataMgr::CKDataMgr() {
     try {
-        siqFile.reset(new CKSIQFile());
-        rsWvdhFile.reset(new CKReadRSWvdhFile());
-        rsWvFile.reset(new CKReadRSWvFile());
-        agilentBinFile.reset(new CKAgilentBinFile());
-        iqBinFile.reset(new CKIQBinFile());
-        iqTxtFile.reset(new CKIQTxtFile());
-        agilentVSATxtFile.reset(new CKAgilentVSATxtFile());
-        adiVSATxtFile.reset(new CKADIVSATxtFile());
-        adiDpgTxtFile.reset(new CKADIDpgTxtFile());
-        genericTxtFile.reset(new CKGenericTxtIQInputFile());
+        for (int kind = 0; kind < kReaderCount; ++kind)
+            readers[kind] = CKIQReader::Make(kind);
     } catch (CKError* e) {
         e->AddToCallStack("CKDataMgr::CKDataMgr");
         CKError::ShowError(e);
@@ -99,83 +66,21 @@ void CKDataMgr::SetTxtFileType(int type) {
         txtFileType = type;
 }
 
-void CKDataMgr::GiveNameToReader() {
-    const wchar_t* name = GetFileName();
-    switch (fileType) {
-        case kFileTypeSIQ:
-            Reader(siqFile).SetFileName(name);
-            break;
-        case kFileTypeRSWvdh:
-            Reader(rsWvdhFile).SetFileName(name);
-            break;
-        case kFileTypeIQTxt:
-            Reader(iqTxtFile).SetFileName(name);
-            break;
-        case kFileTypeIQBin:
-            Reader(iqBinFile).SetFileName(name);
-            break;
-        case kFileTypeAgilentBin:
-            Reader(agilentBinFile).SetFileName(name);
-            break;
-        case kFileTypeAgilentVSATxt:
-            Reader(agilentVSATxtFile).SetFileName(name);
-            break;
-        case kFileTypeADIVSATxt:
-        case kFileTypeADIVSATxtUsec:
-            Reader(adiVSATxtFile).SetFileName(name);
-            break;
-        case kFileTypeGenericIQTxt:
-        case kFileTypeGenericIQCsv:
-        case kFileTypeGenericTimeIQTxt:
-        case kFileTypeGenericTimeIQCsv:
-            Reader(genericTxtFile).SetFileName(name);
-            break;
-        case kFileTypeRSWv:
-            Reader(rsWvFile).SetFileName(name);
-            break;
-        case kFileTypeADIDpgTxtInterleaved:
-        case kFileTypeADIDpgTxtBlocks:
-            Reader(adiDpgTxtFile).SetFileName(name);
-            break;
-        default:
-            break;
-    }
+CKIQReader& CKDataMgr::Reader(const CKIQFormat& format) {
+    if (!readers[format.reader])
+        throw new CKError(kErrorAllocation);
+    return *readers[format.reader];
 }
 
-void CKDataMgr::SetUpTextReader(int type) {
-    switch (type) {
-        case kFileTypeGenericIQTxt:
-        case kFileTypeGenericIQCsv: {
-            CKGenericTxtIQInputFile& reader = Reader(genericTxtFile);
-            reader.SetLayout(CKGenericTxtIQInputFile::kLayoutIQ);
-            reader.SetFileSampleRate(txtFileSampleRate);
-            reader.SetFileCenterFrequency(txtFileCenterFreq);
-            break;
-        }
-        case kFileTypeGenericTimeIQTxt:
-        case kFileTypeGenericTimeIQCsv: {
-            CKGenericTxtIQInputFile& reader = Reader(genericTxtFile);
-            reader.SetLayout(CKGenericTxtIQInputFile::kLayoutTimeIQ);
-            reader.SetFileCenterFrequency(txtFileCenterFreq);
-            break;
-        }
-        case kFileTypeADIDpgTxtInterleaved:
-        case kFileTypeADIDpgTxtBlocks: {
-            CKADIDpgTxtFile& reader = Reader(adiDpgTxtFile);
-            reader.SetFileSampleRate(txtFileSampleRate);
-            reader.SetFileCenterFrequency(txtFileCenterFreq);
-            reader.SetLayout(type == kFileTypeADIDpgTxtInterleaved ? CKADIDpgTxtFile::kLayoutInterleaved
-                                                                   : CKADIDpgTxtFile::kLayoutBlocks);
-            reader.SetScale(1.0f);
-            break;
-        }
-        case kFileTypeADIVSATxt:
-        case kFileTypeADIVSATxtUsec:
-            Reader(adiVSATxtFile).SetTimeStepMultiplier(type == kFileTypeADIVSATxt ? 1.0 : 1e6);
-            break;
-        default:
-            break;
-    }
+CKIQReader& CKDataMgr::SetUpReader(const CKIQFormat& format) {
+    CKIQReader& reader = Reader(format);
+    reader.SetUp(format, txtFileSampleRate, txtFileCenterFreq);
+    return reader;
+}
+
+void CKDataMgr::GiveNameToReader() {
+    if (const CKIQFormat* format = CKIQFormatTable::Find(fileType))
+        Reader(*format).SetFileName(GetFileName());
 }
 
 void CKDataMgr::HandleNewFile() {
@@ -188,15 +93,16 @@ void CKDataMgr::HandleNewFile() {
     }
 }
 
-int CKDataMgr::CurrentFileType(const char* unsupportedText) {
+const CKIQFormat& CKDataMgr::CurrentFormat(const char* unsupportedText) {
     if (fileType == kFileTypeNone) {
         fileType = CKFileType::Classify(GetFileName(), txtFileType);
         // The reader was told nothing while the name had no type.
         GiveNameToReader();
     }
-    if (fileType == kFileTypeNone)
+    const CKIQFormat* format = CKIQFormatTable::Find(fileType);
+    if (!format)
         throw new CKError(unsupportedText);
-    return fileType;
+    return *format;
 }
 
 CKFileInfo* CKDataMgr::GetFileInfo() {
@@ -205,23 +111,12 @@ CKFileInfo* CKDataMgr::GetFileInfo() {
         if (!fileName)
             throw new CKError("No input file selected.");
         info = new CKFileInfo();
-        int type = CurrentFileType("Unsupported input file type.");
-        DescribeFile(type, info);
-        switch (type) {
-            case kFileTypeGenericIQTxt:
-            case kFileTypeGenericIQCsv:
-            case kFileTypeADIDpgTxtInterleaved:
-            case kFileTypeADIDpgTxtBlocks:
-                info->sampleRate = txtFileSampleRate;
-                info->centerFrequency = txtFileCenterFreq;
-                break;
-            case kFileTypeGenericTimeIQTxt:
-            case kFileTypeGenericTimeIQCsv:
-                info->centerFrequency = txtFileCenterFreq;
-                break;
-            default:
-                break;
-        }
+        const CKIQFormat& format = CurrentFormat("Unsupported input file type.");
+        SetUpReader(format).GetFileInfo(info);
+        if (!format.givesSampleRate)
+            info->sampleRate = txtFileSampleRate;
+        if (!format.givesCenterFrequency)
+            info->centerFrequency = txtFileCenterFreq;
         return info;
     } catch (CKError* e) {
         delete info;
@@ -233,59 +128,16 @@ CKFileInfo* CKDataMgr::GetFileInfo() {
     }
 }
 
-void CKDataMgr::DescribeFile(int type, CKFileInfo* info) {
-    SetUpTextReader(type);
-    switch (type) {
-        case kFileTypeSIQ:
-            Reader(siqFile).GetFileInfo(info);
-            break;
-        case kFileTypeRSWvdh:
-            Reader(rsWvdhFile).GetFileInfo(info);
-            break;
-        case kFileTypeIQTxt:
-            Reader(iqTxtFile).GetFileInfo(iqTxtFile->GetNarrowName(), info);
-            break;
-        case kFileTypeIQBin:
-            Reader(iqBinFile).GetFileInfo(iqBinFile->GetNarrowName(), info);
-            break;
-        case kFileTypeAgilentBin:
-            Reader(agilentBinFile).GetFileInfo(info);
-            break;
-        case kFileTypeAgilentVSATxt:
-            Reader(agilentVSATxtFile).GetFileInfo(agilentVSATxtFile->GetNarrowName(), info);
-            break;
-        case kFileTypeADIVSATxt:
-        case kFileTypeADIVSATxtUsec:
-            Reader(adiVSATxtFile).GetFileInfo(adiVSATxtFile->GetNarrowName(), info);
-            break;
-        case kFileTypeGenericIQTxt:
-        case kFileTypeGenericIQCsv:
-        case kFileTypeGenericTimeIQTxt:
-        case kFileTypeGenericTimeIQCsv:
-            Reader(genericTxtFile).GetFileInfo(info);
-            break;
-        case kFileTypeRSWv:
-            Reader(rsWvFile).GetFileInfo(info);
-            break;
-        case kFileTypeADIDpgTxtInterleaved:
-        case kFileTypeADIDpgTxtBlocks:
-            Reader(adiDpgTxtFile).GetFileInfo(info);
-            break;
-        default:
-            throw new CKError("Unsupported input file type.");
-    }
-}
-
 CKModFileInfo* CKDataMgr::GetModFileInfo() {
     CKModFileInfo* record = nullptr;
     try {
         if (!fileName)
             throw new CKError("No input file selected.");
         record = new CKModFileInfo();
-        int type = CurrentFileType("Unsupported input file type.");
+        const CKIQFormat& format = CurrentFormat("Unsupported input file type.");
         // The reader hands out its record only while its description of the current file holds.
-        if (type == kFileTypeIQBin)
-            record->Set(&Reader(iqBinFile).GetModFileInfo());
+        if (format.givesModRecord)
+            record->Set(Reader(format).GetModFileInfo());
         return record;
     } catch (CKError* e) {
         delete record;
@@ -319,8 +171,7 @@ void CKDataMgr::ReadFileData(CKCaptureRecord* record) {
         if (!fileName)
             throw new CKError("No input file selected.");
         // A name that had no type is classified again, so a read never answers with stale data.
-        int type = CurrentFileType("Unsupported input file type.");
-        ReadWithReader(type, record);
+        ReadWithReader(CurrentFormat("Unsupported input file type."), record);
         record->intData->FreeData();
     } catch (CKError* e) {
         e->AddToCallStack("CKDataMgr::ReadFileData");
@@ -330,134 +181,21 @@ void CKDataMgr::ReadFileData(CKCaptureRecord* record) {
     }
 }
 
-namespace {
-
-// Sets the window of a reader that honours it.
-template <typename ReaderT>
-void SetWindow(ReaderT* reader, const CKCaptureRecord* record) {
-    reader->windowed = record->windowed;
-    reader->start = record->start;
-    reader->count = record->count;
-}
-
-// The whole-file readers return every sample: a windowed request still gets exactly its window.
-void CopyResult(const CKCArrayTD* whole, const CKCaptureRecord* record, CKCArrayTD* data) {
-    if (record->windowed)
-        CopyWindow(whole, record->start, record->count, data);
-    else
-        data->Set(whole);
-}
-
-// The results that a reader reports about its file.
-template <typename ReaderT>
-void TakeResults(ReaderT& reader, CKCaptureRecord* record) {
+void CKDataMgr::ReadWithReader(const CKIQFormat& format, CKCaptureRecord* record) {
+    CKIQReader& reader = SetUpReader(format);
+    reader.Read(record->windowed, record->start, record->count, record->data);
+    if (format.givesStartTime)
+        record->data->startTime = reader.GetResult()->startTime;
     record->fileNumSamples = reader.GetFileNumSamples();
-    record->sampleRate = reader.GetSampleRate();
-    record->centerFrequency = reader.GetCenterFrequency();
-}
-
-// A windowed reader with a wall-clock time: read, copy the samples and the time of the first sample.
-template <typename ReaderT>
-void ReadTimed(ReaderT& reader, CKCaptureRecord* record) {
-    SetWindow(&reader, record);
-    reader.ReadData();
-    record->data->Set(reader.GetResult());
-    record->data->startTime = reader.GetResult()->startTime;
-    TakeResults(reader, record);
-}
-
-}  // namespace
-
-void CKDataMgr::ReadWithReader(int type, CKCaptureRecord* record) {
-    CKCArrayTD* data = record->data;
-    SetUpTextReader(type);
-    switch (type) {
-        case kFileTypeSIQ:
-            ReadTimed(Reader(siqFile), record);
-            break;
-        case kFileTypeRSWvdh:
-            ReadTimed(Reader(rsWvdhFile), record);
-            break;
-        case kFileTypeRSWv:
-            ReadTimed(Reader(rsWvFile), record);
-            break;
-        case kFileTypeIQTxt: {
-            CKIQTxtFile& reader = Reader(iqTxtFile);
-            SetWindow(&reader, record);
-            reader.ReadFromFile();
-            data->Set(reader.GetResult());
-            TakeResults(reader, record);
-            break;
-        }
-        case kFileTypeIQBin: {
-            CKIQBinFile& reader = Reader(iqBinFile);
-            SetWindow(&reader, record);
-            reader.ReadFromFile();
-            data->Set(reader.GetResult());
-            TakeResults(reader, record);
-            break;
-        }
-        case kFileTypeAgilentBin: {
-            CKAgilentBinFile& reader = Reader(agilentBinFile);
-            SetWindow(&reader, record);
-            reader.ReadData();
-            data->Set(reader.GetResult());
-            TakeResults(reader, record);
-            break;
-        }
-        case kFileTypeAgilentVSATxt: {
-            CKAgilentVSATxtFile& reader = Reader(agilentVSATxtFile);
-            reader.ReadData();
-            CopyResult(reader.GetResult(), record, data);
-            TakeResults(reader, record);
-            break;
-        }
-        case kFileTypeADIVSATxt:
-        case kFileTypeADIVSATxtUsec: {
-            CKADIVSATxtFile& reader = Reader(adiVSATxtFile);
-            reader.ReadData();
-            CopyResult(reader.GetResult(), record, data);
-            TakeResults(reader, record);
-            break;
-        }
-        case kFileTypeGenericIQTxt:
-        case kFileTypeGenericIQCsv:
-        case kFileTypeGenericTimeIQTxt:
-        case kFileTypeGenericTimeIQCsv: {
-            CKGenericTxtIQInputFile& reader = Reader(genericTxtFile);
-            SetWindow(&reader, record);
-            reader.ReadData();
-            data->Set(&reader);
-            record->fileNumSamples = reader.GetFileNumSamples();
-            bool timeColumn = type == kFileTypeGenericTimeIQTxt || type == kFileTypeGenericTimeIQCsv;
-            record->sampleRate = timeColumn ? reader.GetFileSampleRate() : txtFileSampleRate;
-            record->centerFrequency = txtFileCenterFreq;
-            break;
-        }
-        case kFileTypeADIDpgTxtInterleaved:
-        case kFileTypeADIDpgTxtBlocks: {
-            CKADIDpgTxtFile& reader = Reader(adiDpgTxtFile);
-            reader.ReadData();
-            CopyResult(reader.GetResult(), record, data);
-            record->fileNumSamples = reader.GetFileNumSamples();
-            record->sampleRate = txtFileSampleRate;
-            record->centerFrequency = txtFileCenterFreq;
-            break;
-        }
-        default:
-            throw new CKError("Unsupported input file type.");
-    }
+    record->sampleRate = format.givesSampleRate ? reader.GetSampleRate() : txtFileSampleRate;
+    record->centerFrequency = format.givesCenterFrequency ? reader.GetCenterFrequency() : txtFileCenterFreq;
 }
 
 void CKDataMgr::OpenDataFile() {
     try {
-        int type = CurrentFileType("Unsupported file type.");
-        if (type == kFileTypeSIQ) {
-            CKSIQFile& reader = Reader(siqFile);
-            reader.SetFileName(GetFileName());
-            reader.OpenDataFile();
-        } else if (type == kFileTypeRSWvdh) {
-            CKReadRSWvdhFile& reader = Reader(rsWvdhFile);
+        const CKIQFormat& format = CurrentFormat("Unsupported file type.");
+        if (format.streamed) {
+            CKIQReader& reader = Reader(format);
             reader.SetFileName(GetFileName());
             reader.OpenDataFile();
         }
@@ -468,10 +206,10 @@ void CKDataMgr::OpenDataFile() {
 }
 
 void CKDataMgr::CloseDataFile() {
-    if (siqFile)
-        siqFile->CloseDataFile();
-    if (rsWvdhFile)
-        rsWvdhFile->CloseDataFile();
+    for (const std::unique_ptr<CKIQReader>& reader : readers) {
+        if (reader)
+            reader->CloseDataFile();
+    }
 }
 
 void CKDataMgr::SaveSettings(CKAppSettings* settings) {

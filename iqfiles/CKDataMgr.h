@@ -8,23 +8,14 @@
 #include <optional>
 #include <string>
 
-#include "core/CKError.h"
 #include "iqfiles/CKFileType.h"
+#include "iqfiles/CKIQReader.h"
 
 class CKAppSettings;
 class CKCaptureRecord;
 class CKFileInfo;
 class CKModFileInfo;
-class CKSIQFile;
-class CKReadRSWvdhFile;
-class CKReadRSWvFile;
-class CKAgilentBinFile;
-class CKIQBinFile;
-class CKIQTxtFile;
-class CKAgilentVSATxtFile;
-class CKADIVSATxtFile;
-class CKADIDpgTxtFile;
-class CKGenericTxtIQInputFile;
+struct CKIQFormat;
 
 class CKDataMgr {
 public:
@@ -70,35 +61,21 @@ public:
     void SetTxtFileCenterFreq(double hz) { txtFileCenterFreq = hz; }
 
 private:
-    // The reader of a type; a reader that could not be built raises "Error allocating memory.".
-    template <typename ReaderPtr>
-    static auto& Reader(const ReaderPtr& reader) {
-        if (!reader)
-            throw new CKError(kErrorAllocation);
-        return *reader;
-    }
+    // The reader of a format; a reader that could not be built raises "Error allocating memory.".
+    CKIQReader& Reader(const CKIQFormat& format);
+    // The reader, given what its format takes from the text-file settings.
+    CKIQReader& SetUpReader(const CKIQFormat& format);
     // Gives the current name to the reader of the current file type.
     void GiveNameToReader();
-    // The file type of the current name, classified again when it is 0; raises unsupportedText for 0.
-    int CurrentFileType(const char* unsupportedText);
-    void DescribeFile(int type, CKFileInfo* info);
-    void ReadWithReader(int type, CKCaptureRecord* record);
-    // Hands the text-file settings and the layout of the type to the DPG and generic readers.
-    void SetUpTextReader(int type);
+    // The format of the current name, classified again when the file type is 0; raises unsupportedText
+    // for 0.
+    const CKIQFormat& CurrentFormat(const char* unsupportedText);
+    void ReadWithReader(const CKIQFormat& format, CKCaptureRecord* record);
 
     double txtFileSampleRate = 0.0;
     double txtFileCenterFreq = 0.0;
     int fileType = kFileTypeNone;
     int txtFileType = kFileTypeADIVSATxt;
     std::optional<std::wstring> fileName;
-    std::unique_ptr<CKSIQFile> siqFile;
-    std::unique_ptr<CKReadRSWvdhFile> rsWvdhFile;
-    std::unique_ptr<CKReadRSWvFile> rsWvFile;
-    std::unique_ptr<CKAgilentBinFile> agilentBinFile;
-    std::unique_ptr<CKIQBinFile> iqBinFile;
-    std::unique_ptr<CKIQTxtFile> iqTxtFile;
-    std::unique_ptr<CKAgilentVSATxtFile> agilentVSATxtFile;
-    std::unique_ptr<CKADIVSATxtFile> adiVSATxtFile;
-    std::unique_ptr<CKADIDpgTxtFile> adiDpgTxtFile;
-    std::unique_ptr<CKGenericTxtIQInputFile> genericTxtFile;
+    std::unique_ptr<CKIQReader> readers[kReaderCount];  // by CKIQReaderKind
 };

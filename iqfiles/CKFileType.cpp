@@ -4,6 +4,7 @@
 #include <string>
 
 #include "iqfiles/CKFileUtils.h"
+#include "iqfiles/CKIQFormatTable.h"
 
 bool CKFileType::NameHasMarker(const wchar_t* name, const char* marker) {
     if (!name || !*name || !marker || !*marker)
@@ -31,41 +32,21 @@ bool CKFileType::NameHasMarker(const wchar_t* name, const char* marker) {
 int CKFileType::Classify(const wchar_t* name, int txtFileType) {
     if (!name || !*name)
         return kFileTypeNone;
-    if (NameHasMarker(name, ".SIQH") || NameHasMarker(name, ".SIQD"))
-        return kFileTypeSIQ;
-    if (NameHasMarker(name, ".WVH") || NameHasMarker(name, ".WVD"))
-        return kFileTypeRSWvdh;
-    if (NameHasMarker(name, ".WV"))
-        return kFileTypeRSWv;
-    if (NameHasMarker(name, ".BIN"))
-        return kFileTypeAgilentBin;
-    if (NameHasMarker(name, ".IQTXT"))
-        return kFileTypeIQTxt;
-    if (NameHasMarker(name, ".IQBIN"))
-        return kFileTypeIQBin;
-    if (NameHasMarker(name, ".TXT")) {
-        switch (txtFileType) {
-            case kFileTypeAgilentVSATxt:
-            case kFileTypeADIVSATxt:
-            case kFileTypeADIVSATxtUsec:
-            case kFileTypeGenericIQTxt:
-            case kFileTypeGenericTimeIQTxt:
-            case kFileTypeADIDpgTxtInterleaved:
-            case kFileTypeADIDpgTxtBlocks:
-                return txtFileType;
-            default:
-                return kFileTypeNone;
-        }
-    }
-    if (NameHasMarker(name, ".CSV")) {
-        if (txtFileType == kFileTypeGenericIQCsv || txtFileType == kFileTypeGenericTimeIQCsv)
-            return txtFileType;
-        return kFileTypeNone;
+    for (const CKIQFormat& format : CKIQFormatTable::Rows()) {
+        if (!CKIQFormatTable::NameHasMarker(name, format))
+            continue;
+        if (!format.byTextType)
+            return format.type;
+        // The first text marker the name holds decides: the chosen text type must be one of its types.
+        const CKIQFormat* chosen = CKIQFormatTable::Find(txtFileType);
+        bool sameMarker =
+            chosen && chosen->byTextType && std::strcmp(chosen->markers[0], format.markers[0]) == 0;
+        return sameMarker ? txtFileType : kFileTypeNone;
     }
     return kFileTypeNone;
 }
 
 bool CKFileType::IsValidTxtFileType(int txtFileType) {
-    return txtFileType >= kFileTypeAgilentVSATxt && txtFileType <= kFileTypeADIDpgTxtBlocks &&
-           txtFileType != kFileTypeRSWv;
+    const CKIQFormat* format = CKIQFormatTable::Find(txtFileType);
+    return format && format->byTextType;
 }

@@ -29,11 +29,11 @@ public:
     // ".IQBIN"). A null or empty name holds no marker. Never throws.
     static bool NameHasMarker(const wchar_t* name, const char* marker);
 
-    // The file type code of a name, trying in this order: ".SIQH"/".SIQD" 5; ".WVH"/".WVD" 6; ".WV" 16;
-    // ".BIN" 9; ".IQTXT" 7; ".IQBIN" 8; ".TXT" the text type when it is a .txt type, else 0; ".CSV" the
-    // text type when it is a .csv type, else 0; otherwise 0. Never throws.
+    // The file type code of a name, by the rows of CKIQFormatTable in their order: ".SIQH"/".SIQD" 5;
+    // ".WVH"/".WVD" 6; ".WV" 16; ".BIN" 9; ".IQTXT" 7; ".IQBIN" 8; ".TXT" the text type when it is a .txt
+    // type, else 0; ".CSV" the text type when it is a .csv type, else 0; otherwise 0. Never throws.
     static int Classify(const wchar_t* name, int txtFileType);
 
-    // The text types a settings file or a set may choose: 10 to 19 but 16.
+    // The text types a settings file or a set may choose (the table's text rows): 10 to 19 but 16.
     static bool IsValidTxtFileType(int txtFileType);
 };
