@@ -8,10 +8,8 @@
 #include "core/CKError.h"
 #include "core/CKFArray.h"
 #include "core/CKUnits.h"
-#include "iqfiles/CKADIVSATxtFile.h"
 #include "iqfiles/CKFileType.h"
-#include "iqfiles/CKIQBinFile.h"
-#include "iqfiles/CKIQTxtFile.h"
+#include "iqfiles/CKIQFormatTable.h"
 #include "plotting/CWPlotCTDSaveFileDlg.h"
 #include "plotting/CWPlotCommandIds.h"
 #include "resources/PlotCommands.h"
@@ -160,22 +158,15 @@ void CWPlotCorrWndw::SaveCorrCoeffToFile(const wchar_t* path) {
             return;
         if (!path)
             throw new CKError("Null pointer to file name.");
-        if (CKFileType::NameHasMarker(path, ".IQBIN")) {
-            CKIQBinFile file;
-            file.SetFileName(path);
-            file.WriteToFile(input.get());
-        } else if (CKFileType::NameHasMarker(path, ".IQTXT")) {
-            CKIQTxtFile file;
-            file.SetFileName(path);
-            file.WriteToFile(input.get());
-        } else if (CKFileType::NameHasMarker(path, ".TXT")) {
-            // The dialog offers .txt: written as ADI VSA text, as the waveform window does.
-            CKADIVSATxtFile file;
-            file.SetFileName(path);
-            file.WriteToFile(input.get());
-        } else {
-            throw new CKError("Unsupported file type.");
+        // The dialog offers .txt too: written as ADI VSA text, as the waveform window does.
+        for (int type : {kFileTypeIQBin, kFileTypeIQTxt, kFileTypeADIVSATxt}) {
+            const CKIQFormat* format = CKIQFormatTable::Find(type);
+            if (CKIQFormatTable::NameHasMarker(path, *format)) {
+                format->write(path, input.get());
+                return;
+            }
         }
+        throw new CKError("Unsupported file type.");
     } catch (CKError* e) {
         e->AddToCallStack("CWPlotCorrWndw::SaveCorrCoeffToFile");
         throw;
