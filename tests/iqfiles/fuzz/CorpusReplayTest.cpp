@@ -1,5 +1,5 @@
-// Replays the committed seed corpus of every fuzz harness: each file must be read or refused with a
-// CKError (which the harness swallows), never crash or throw anything else.
+// Replays the committed seed corpus of every reader's fuzz harness: each file must be read or refused with
+// a CKError (which the harness swallows), never crash or throw anything else.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,12 +7,14 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/iqfiles/fuzz/FuzzTarget.h"
+#include "iqfiles/CKIQReader.h"
+#include "tests/iqfiles/fuzz/FuzzIQFile.h"
 
 TEST(IQFuzzCorpus, EveryHarnessReadsItsWholeCorpus) {
-    ASSERT_FALSE(iqfuzz::Targets().empty());
-    for (const iqfuzz::Target& target : iqfuzz::Targets()) {
-        std::filesystem::path folder = std::filesystem::path(VEXO_FUZZ_CORPUS_DIR) / target.name;
+    ASSERT_GT(kReaderCount, 0);
+    for (int kind = 0; kind < kReaderCount; ++kind) {
+        const char* name = CKIQReader::Name(kind);
+        std::filesystem::path folder = std::filesystem::path(VEXO_FUZZ_CORPUS_DIR) / name;
         ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
         int files = 0;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -22,9 +24,9 @@ TEST(IQFuzzCorpus, EveryHarnessReadsItsWholeCorpus) {
             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                        std::istreambuf_iterator<char>());
             SCOPED_TRACE(entry.path().string());
-            EXPECT_EQ(target.function(bytes.data(), bytes.size()), 0);
+            EXPECT_EQ(iqfuzz::FuzzReader(kind, bytes.data(), bytes.size()), 0);
             ++files;
         }
-        EXPECT_GT(files, 0) << target.name;
+        EXPECT_GT(files, 0) << name;
     }
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the recording harnesses (SIQ, R&S, Agilent, ADI and generic text readers),
 byte by byte with struct (little-endian), independently of the readers and writers under test. A pair's
-input starts with one byte that gives the header's share of the rest (see RecordingFuzzInput.h). Run from
+input starts with one byte that gives the header's share of the rest (see FuzzInput.h). Run from
 this folder; the output is committed."""
 import os
 import struct

@@ -1,0 +1,18 @@
+// The one fuzz harness of the IQ file readers. Built with VEXO_FUZZ_READER naming a reader (the reader's
+// class name without "CK", as CKIQReader::Name gives it) it is that reader's libFuzzer entry; otherwise the
+// corpus replay test calls it for every reader, with every file of corpus/<reader>/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace iqfuzz {
+
+// Feeds one input to the reader of the kind, once for every row of the format table it serves (its
+// layouts and time steps), as the data manager drives it: the input becomes the file, or the header and
+// data files, of the row's names; the reader is named, set up and asked to describe the file, then to
+// read it whole and by windows that cross both ends of the file and of the int64 range. A CKError passes
+// silently; anything else escapes. Returns 0.
+int FuzzReader(int kind, const uint8_t* data, size_t size);
+
+}  // namespace iqfuzz
