@@ -87,13 +87,7 @@ void CKADIDpgTxtFile::GetFileInfo(CKFileInfo* info) {
             throw new CKError("Null pointer to file info.");
         if (!infoValid)
             ReadFileParams();
-        info->complexData = true;
-        info->floatSamples = true;
-        info->numSamples = fileNumSamples;
-        info->dataScale = 1.0f;
-        info->sampleRate = sampleRate;
-        info->centerFrequency = centerFrequency;
-        info->span = span;
+        info->SetSamples(true, fileNumSamples, 1.0f, sampleRate, centerFrequency, span);
     } catch (CKError* e) {
         e->AddToCallStack("CKADIDpgTxtFile::GetFileInfo");
         throw;

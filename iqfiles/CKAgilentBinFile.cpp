@@ -21,13 +21,7 @@ CKAgilentBinFile::~CKAgilentBinFile() = default;
 
 void CKAgilentBinFile::SetFileName(const wchar_t* name) {
     try {
-        baseName.clear();
-        if (!name)
-            throw new CKError("Null pointer to file name.");
-        std::wstring base(name);
-        CKFileUtils::CheckNameLength(base);
-        MakeBaseFileName(&base);
-        baseName = base;
+        ckiqio::TakeBaseName(name, &baseName, MakeBaseFileName);
     } catch (CKError* e) {
         e->AddToCallStack("CKAgilentBinFile::SetFileName");
         throw;
@@ -95,16 +89,9 @@ void CKAgilentBinFile::GetFileInfo(CKFileInfo* info) {
             throw new CKError("Null pointer to file info.");
         ReadHeader();
         ReadNumDataPoints();
-        info->complexData = true;
-        info->floatSamples = false;
-        info->numSamples = fileNumSamples;
-        info->dataScale = dataScale;
-        info->sampleRate = sampleRate;
-        info->centerFrequency = centerFrequency;
-        info->span = span;
+        info->SetSamples(false, fileNumSamples, dataScale, sampleRate, centerFrequency, span);
         info->timeOrigin = timeOrigin;
-        info->startTime = CKDateTime();
-        info->startTimeCopy = CKDateTime();
+        info->SetStartTime(CKDateTime());
     } catch (CKError* e) {
         e->AddToCallStack("CKAgilentBinFile::GetFileInfo");
         throw;
@@ -134,9 +121,7 @@ void CKAgilentBinFile::ReadData() {
             buffers.Read(stream, static_cast<int>(plan.numRead), dataScale, result.get(), sampleRate,
                          plan.timeOrigin, "Error reading data from Agilent bin data file.");
         } else {
-            result->FreeData();
-            result->SetSampleRate(sampleRate);
-            result->SetTimeOrigin(plan.timeOrigin);
+            plan.SetEmpty(result.get(), sampleRate);
         }
         plan.AddZeros(result.get(), centerFrequency);
     } catch (CKError* e) {

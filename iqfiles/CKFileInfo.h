@@ -23,4 +23,20 @@ public:
 
     // Back to the state a caller hands to a reader.
     void Reset() { *this = CKFileInfo(); }
+
+    // The fields every reader fills: I/Q pairs of float or 16-bit integer samples.
+    void SetSamples(bool isFloat, int64_t count, float scale, double rate, double center, double spanHz) {
+        complexData = true;
+        floatSamples = isFloat;
+        numSamples = count;
+        dataScale = scale;
+        sampleRate = rate;
+        centerFrequency = center;
+        span = spanHz;
+    }
+    // The wall-clock time of the first sample, in both of its fields.
+    void SetStartTime(const CKDateTime& time) {
+        startTime = time;
+        startTimeCopy = time;
+    }
 };

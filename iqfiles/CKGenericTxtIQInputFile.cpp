@@ -83,13 +83,7 @@ void CKGenericTxtIQInputFile::GetFileInfo(CKFileInfo* info) {
             throw new CKError("Null pointer to file info.");
         if (!infoValid)
             ReadFileParams();
-        info->complexData = true;
-        info->floatSamples = true;
-        info->numSamples = fileNumSamples;
-        info->dataScale = 1.0f;
-        info->sampleRate = fileSampleRate;
-        info->centerFrequency = fileCenterFrequency;
-        info->span = span;
+        info->SetSamples(true, fileNumSamples, 1.0f, fileSampleRate, fileCenterFrequency, span);
     } catch (CKError* e) {
         e->AddToCallStack("CKGenericTxtIQInputFile::GetFileInfo");
         throw;

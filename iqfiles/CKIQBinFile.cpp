@@ -87,16 +87,10 @@ void CKIQBinFile::GetFileInfo(const char* name, CKFileInfo* info) {
         if (!(header.sampleRate > 0.0) || !std::isfinite(header.sampleRate))
             throw new CKError("Invalid sample rate for an IQ binary file.");
 
-        info->complexData = true;
-        info->floatSamples = true;
-        info->numSamples = header.numSamples;
-        info->dataScale = 1.0f;
-        info->sampleRate = header.sampleRate;
-        info->centerFrequency = header.centerFrequency;
-        info->span = header.sampleRate;
+        info->SetSamples(true, header.numSamples, 1.0f, header.sampleRate, header.centerFrequency,
+                         header.sampleRate);
         info->timeOrigin = 0.0;
-        info->startTime = CKDateTime();
-        info->startTimeCopy = CKDateTime();
+        info->SetStartTime(CKDateTime());
 
         fileNumSamples = header.numSamples;
         sampleRate = header.sampleRate;

@@ -142,16 +142,9 @@ void CKIQTxtFile::GetFileInfo(const char* name, CKFileInfo* info) {
         if (!info)
             throw new CKError("Null pointer to file info.");
         ReadFileParams(name);
-        info->complexData = true;
-        info->floatSamples = true;
-        info->numSamples = fileNumSamples;
-        info->dataScale = 1.0f;
-        info->sampleRate = sampleRate;
-        info->centerFrequency = centerFrequency;
-        info->span = sampleRate;
+        info->SetSamples(true, fileNumSamples, 1.0f, sampleRate, centerFrequency, sampleRate);
         info->timeOrigin = 0.0;
-        info->startTime = CKDateTime();
-        info->startTimeCopy = CKDateTime();
+        info->SetStartTime(CKDateTime());
     } catch (CKError* e) {
         e->AddToCallStack("CKIQTxtFile::GetFileInfo");
         throw;
@@ -196,9 +189,7 @@ void CKIQTxtFile::ReadFromFile() {
             file.Close();
             result->Set(samples.get(), n, sampleRate, plan.timeOrigin);
         } else {
-            result->FreeData();
-            result->SetSampleRate(sampleRate);
-            result->SetTimeOrigin(plan.timeOrigin);
+            plan.SetEmpty(result.get(), sampleRate);
         }
         plan.AddZeros(result.get(), centerFrequency);
     } catch (CKError* e) {

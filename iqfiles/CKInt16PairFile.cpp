@@ -51,13 +51,7 @@ void CKInt16PairFile::MakeDataName(std::wstring* name, const Format& format) {
 
 void CKInt16PairFile::SetFileName(const wchar_t* name) {
     try {
-        baseName.clear();
-        if (!name)
-            throw new CKError("Null pointer to file name.");
-        std::wstring base(name);
-        CKFileUtils::CheckNameLength(base);
-        MakeBaseName(&base, format);
-        baseName = base;
+        ckiqio::TakeBaseName(name, &baseName, [this](std::wstring* base) { MakeBaseName(base, format); });
     } catch (CKError* e) {
         e->AddToCallStack(Method("SetFileName").c_str());
         throw;
@@ -115,15 +109,8 @@ void CKInt16PairFile::EndFileInfo(int64_t numSamples, float scale, double rate, 
     span = spanHz;
     timeOrigin = 0.0;
     SetTimeOrigin(&time);
-    info->complexData = true;
-    info->floatSamples = false;
-    info->numSamples = numSamples;
-    info->dataScale = scale;
-    info->sampleRate = rate;
-    info->centerFrequency = center;
-    info->span = spanHz;
-    info->startTime = time;
-    info->startTimeCopy = time;
+    info->SetSamples(false, numSamples, scale, rate, center, spanHz);
+    info->SetStartTime(time);
 }
 
 void CKInt16PairFile::OpenDataFile() {
@@ -164,9 +151,7 @@ void CKInt16PairFile::ReadData() {
             buffers.Read(dataStream, static_cast<int>(plan.numRead), dataScale, result.get(), sampleRate,
                          plan.timeOrigin, readError.c_str());
         } else {
-            result->FreeData();
-            result->SetSampleRate(sampleRate);
-            result->SetTimeOrigin(plan.timeOrigin);
+            plan.SetEmpty(result.get(), sampleRate);
         }
         result->startTime = startTime;
         plan.AddZeros(result.get(), centerFrequency);

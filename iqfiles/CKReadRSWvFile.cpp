@@ -184,16 +184,9 @@ void CKReadRSWvFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         timeOrigin = 0.0;
         startTime = tags.hasDate ? tags.date : CKDateTime();
 
-        info->complexData = true;
-        info->floatSamples = false;
-        info->numSamples = n;
-        info->dataScale = 1.0f;
-        info->sampleRate = sampleRate;
-        info->centerFrequency = centerFrequency;
-        info->span = span;
+        info->SetSamples(false, n, 1.0f, sampleRate, centerFrequency, span);
         info->timeOrigin = 0.0;
-        info->startTime = startTime;
-        info->startTimeCopy = startTime;
+        info->SetStartTime(startTime);
     } catch (CKError* e) {
         e->AddToCallStack("CKReadRSWvFile::GetFileInfo");
         throw;
@@ -218,9 +211,7 @@ void CKReadRSWvFile::ReadData() {
             buffers.Read(stream, static_cast<int>(plan.numRead), 1.0f / 32767.0f, result.get(), sampleRate,
                          plan.timeOrigin, "Error reading data from R&S wv file.");
         } else {
-            result->FreeData();
-            result->SetSampleRate(sampleRate);
-            result->SetTimeOrigin(plan.timeOrigin);
+            plan.SetEmpty(result.get(), sampleRate);
         }
         result->startTime = startTime;
         plan.AddZeros(result.get(), centerFrequency);

@@ -53,3 +53,9 @@ void CKReadWindow::AddZeros(CKCArrayTD* result, double centerFrequency) const {
     if (zerosAfter > 0)
         result->AppendZeroData(static_cast<int>(zerosAfter));
 }
+
+void CKReadWindow::SetEmpty(CKCArrayTD* result, double sampleRate) const {
+    result->FreeData();
+    result->SetSampleRate(sampleRate);
+    result->SetTimeOrigin(timeOrigin);
+}

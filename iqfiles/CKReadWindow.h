@@ -22,6 +22,9 @@ struct CKReadWindow {
     static CKReadWindow Plan(bool windowed, int64_t start, int32_t count, int64_t fileNumSamples,
                              double sampleRate, double fileTimeOrigin);
 
+    // The result of a plan that reads nothing from the file: no samples, the rate and the plan's origin.
+    void SetEmpty(CKCArrayTD* result, double sampleRate) const;
+
     // Gives result the centre frequency, then prepends the zeros before (moving its origin back) and
     // appends the zeros after. result holds the samples read (or is empty) with the plan's origin.
     void AddZeros(CKCArrayTD* result, double centerFrequency) const;

@@ -32,4 +32,18 @@ inline void AppendExtension(std::wstring* name, const wchar_t* extension) {
     name->swap(full);
 }
 
+// Keeps the base of a recording's name in *base, as every reader and writer of a pair takes its name: a
+// null name raises "Null pointer to file name." and one too long to open "File name is too long."; *base
+// stays empty unless the name is taken. makeBase cuts a name to its base in place.
+template <typename MakeBase>
+void TakeBaseName(const wchar_t* name, std::wstring* base, MakeBase makeBase) {
+    base->clear();
+    if (!name)
+        throw new CKError("Null pointer to file name.");
+    std::wstring taken(name);
+    CKFileUtils::CheckNameLength(taken);
+    makeBase(&taken);
+    *base = taken;
+}
+
 }  // namespace ckiqio

@@ -89,13 +89,7 @@ void CKVSATxtCore::GetFileInfo(const char* name, CKFileInfo* info, double multip
         if (!info)
             throw new CKError("Null pointer to file info.");
         ReadHeader(multiplier);
-        info->complexData = true;
-        info->floatSamples = true;
-        info->numSamples = fileNumSamples;
-        info->dataScale = 1.0f;
-        info->sampleRate = sampleRate;
-        info->centerFrequency = centerFrequency;
-        info->span = sampleRate;
+        info->SetSamples(true, fileNumSamples, 1.0f, sampleRate, centerFrequency, sampleRate);
     } catch (CKError* e) {
         e->AddToCallStack(Method("GetFileInfo").c_str());
         throw;

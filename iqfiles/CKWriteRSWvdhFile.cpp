@@ -4,21 +4,15 @@
 
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
-#include "iqfiles/CKFileUtils.h"
 #include "iqfiles/CKIQTextScan.h"
 #include "iqfiles/CKRSDateTag.h"
 #include "iqfiles/CKReadRSWvdhFile.h"
+#include "iqfiles/CKRecordingName.h"
 #include "platform/Text.h"
 
 void CKWriteRSWvdhFile::SetFileName(const wchar_t* name) {
     try {
-        baseName.clear();
-        if (!name)
-            throw new CKError("Null pointer to file name.");
-        std::wstring base(name);
-        CKFileUtils::CheckNameLength(base);
-        CKReadRSWvdhFile::MakeBaseFileName(&base);
-        baseName = base;
+        ckiqio::TakeBaseName(name, &baseName, CKReadRSWvdhFile::MakeBaseFileName);
     } catch (CKError* e) {
         e->AddToCallStack("CKWriteRSWvdhFile::SetFileName");
         throw;
