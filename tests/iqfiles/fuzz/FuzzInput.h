@@ -3,42 +3,22 @@
 // two bytes. Every CKError a reader raises is deleted; nothing else may escape.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/CKError.h"
 #include "platform/Text.h"
+#include "tests/iqfiles/IQTempDir.h"
 
 namespace iqfuzz {
 
-// A private folder for the input files of this process, removed at exit.
-class InputFolder {
-public:
-    InputFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vexo-fuzz-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()))
-            path = buffer.data();
-    }
-    ~InputFolder() {
-        std::error_code ignored;
-        if (!path.empty())
-            std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 // Writes the input into a file of the given name in the private folder; returns its path.
 inline std::string WriteInput(const uint8_t* data, size_t size, const std::string& name) {
-    static InputFolder folder;
-    std::string path = folder.path + "/" + name;
+    // A private folder for the input files of this process, removed at exit.
+    static iqtest::TempDir folder;
+    std::string path = folder.Narrow(name);
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
         if (size > 0)
             std::fwrite(data, 1, size, f);
