@@ -1,7 +1,8 @@
 // The input-file manager: the IQ recording whose samples a run transmits. It recognises the file's format
-// by its name (CKFileType), reports the file's parameters and modulation record, reads its samples into
-// the engine's CKCaptureRecord, opens and closes the streamed formats' data files, and saves and recalls
-// the "DataManager:" settings keys. Only the data manager thread uses it.
+// by its name (CKFileType) and serves it by the format's row of CKIQFormatTable, reports the file's
+// parameters and modulation record, reads its samples into the engine's CKCaptureRecord, opens and closes the
+// streamed formats' data files, and saves and recalls the "DataManager:" settings keys. Only the data manager
+// thread uses it.
 #pragma once
 
 #include <memory>

@@ -45,6 +45,23 @@ void WriteRSWv(const wchar_t* path, const CKCArrayTD* data) {
     file.WriteData(data);
 }
 
+// The text types: a .txt name is of the chosen text type when that is one of the .txt types (else of no
+// type), and likewise a .csv name.
+constexpr CKIQFormat TextType(const char* marker, const char* extension, CKIQFormat format) {
+    format.markers[0] = marker;
+    format.byTextType = true;
+    format.extension = extension;
+    return format;
+}
+
+constexpr CKIQFormat Txt(const CKIQFormat& format) {
+    return TextType(".TXT", ".txt", format);
+}
+
+constexpr CKIQFormat Csv(const CKIQFormat& format) {
+    return TextType(".CSV", ".csv", format);
+}
+
 const CKIQFormat kFormats[] = {
     {.type = kFileTypeSIQ,
      .markers = {".SIQH", ".SIQD"},
@@ -83,72 +100,39 @@ const CKIQFormat kFormats[] = {
      .reader = kReaderIQBin,
      .givesModRecord = true,
      .write = WriteWhole<CKIQBinFile>},
-    // The text types: a .txt name is of the chosen text type when that is a .txt type (else of none), and
-    // likewise a .csv name.
-    {.type = kFileTypeAgilentVSATxt,
-     .markers = {".TXT"},
-     .byTextType = true,
-     .extension = ".txt",
-     .reader = kReaderAgilentVSATxt},
-    {.type = kFileTypeADIVSATxt,
-     .markers = {".TXT"},
-     .byTextType = true,
-     .extension = ".txt",
-     .reader = kReaderADIVSATxt,
-     .write = WriteWhole<CKADIVSATxtFile>},
-    {.type = kFileTypeADIVSATxtUsec,
-     .markers = {".TXT"},
-     .byTextType = true,
-     .extension = ".txt",
-     .reader = kReaderADIVSATxt,
-     .timeStepMultiplier = 1e6},
-    {.type = kFileTypeGenericIQTxt,
-     .markers = {".TXT"},
-     .byTextType = true,
-     .extension = ".txt",
-     .reader = kReaderGenericTxt,
-     .layout = CKGenericTxtIQInputFile::kLayoutIQ,
-     .givesSampleRate = false,
-     .givesCenterFrequency = false},
-    {.type = kFileTypeGenericTimeIQTxt,
-     .markers = {".TXT"},
-     .byTextType = true,
-     .extension = ".txt",
-     .reader = kReaderGenericTxt,
-     .layout = CKGenericTxtIQInputFile::kLayoutTimeIQ,
-     .givesCenterFrequency = false},
-    {.type = kFileTypeADIDpgTxtInterleaved,
-     .markers = {".TXT"},
-     .byTextType = true,
-     .extension = ".txt",
-     .reader = kReaderADIDpgTxt,
-     .layout = CKADIDpgTxtFile::kLayoutInterleaved,
-     .givesSampleRate = false,
-     .givesCenterFrequency = false},
-    {.type = kFileTypeADIDpgTxtBlocks,
-     .markers = {".TXT"},
-     .byTextType = true,
-     .extension = ".txt",
-     .reader = kReaderADIDpgTxt,
-     .layout = CKADIDpgTxtFile::kLayoutBlocks,
-     .givesSampleRate = false,
-     .givesCenterFrequency = false},
-    {.type = kFileTypeGenericIQCsv,
-     .markers = {".CSV"},
-     .byTextType = true,
-     .extension = ".csv",
-     .reader = kReaderGenericTxt,
-     .layout = CKGenericTxtIQInputFile::kLayoutIQ,
-     .givesSampleRate = false,
-     .givesCenterFrequency = false},
-    {.type = kFileTypeGenericTimeIQCsv,
-     .markers = {".CSV"},
-     .byTextType = true,
-     .extension = ".csv",
-     .reader = kReaderGenericTxt,
-     .layout = CKGenericTxtIQInputFile::kLayoutTimeIQ,
-     .givesCenterFrequency = false},
+    Txt({.type = kFileTypeAgilentVSATxt, .reader = kReaderAgilentVSATxt}),
+    Txt({.type = kFileTypeADIVSATxt, .reader = kReaderADIVSATxt, .write = WriteWhole<CKADIVSATxtFile>}),
+    Txt({.type = kFileTypeADIVSATxtUsec, .reader = kReaderADIVSATxt, .timeStepMultiplier = 1e6}),
+    Txt({.type = kFileTypeGenericIQTxt,
+         .reader = kReaderGenericTxt,
+         .layout = CKGenericTxtIQInputFile::kLayoutIQ,
+         .givesSampleRate = false,
+         .givesCenterFrequency = false}),
+    Txt({.type = kFileTypeGenericTimeIQTxt,
+         .reader = kReaderGenericTxt,
+         .layout = CKGenericTxtIQInputFile::kLayoutTimeIQ,
+         .givesCenterFrequency = false}),
+    Txt({.type = kFileTypeADIDpgTxtInterleaved,
+         .reader = kReaderADIDpgTxt,
+         .layout = CKADIDpgTxtFile::kLayoutInterleaved,
+         .givesSampleRate = false,
+         .givesCenterFrequency = false}),
+    Txt({.type = kFileTypeADIDpgTxtBlocks,
+         .reader = kReaderADIDpgTxt,
+         .layout = CKADIDpgTxtFile::kLayoutBlocks,
+         .givesSampleRate = false,
+         .givesCenterFrequency = false}),
+    Csv({.type = kFileTypeGenericIQCsv,
+         .reader = kReaderGenericTxt,
+         .layout = CKGenericTxtIQInputFile::kLayoutIQ,
+         .givesSampleRate = false,
+         .givesCenterFrequency = false}),
+    Csv({.type = kFileTypeGenericTimeIQCsv,
+         .reader = kReaderGenericTxt,
+         .layout = CKGenericTxtIQInputFile::kLayoutTimeIQ,
+         .givesCenterFrequency = false}),
 };
+
 }  // namespace
 
 std::span<const CKIQFormat> CKIQFormatTable::Rows() {
