@@ -6,6 +6,7 @@
 #include "tests/app/MainWndwTestSupport.h"
 // clang-format off
 #include <QImage>
+#include <QPainter>
 // clang-format on
 
 #include "plotting/CWImageFile.h"
@@ -77,6 +78,40 @@ TEST_F(MainWndwImage, SaveAsksForANameAndWritesTheGrab) {
     EXPECT_EQ(image.height(), kFreeHeight);
     EXPECT_EQ(image.pixel(5, 10), kMarker);
     EXPECT_EQ(image.pixel(6, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(ErrorDialogs(), 0u);
+}
+
+// The grab is saved as it is seen, over white: what the application left transparent is white, what it
+// half covered is blended with white.
+TEST_F(MainWndwImage, TheSavedImageIsTheGrabOverWhite) {
+    auto drawn = std::make_shared<plat::PixelBuffer>(800, 778, 0xFF204060u);
+    drawn->Bits()[40 * 800 + 5] = 0x80FF0000u;
+    drawn->Bits()[40 * 800 + 6] = 0x00000000u;
+    drawn->Bits()[41 * 800 + 5] = 0x40102030u;
+    display.PostImage(hwnd, drawn, plat::POINT{0, 0});
+    std::filesystem::create_directories(root);
+    plat::HeadlessDisplay::FileDialogScript script;
+    script.path = (root / "over.png").wstring();
+    display.ScriptFileDialog(script);
+    Command(res::kCmdSaveWindowImage);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(root / "over.png"); }));
+    Fence();
+    QImage saved(QString::fromStdWString((root / "over.png").wstring()));
+    ASSERT_FALSE(saved.isNull());
+    saved = saved.convertToFormat(QImage::Format_RGB32);
+
+    QImage reference(kFreeWidth, kFreeHeight, QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    QPainter painter(&reference);
+    painter.drawImage(0, -30,
+                      QImage(reinterpret_cast<const uchar*>(drawn->Bits()), drawn->Width(), drawn->Height(),
+                             drawn->Stride(), QImage::Format_ARGB32));
+    painter.end();
+    EXPECT_EQ(saved, reference);
+    EXPECT_EQ(saved.pixel(6, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(saved.pixel(7, 10), 0xFF204060u);
+    EXPECT_EQ(qRed(saved.pixel(5, 10)), 0xFF);
+    EXPECT_NEAR(qGreen(saved.pixel(5, 10)), 0x7F, 1);
     EXPECT_EQ(ErrorDialogs(), 0u);
 }
 
