@@ -1,7 +1,5 @@
 #include "app/CWVexoMainWndw.h"
 
-#include <QImage>
-#include <QPainter>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "core/CKError.h"
 #include "platform/Display.h"
 #include "plotting/CWImageFile.h"
+#include "plotting/CWOffScreenDC.h"
 #include "resources/Icons.h"
 #include "resources/MainMenu.h"
 #include "transceiver/CWInstrMessageIds.h"
@@ -335,15 +334,12 @@ void CWVexoMainWndw::SaveWindowImage() {
         return;
     plat::SharedImage grab = plat::GrabClientArea(GetHwnd());
     bool saved = false;
-    if (grab) {
-        QImage image(grab->Width(), grab->Height(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.drawImage(0, 0,
-                          QImage(reinterpret_cast<const uchar*>(grab->Bits()), grab->Width(), grab->Height(),
-                                 grab->Stride(), QImage::Format_ARGB32));
-        painter.end();
-        saved = SaveImage(image, path);
+    if (grab && grab->Width() > 0 && grab->Height() > 0) {
+        // The grab as it is seen: over white.
+        CWOffScreenDC image;
+        image.Initialize(grab->Width(), grab->Height());
+        image.DrawImage(*grab, 0, 0);
+        saved = image.SaveImageFile(path);
     }
     if (!saved)
         CKError::ShowError(new CKError("Error saving image file.", "CWVexoMainWndw::SaveWindowImage"));

@@ -1,50 +1,33 @@
 #include "app/CWVexoResultsWndw.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QString>
-
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "app/CWVexoResultsTable.h"
 #include "core/CKError.h"
 #include "platform/FrameMetrics.h"
 #include "platform/MessageQueue.h"
-#include "platform/qtgui/QtFonts.h"
+#include "plotting/CWColors.h"
 #include "plotting/CWImageFile.h"
 
 namespace {
 
 constexpr uint32_t kWhite = 0x00FFFFFFu;
 
-// The widest label of the table in the font.
-int WidestLabel(const QFont& font) {
-    const QFontMetrics metrics(font);
-    int widest = 0;
-    for (int line = 0; line < CWVexoResultsTable::kNumLines; ++line) {
-        const std::wstring text = CWVexoResultsTable::FormatLine(CWVexoResultsData(), line);
-        widest = std::max(
-            widest, metrics.horizontalAdvance(QString::fromStdWString(text.substr(0, text.find(L'\t')))));
-    }
-    return widest;
-}
-
 // The font of a cell height (ascent + descent): the lines, drawn one cell height apart, never overlap.
 // The installed face is wider than the one the table was laid out for, so at the larger sizes it is
 // narrowed until every label ends short of the first tab stop: the values then stand in one column at
 // every size.
-QFont MakeFont(int cellHeight) {
-    QFont font = plat::FontByPixelHeight(L"MS Shell Dlg", cellHeight);
+CWFont MakeFont(int cellHeight) {
+    std::vector<std::wstring> labels;
+    for (int line = 0; line < CWVexoResultsTable::kNumLines; ++line) {
+        const std::wstring text = CWVexoResultsTable::FormatLine(CWVexoResultsData(), line);
+        labels.push_back(text.substr(0, text.find(L'\t')));
+    }
     constexpr int kGap = 6;
     const int room =
         CWVexoResultsWndw::kTabOrigin + CWVexoResultsWndw::kTabStops[0] - kGap - CWVexoResultsWndw::kTextLeft;
-    for (int stretch = 100; qGuiApp && stretch > 50 && WidestLabel(font) > room; stretch -= 2)
-        font.setStretch(stretch - 2);
-    return font;
+    return CWFont::ByPixelHeight(L"MS Shell Dlg", cellHeight).NarrowedToFit(labels, room);
 }
 
 int FontIndex(int size) {
@@ -88,8 +71,9 @@ bool CWVexoResultsWndw::Create(const std::wstring& title, plat::Xpm icon) {
     display->CreateFrame(GetHwnd(), plat::MessageQueue::ForCurrentThread(), desc);
     display->SetCursorAreas(GetHwnd(), {}, plat::kCursorArrow);
 
-    for (size_t i = 0; i < m_fonts.size(); ++i)
-        m_fonts[i] = MakeFont(kFontSizes[i]);
+    m_fonts.clear();
+    for (int size : kFontSizes)
+        m_fonts.push_back(MakeFont(size));
     // The surface has the client size from the start, so the window can be drawn before it is shown.
     const RECT client = plat::FrameMetrics::ClientRect(kInitialRect, plat::FrameLayout{});
     m_surface = std::make_unique<CWOffScreenDC>();
@@ -134,64 +118,40 @@ void CWVexoResultsWndw::SetFontSize(int size) {
     Invalidate();
 }
 
-void CWVexoResultsWndw::DrawResults(QPainter* dc, std::wstring* text, int length) {
-    // Text needs the font database, which only a GUI application has (a test program may have none).
-    if (!qGuiApp)
-        dc = nullptr;
-    if (!dc && !(text && length > 0))
-        return;
-    const QFont& font = m_fonts[FontIndex(m_fontSize)];
-    const int lineHeight = m_fontSize;
-    std::unique_ptr<QFontMetrics> metrics;
-    if (dc) {
-        dc->save();
-        dc->setFont(font);
-        dc->setPen(QColor(0, 0, 0));
-        dc->setBackgroundMode(Qt::TransparentMode);
-        metrics = std::make_unique<QFontMetrics>(font, dc->device());
-    }
-    for (int line = 0; dc && line < CWVexoResultsTable::kNumLines; ++line) {
-        const std::wstring lineText = CWVexoResultsTable::FormatLine(m_results, line);
-        {
+void CWVexoResultsWndw::DrawResults(CWOffScreenDC* dc, std::wstring* text, int length) {
+    if (dc && !m_fonts.empty()) {
+        const CWFont& font = m_fonts[FontIndex(m_fontSize)];
+        const int lineHeight = m_fontSize;
+        const int ascent = dc->GetAscent(font);
+        for (int line = 0; line < CWVexoResultsTable::kNumLines; ++line) {
+            const std::wstring lineText = CWVexoResultsTable::FormatLine(m_results, line);
             // Tab expansion: the value starts at the first tab stop right of the label.
             const size_t tab = lineText.find(L'\t');
-            const QString label = QString::fromStdWString(lineText.substr(0, tab));
-            const QString value =
-                tab == std::wstring::npos ? QString() : QString::fromStdWString(lineText.substr(tab + 1));
-            const int baseline = CWVexoResultsTable::GetRow(line) * lineHeight + metrics->ascent();
-            dc->drawText(kTextLeft, baseline, label);
-            const int end = kTextLeft + metrics->horizontalAdvance(label);
-            int x = end + metrics->horizontalAdvance(QLatin1Char(' '));
+            const std::wstring label = lineText.substr(0, tab);
+            const std::wstring value = tab == std::wstring::npos ? std::wstring() : lineText.substr(tab + 1);
+            const int baseline = CWVexoResultsTable::GetRow(line) * lineHeight + ascent;
+            dc->DrawText(kTextLeft, baseline, label, font, kColorBlack);
+            const int end = kTextLeft + dc->GetTextWidth(label, font);
+            int x = end + dc->GetTextWidth(L" ", font);
             for (int stop : kTabStops) {
                 if (kTabOrigin + stop > end) {
                     x = kTabOrigin + stop;
                     break;
                 }
             }
-            if (!value.isEmpty())
-                dc->drawText(x, baseline, value);
+            if (!value.empty())
+                dc->DrawText(x, baseline, value, font, kColorBlack);
         }
     }
-    if (dc)
-        dc->restore();
     if (text && length > 0)
         CWVexoResultsTable::AppendText(m_results, text, length);
-}
-
-plat::SharedImage CWVexoResultsWndw::ToSharedImage(const QImage& image) {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    auto buffer = std::make_shared<plat::PixelBuffer>(rgb.width(), rgb.height());
-    for (int y = 0; y < rgb.height() && y < buffer->Height(); ++y)
-        std::memcpy(buffer->Bits() + static_cast<size_t>(y) * buffer->Width(), rgb.constScanLine(y),
-                    static_cast<size_t>(buffer->Width()) * 4);
-    return buffer;
 }
 
 void CWVexoResultsWndw::Paint() {
     if (!m_surface || !m_surface->GetDC())
         return;
     m_surface->ClearToWindowColor();
-    DrawResults(m_surface->GetDC(), nullptr, 0);
+    DrawResults(m_surface.get(), nullptr, 0);
     if (plat::Display* display = plat::Display::Get())
         display->PostImage(GetHwnd(), m_surface->ShareImage(), plat::POINT{0, 0});
 }
@@ -271,13 +231,10 @@ void CWVexoResultsWndw::OnCommand(int id) {
     }
 }
 
-QImage CWVexoResultsWndw::DrawImage(int width, int height) {
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    image.fill(CWOffScreenDC::GetWindowColor());
-    {
-        QPainter painter(&image);
-        DrawResults(&painter, nullptr, 0);
-    }
+std::unique_ptr<CWOffScreenDC> CWVexoResultsWndw::DrawImage(int width, int height) {
+    auto image = std::make_unique<CWOffScreenDC>();
+    image->Initialize(std::max(width, 1), std::max(height, 1));
+    DrawResults(image.get(), nullptr, 0);
     return image;
 }
 
@@ -285,7 +242,7 @@ void CWVexoResultsWndw::OnCopyImage() {
     plat::Display* display = plat::Display::Get();
     if (!display || !m_surface)
         return;
-    display->SetClipboardImage(ToSharedImage(DrawImage(m_surface->GetWidth(), m_surface->GetHeight())));
+    display->SetClipboardImage(DrawImage(m_surface->GetWidth(), m_surface->GetHeight())->ShareImage());
 }
 
 void CWVexoResultsWndw::OnCopyText() {
@@ -311,7 +268,7 @@ void CWVexoResultsWndw::OnSaveImage() {
 
 void CWVexoResultsWndw::SaveImageFile(const std::wstring& path) {
     // The window's outer size, frame and caption included.
-    if (!SaveImage(DrawImage(RectWidth(m_windowRect), RectHeight(m_windowRect)), path))
+    if (!DrawImage(RectWidth(m_windowRect), RectHeight(m_windowRect))->SaveImageFile(path))
         throw new CKError("Error saving image file.", "CWVexoResultsWndw::SaveImageFile");
 }
 

@@ -1,12 +1,9 @@
 // The "Results" window: a child frame of the main window that shows the last measured values as a table of
-// text lines. It belongs to the results thread, draws with QPainter into its off-screen surface and posts
+// text lines. It belongs to the results thread, draws through its off-screen surface and posts
 // the finished image to the display server; closing it only hides it. Its context menu copies the table
 // as an image or as text, saves it as an image file and sets the font size.
 #pragma once
 
-#include <QFont>
-
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,10 +12,8 @@
 #include "platform/Display.h"
 #include "platform/PixelBuffer.h"
 #include "platform/Window.h"
+#include "plotting/CWFont.h"
 #include "plotting/CWOffScreenDC.h"
-
-class QImage;
-class QPainter;
 
 enum CWVexoResultsCommand {
     kCmdResultsCopyImage = 37101,
@@ -51,7 +46,7 @@ public:
 
     // Draws the table into dc (with the font of the current size) and/or appends its text to a buffer of
     // length characters; nothing without either.
-    void DrawResults(QPainter* dc, std::wstring* text, int length);
+    void DrawResults(CWOffScreenDC* dc, std::wstring* text, int length);
 
     int GetFontSize() const { return m_fontSize; }
     // The nearest of 14, 16, 18 and 20; a tie goes to the larger size.
@@ -90,14 +85,13 @@ private:
     void OnCopyText();
     void BuildMenu();
     void Paint();
-    // The table drawn at the top left of a white image of the size.
-    QImage DrawImage(int width, int height);
-    static plat::SharedImage ToSharedImage(const QImage& image);
+    // The table drawn at the top left of a white surface of the size.
+    std::unique_ptr<CWOffScreenDC> DrawImage(int width, int height);
 
     RECT m_limitRect{0, 0, 0, 0};
     std::vector<plat::MenuItem> m_menu;
     int m_fontSize = kDefaultFontSize;
-    std::array<QFont, 4> m_fonts;
+    std::vector<CWFont> m_fonts;  // one for each of kFontSizes
     std::unique_ptr<CWOffScreenDC> m_surface;
 
     bool m_visible = false;

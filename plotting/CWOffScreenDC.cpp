@@ -2,8 +2,13 @@
 
 #include "core/CKError.h"
 #include "plotting/CWColors.h"
+#include "plotting/CWFont.h"
+#include "plotting/CWImageFile.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QString>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +23,10 @@ std::shared_ptr<plat::PixelBuffer> MakeBuffer(int width, int height) {
     } catch (const std::bad_alloc&) {
         throw new CKError(kErrorAllocation);
     }
+}
+
+bool CanDrawText() {
+    return qGuiApp != nullptr;
 }
 
 // The state a painter loses when it ends.
@@ -239,4 +248,54 @@ QImage CWOffScreenDC::GetImage() const {
         return QImage();
     }
     return bitmap->copy();
+}
+
+void CWOffScreenDC::DrawText(int x, int baseline, const std::wstring& text, const CWFont& font,
+                             int colorIndex) {
+    try {
+        const QColor color = CWColors::GetQColor(colorIndex);
+        if (dc == nullptr || !dc->isActive() || !CanDrawText()) {
+            return;
+        }
+        dc->save();
+        dc->setFont(font.GetQFont());
+        dc->setPen(color);
+        dc->setBackgroundMode(Qt::TransparentMode);
+        dc->drawText(x, baseline, QString::fromStdWString(text));
+        dc->restore();
+    } catch (CKError* e) {
+        e->AddToCallStack("CWOffScreenDC::DrawText");
+        throw;
+    }
+}
+
+int CWOffScreenDC::GetTextWidth(const std::wstring& text, const CWFont& font) const {
+    if (!CanDrawText()) {
+        return 0;
+    }
+    const QFontMetrics metrics =
+        bitmap != nullptr ? QFontMetrics(font.GetQFont(), bitmap) : QFontMetrics(font.GetQFont());
+    return metrics.horizontalAdvance(QString::fromStdWString(text));
+}
+
+int CWOffScreenDC::GetAscent(const CWFont& font) const {
+    if (!CanDrawText()) {
+        return 0;
+    }
+    const QFontMetrics metrics =
+        bitmap != nullptr ? QFontMetrics(font.GetQFont(), bitmap) : QFontMetrics(font.GetQFont());
+    return metrics.ascent();
+}
+
+void CWOffScreenDC::DrawImage(const plat::PixelBuffer& image, int x, int y) {
+    if (dc == nullptr || !dc->isActive() || image.Width() <= 0 || image.Height() <= 0) {
+        return;
+    }
+    dc->drawImage(x, y,
+                  QImage(reinterpret_cast<const uchar*>(image.Bits()), image.Width(), image.Height(),
+                         image.Stride(), QImage::Format_ARGB32));
+}
+
+bool CWOffScreenDC::SaveImageFile(const std::wstring& path) const {
+    return bitmap != nullptr && SaveImage(*bitmap, path);
 }

@@ -5,10 +5,12 @@
 
 #include <QImage>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/PixelBuffer.h"
 
+class CWFont;
 class QPainter;
 
 class CWOffScreenDC {
@@ -30,6 +32,21 @@ public:
     // Copies the surface from its origin to (x, y) of the target, w wide and h high (0: the surface's
     // width or height); nothing for a null target or an empty surface.
     void Blit(QPainter* target, int x, int y, int w, int h) const;
+
+    // Text needs the font database, which only a GUI application has: in a program without one, text
+    // draws nothing and measures 0.
+    // The text in the font and a CWColors colour, unantialiased on a transparent background, starting at
+    // x on the baseline; the painter's state is kept. "Invalid color." for a bad index.
+    void DrawText(int x, int baseline, const std::wstring& text, const CWFont& font, int colorIndex);
+    // The advance of the text in the font on this surface.
+    int GetTextWidth(const std::wstring& text, const CWFont& font) const;
+    // The font's ascent on this surface.
+    int GetAscent(const CWFont& font) const;
+    // The image laid over the surface with its top left at (x, y), blended by its alpha.
+    void DrawImage(const plat::PixelBuffer& image, int x, int y);
+    // Writes the surface as CWImageFile's SaveImage does: the format by the path's extension; false when
+    // that fails.
+    bool SaveImageFile(const std::wstring& path) const;
 
     // The painter that draws on the surface; null before Initialize.
     QPainter* GetDC() { return dc; }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QPainter>
+
+#include <filesystem>
 #include <set>
+#include <string>
 
 #include "plotting/CWColors.h"
+#include "plotting/CWFont.h"
 #include "plotting/CWOffScreenDC.h"
 #include "tests/core/CKArrayTestSupport.h"
 
@@ -170,4 +175,60 @@ TEST(CWOffScreenDC, DrawsWithoutAntialiasing) {
         }
     }
     EXPECT_EQ(colours, (std::set<QRgb>{kWhite, qRgb(0, 0, 0)}));
+}
+
+TEST(CWOffScreenDC, AnImageIsLaidOverTheSurfaceByItsAlpha) {
+    CWOffScreenDC surface;
+    surface.Initialize(5, 3);
+    plat::PixelBuffer image(3, 1, 0xFFFF0000u);
+    image.Bits()[1] = 0x00000000u;
+    image.Bits()[2] = 0x80000000u;
+    surface.DrawImage(image, 1, 1);
+    const QImage drawn = surface.GetImage();
+    EXPECT_EQ(drawn.pixel(0, 1), kWhite);
+    EXPECT_EQ(drawn.pixel(1, 1), kRed);
+    EXPECT_EQ(drawn.pixel(2, 1), kWhite);
+    EXPECT_NEAR(qRed(drawn.pixel(3, 1)), 0x7F, 1);
+    EXPECT_EQ(qRed(drawn.pixel(3, 1)), qBlue(drawn.pixel(3, 1)));
+    EXPECT_EQ(drawn.pixel(4, 1), kWhite);
+    EXPECT_EQ(drawn.pixel(1, 0), kWhite);
+    EXPECT_EQ(drawn.pixel(1, 2), kWhite);
+}
+
+// This program has no GUI application, so no font database.
+TEST(CWOffScreenDC, WithoutAFontDatabaseTextDrawsNothingAndMeasuresZero) {
+    CWOffScreenDC surface;
+    surface.Initialize(60, 30);
+    const CWFont font = CWFont::ByPixelHeight(L"MS Shell Dlg", 16);
+    surface.DrawText(2, 20, L"Range", font, kColorBlack);
+    const QImage drawn = surface.GetImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < drawn.height(); y++) {
+        for (int x = 0; x < drawn.width(); x++) {
+            colours.insert(drawn.pixel(x, y));
+        }
+    }
+    EXPECT_EQ(colours, std::set<QRgb>{kWhite});
+    EXPECT_EQ(surface.GetTextWidth(L"Range", font), 0);
+    EXPECT_EQ(surface.GetAscent(font), 0);
+    CaughtError caught = CatchError([&] { surface.DrawText(2, 20, L"Range", font, kNumColors); });
+    EXPECT_EQ(caught.message, L"Invalid color.");
+    EXPECT_EQ(caught.stack, "CWColors::GetRGBColor\nCWColors::GetQColor\nCWOffScreenDC::DrawText\n");
+}
+
+TEST(CWOffScreenDC, SaveImageFileWritesTheSurfaceInTheFormatOfTheExtension) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vexo_offscreen_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    CWOffScreenDC surface;
+    EXPECT_FALSE(surface.SaveImageFile((dir / "none.png").wstring()));
+    surface.Initialize(7, 4);
+    surface.GetDC()->fillRect(2, 1, 3, 2, QColor(255, 0, 0));
+    ASSERT_TRUE(surface.SaveImageFile((dir / "table.png").wstring()));
+    EXPECT_EQ(
+        QImage(QString::fromStdString((dir / "table.png").string())).convertToFormat(QImage::Format_RGB32),
+        surface.GetImage());
+    EXPECT_FALSE(surface.SaveImageFile((dir / "table.txt").wstring()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "table.txt"));
+    std::filesystem::remove_all(dir);
 }
