@@ -1,6 +1,7 @@
-// An off-screen 32-bit drawing surface: a window draws into it with QPainter in its own thread, and the
-// finished image is handed to the display (or blitted into another painter), so a repaint never waits
-// for a redraw. The pixels live in a plat::PixelBuffer, so the display gets them without a copy.
+// An off-screen 32-bit drawing surface: a window draws into it in its own thread, with QPainter or, when
+// the window holds no Qt type, through the surface's own text and image calls; the finished image is
+// handed to the display (or blitted into another painter), so a repaint never waits for a redraw. The
+// pixels live in a plat::PixelBuffer, so the display gets them without a copy.
 #pragma once
 
 #include <QImage>
