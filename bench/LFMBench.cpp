@@ -6,10 +6,15 @@
 //   threads N                              use N threads in all, as on a smaller machine (0: every core)
 //   set NAME FS N T B INTERVAL RATE DIR    makes the scene, writes it to DIR, runs the first iteration
 //   run K                                  K timed iterations
-//   floor                                  the least work the iteration needs, one core per correlation
+//   floor [K]                              the least work the iteration needs on at most the threads
+//                                          the project uses, and on one core per correlation: the median
+//                                          of K readings of each (9 when not given)
 //   quit
 // Every answer is one line of key=value fields.
 #include <fftw3.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -89,47 +94,214 @@ void WriteComplex(const std::string& path, const std::vector<CKComplex>& x) {
               static_cast<std::streamsize>(x.size() * sizeof(CKComplex)));
 }
 
-// Real multiply-adds per second of one core at its peak: independent single-precision multiplies and
-// adds on registers, with the widest vectors the processor has (AVX, else SSE).
+// The floor's kernels, each compiled for the widest vectors the processor family has and chosen when the
+// program loads (function multiversioning): the floor is what this processor can do, whatever the flags
+// the project itself is built with.
+//   MultiplyAddAndWrite writes out[0 .. n - 1] while doing at least `macs` real multiply-adds on
+//     independent accumulators held in registers (latency hidden), spread evenly over the writing, as an
+//     interpolation computes and writes its output at once;
+//   Largest reads data[0 .. n - 1] once (the peak search and the magnitudes read the output once).
 #if defined(__GNUC__) && defined(__x86_64__)
-template <typename V>
-double PeakLoop(int repeats) {
-    V acc[12];
-    const V h = V{} + 1.000001f;
-    for (auto& a : acc)
-        a = V{} + 0.5f;
-    const auto start = Clock::now();
-    for (int r = 0; r < repeats; ++r)
-        for (auto& a : acc)
-            a = a * h + h;
-    const double seconds = MsSince(start) / 1000.0;
-    volatile float sink = 0;
-    for (auto& a : acc)
-        sink = sink + a[0];
-    return repeats * 12.0 * (sizeof(V) / sizeof(float)) / seconds;
-}
-typedef float Float8 __attribute__((vector_size(32)));
-typedef float Float4 __attribute__((vector_size(16)));
-__attribute__((target("avx"))) double PeakAvx(int repeats) {
-    return PeakLoop<Float8>(repeats);
-}
-#endif
 
-double MeasureMacRate() {
-    double best = 0;
-    for (int trial = 0; trial < 5; ++trial) {
-#if defined(__GNUC__) && defined(__x86_64__)
-        const double rate = __builtin_cpu_supports("avx") ? PeakAvx(2000000) : PeakLoop<Float4>(2000000);
-#else
-        double rate = 0;
-#endif
-        best = std::max(best, rate);
+__attribute__((target("avx512f"))) const char* KernelTarget() {
+    return "avx512f";
+}
+__attribute__((target("avx2,fma"))) const char* KernelTarget() {
+    return "avx2+fma";
+}
+__attribute__((target("default"))) const char* KernelTarget() {
+    return "sse2";
+}
+
+// Block b of the `blocks` blocks of output ends after the multiply-add round RoundsUntil(b): the rounds
+// are spread evenly over the blocks, and the ones left over before the first block.
+long long RoundsUntil(long long rounds, size_t b, size_t blocks) {
+    return rounds * static_cast<long long>(b + 1) / static_cast<long long>(blocks + 1);
+}
+
+// Sixteen accumulators of sixteen lanes: two fused multiply-adds issued per cycle with a latency of four
+// cycles need eight independent ones; the 32 vector registers hold them all.
+__attribute__((target("avx512f"))) void MultiplyAddAndWrite(float* out, size_t n, long long macs) {
+    constexpr int kAcc = 16;
+    constexpr size_t kWidth = 16;
+    constexpr size_t kBlock = kAcc * kWidth;
+    const __m512 h = _mm512_set1_ps(0.9999f);
+    const __m512 c = _mm512_set1_ps(1e-4f);
+    __m512 a[kAcc];
+#pragma GCC unroll 16
+    for (int k = 0; k < kAcc; ++k)
+        a[k] = _mm512_set1_ps(0.5f + 0.01f * static_cast<float>(k));
+    const size_t blocks = n / kBlock;
+    const long long rounds = (macs + static_cast<long long>(kBlock) - 1) / static_cast<long long>(kBlock);
+    long long done = 0;
+    for (size_t b = 0; b <= blocks; ++b) {
+        for (const long long until = RoundsUntil(rounds, b, blocks); done < until; ++done) {
+#pragma GCC unroll 16
+            for (int k = 0; k < kAcc; ++k)
+                a[k] = _mm512_fmadd_ps(a[k], h, c);
+        }
+        if (b == blocks)
+            break;
+#pragma GCC unroll 16
+        for (int k = 0; k < kAcc; ++k)
+            _mm512_storeu_ps(out + b * kBlock + k * kWidth, a[k]);
     }
-    return best;
+    const float last = _mm512_cvtss_f32(a[kAcc - 1]);
+    for (size_t i = blocks * kBlock; i < n; ++i)
+        out[i] = last;
 }
 
-// Real multiply-adds of one correlation's interpolation: each output of a stage of factor f takes about
-// taps / f complex-by-real products.
+// Twelve accumulators of eight lanes: with the two constants they fill 14 of the 16 registers.
+__attribute__((target("avx2,fma"))) void MultiplyAddAndWrite(float* out, size_t n, long long macs) {
+    constexpr int kAcc = 12;
+    constexpr size_t kWidth = 8;
+    constexpr size_t kBlock = kAcc * kWidth;
+    const __m256 h = _mm256_set1_ps(0.9999f);
+    const __m256 c = _mm256_set1_ps(1e-4f);
+    __m256 a[kAcc];
+#pragma GCC unroll 12
+    for (int k = 0; k < kAcc; ++k)
+        a[k] = _mm256_set1_ps(0.5f + 0.01f * static_cast<float>(k));
+    const size_t blocks = n / kBlock;
+    const long long rounds = (macs + static_cast<long long>(kBlock) - 1) / static_cast<long long>(kBlock);
+    long long done = 0;
+    for (size_t b = 0; b <= blocks; ++b) {
+        for (const long long until = RoundsUntil(rounds, b, blocks); done < until; ++done) {
+#pragma GCC unroll 12
+            for (int k = 0; k < kAcc; ++k)
+                a[k] = _mm256_fmadd_ps(a[k], h, c);
+        }
+        if (b == blocks)
+            break;
+#pragma GCC unroll 12
+        for (int k = 0; k < kAcc; ++k)
+            _mm256_storeu_ps(out + b * kBlock + k * kWidth, a[k]);
+    }
+    const float last = _mm256_cvtss_f32(a[kAcc - 1]);
+    for (size_t i = blocks * kBlock; i < n; ++i)
+        out[i] = last;
+}
+
+// Without fused multiply-adds a multiply and an add per lane, on twelve accumulators of four lanes.
+__attribute__((target("default"))) void MultiplyAddAndWrite(float* out, size_t n, long long macs) {
+    constexpr int kAcc = 12;
+    constexpr size_t kWidth = 4;
+    constexpr size_t kBlock = kAcc * kWidth;
+    const __m128 h = _mm_set1_ps(0.9999f);
+    const __m128 c = _mm_set1_ps(1e-4f);
+    __m128 a[kAcc];
+#pragma GCC unroll 12
+    for (int k = 0; k < kAcc; ++k)
+        a[k] = _mm_set1_ps(0.5f + 0.01f * static_cast<float>(k));
+    const size_t blocks = n / kBlock;
+    const long long rounds = (macs + static_cast<long long>(kBlock) - 1) / static_cast<long long>(kBlock);
+    long long done = 0;
+    for (size_t b = 0; b <= blocks; ++b) {
+        for (const long long until = RoundsUntil(rounds, b, blocks); done < until; ++done) {
+#pragma GCC unroll 12
+            for (int k = 0; k < kAcc; ++k)
+                a[k] = _mm_add_ps(_mm_mul_ps(a[k], h), c);
+        }
+        if (b == blocks)
+            break;
+#pragma GCC unroll 12
+        for (int k = 0; k < kAcc; ++k)
+            _mm_storeu_ps(out + b * kBlock + k * kWidth, a[k]);
+    }
+    const float last = _mm_cvtss_f32(a[kAcc - 1]);
+    for (size_t i = blocks * kBlock; i < n; ++i)
+        out[i] = last;
+}
+
+// Four accumulators, so that two loads per cycle are not held up by the latency of the maximum.
+// The masked form: the plain one's undefined pass-through trips GCC 12's uninitialised-value warning.
+__attribute__((target("avx512f"))) inline __m512 Max512(__m512 a, __m512 b) {
+    return _mm512_maskz_max_ps(0xffff, a, b);
+}
+
+__attribute__((target("avx512f"))) float Largest(const float* data, size_t n) {
+    constexpr size_t kWidth = 16;
+    __m512 m0 = _mm512_set1_ps(-INFINITY), m1 = m0, m2 = m0, m3 = m0;
+    size_t i = 0;
+    for (; i + 4 * kWidth <= n; i += 4 * kWidth) {
+        m0 = Max512(m0, _mm512_loadu_ps(data + i));
+        m1 = Max512(m1, _mm512_loadu_ps(data + i + kWidth));
+        m2 = Max512(m2, _mm512_loadu_ps(data + i + 2 * kWidth));
+        m3 = Max512(m3, _mm512_loadu_ps(data + i + 3 * kWidth));
+    }
+    const __m512 m = Max512(Max512(m0, m1), Max512(m2, m3));
+    alignas(64) float lanes[kWidth];
+    _mm512_store_ps(lanes, m);
+    float largest = *std::max_element(lanes, lanes + kWidth);
+    for (; i < n; ++i)
+        largest = std::max(largest, data[i]);
+    return largest;
+}
+
+__attribute__((target("avx2,fma"))) float Largest(const float* data, size_t n) {
+    constexpr size_t kWidth = 8;
+    __m256 m0 = _mm256_set1_ps(-INFINITY), m1 = m0, m2 = m0, m3 = m0;
+    size_t i = 0;
+    for (; i + 4 * kWidth <= n; i += 4 * kWidth) {
+        m0 = _mm256_max_ps(m0, _mm256_loadu_ps(data + i));
+        m1 = _mm256_max_ps(m1, _mm256_loadu_ps(data + i + kWidth));
+        m2 = _mm256_max_ps(m2, _mm256_loadu_ps(data + i + 2 * kWidth));
+        m3 = _mm256_max_ps(m3, _mm256_loadu_ps(data + i + 3 * kWidth));
+    }
+    const __m256 m = _mm256_max_ps(_mm256_max_ps(m0, m1), _mm256_max_ps(m2, m3));
+    alignas(32) float lanes[kWidth];
+    _mm256_store_ps(lanes, m);
+    float largest = *std::max_element(lanes, lanes + kWidth);
+    for (; i < n; ++i)
+        largest = std::max(largest, data[i]);
+    return largest;
+}
+
+__attribute__((target("default"))) float Largest(const float* data, size_t n) {
+    constexpr size_t kWidth = 4;
+    __m128 m0 = _mm_set1_ps(-INFINITY), m1 = m0, m2 = m0, m3 = m0;
+    size_t i = 0;
+    for (; i + 4 * kWidth <= n; i += 4 * kWidth) {
+        m0 = _mm_max_ps(m0, _mm_loadu_ps(data + i));
+        m1 = _mm_max_ps(m1, _mm_loadu_ps(data + i + kWidth));
+        m2 = _mm_max_ps(m2, _mm_loadu_ps(data + i + 2 * kWidth));
+        m3 = _mm_max_ps(m3, _mm_loadu_ps(data + i + 3 * kWidth));
+    }
+    const __m128 m = _mm_max_ps(_mm_max_ps(m0, m1), _mm_max_ps(m2, m3));
+    alignas(16) float lanes[kWidth];
+    _mm_store_ps(lanes, m);
+    float largest = *std::max_element(lanes, lanes + kWidth);
+    for (; i < n; ++i)
+        largest = std::max(largest, data[i]);
+    return largest;
+}
+
+#else
+
+const char* KernelTarget() {
+    return "generic";
+}
+
+void MultiplyAddAndWrite(float* out, size_t n, long long macs) {
+    float a[16];
+    for (int k = 0; k < 16; ++k)
+        a[k] = 0.5f + 0.01f * static_cast<float>(k);
+    const long long rounds = (macs + 15) / 16;
+    for (long long r = 0; r < rounds; ++r)
+        for (float& v : a)
+            v = v * 0.9999f + 1e-4f;
+    for (size_t i = 0; i < n; ++i)
+        out[i] = a[i % 16];
+}
+
+float Largest(const float* data, size_t n) {
+    return n ? *std::max_element(data, data + n) : -INFINITY;
+}
+
+#endif
+
+// Real multiply-adds of one correlation's interpolation: a stage of factor f meets each of its input
+// points with every tap once, as complex-by-real products.
 double InterpolationMacs(int corrPoints, int rate) {
     const int factors[4] = {2, 3, 5, 7};
     const int lengths[4] = {kInterpFilterLength2, kInterpFilterLength3, kInterpFilterLength5,
@@ -139,83 +311,108 @@ double InterpolationMacs(int corrPoints, int rate) {
     for (int f = 0; f < 4; ++f) {
         while (rate % factors[f] == 0) {
             rate /= factors[f];
+            macs += points * lengths[f] * 2.0;
             points *= factors[f];
-            macs += points * std::ceil(static_cast<double>(lengths[f]) / factors[f]) * 2.0;
         }
     }
     return macs;
 }
 
-// The project's one-thread plan of a length, measured when the project measures plans (the wisdom
-// command): asked for once, then again after the background measuring.
-fftwf_plan ProjectPlan(int length, int direction) {
-    CKFFT::GetPlan(length, direction);
-    CKFFT::WaitForMeasuredPlans();
-    return static_cast<fftwf_plan>(const_cast<void*>(CKFFT::GetPlan(length, direction)));
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-// The least work of an iteration with one core per correlation: on two threads at once, each
-// correlation's forward and inverse transform at the length the project uses (the reference spectrum is
-// kept, as the project keeps it; plans measured, as the project's best), the writing of its interpolated
-// output and one read of it (the peak search and magnitudes); plus the interpolation's multiply-adds at
-// the core's peak rate.
+// The least work of an iteration on `threads` cores per correlation, spread as the project spreads it:
+// the two correlations on two workers at once, each splitting its work over its own threads. Per
+// correlation: the forward and the inverse transform at the length the project uses, with the project's
+// own plans and threads (the reference spectrum is kept, as the project keeps it); the interpolation's
+// multiply-adds at the cores' peak rate while its output is written; and one read of that output (the
+// peak search and the magnitudes).
 class Floor {
 public:
-    Floor(int fftLength, int corrPoints, int rate, double macRate) : m_length(fftLength) {
-        m_outPoints = static_cast<size_t>(corrPoints) * static_cast<size_t>(rate);
+    Floor(int fftLength, int corrPoints, int rate, int threads) : m_length(fftLength), m_threads(threads) {
+        const size_t outPoints = static_cast<size_t>(corrPoints) * static_cast<size_t>(rate);
+        m_outFloats = 2 * outPoints;
+        // Split as the project splits its interpolation: a part has at least that many outputs.
+        m_parts = static_cast<int>(
+            std::clamp<size_t>(outPoints / kMinPartOutputs, 1, static_cast<size_t>(threads)));
+        m_macs = InterpolationMacs(corrPoints, rate);
         for (int i = 0; i < 2; ++i) {
-            m_in[i] = fftwf_alloc_complex(static_cast<size_t>(m_length));
-            m_out[i] = fftwf_alloc_complex(static_cast<size_t>(m_length));
+            m_in[i].reset(fftwf_alloc_complex(static_cast<size_t>(m_length)));
+            m_out[i].reset(fftwf_alloc_real(m_outFloats));
+            if (!m_in[i] || !m_out[i])
+                throw new CKError(kErrorAllocation);
             std::fill_n(&m_in[i][0][0], 2 * static_cast<size_t>(m_length), 0.25f);
-            m_interp[i].assign(2 * m_outPoints, 0.0f);
-        }
-        m_forward = ProjectPlan(m_length, kFFTForward);
-        m_inverse = ProjectPlan(m_length, kFFTInverse);
-        m_macMs = InterpolationMacs(corrPoints, rate) / macRate * 1000.0;
-    }
-    ~Floor() {
-        for (int i = 0; i < 2; ++i) {
-            fftwf_free(m_in[i]);
-            fftwf_free(m_out[i]);
+            // Touched before the first reading, as the project's output is after its first iteration.
+            std::fill_n(m_out[i].get(), m_outFloats, 0.0f);
+            m_fft[i].SetNumThreads(threads);
+            // The project folds the inverse's 1/L into a pass it makes anyway.
+            m_fft[i].SetInverseScaled(false);
+            if (threads > 1)
+                m_helpers[i] = std::make_unique<CWHelperThreads>(threads - 1);
         }
     }
     Floor(const Floor&) = delete;
     Floor& operator=(const Floor&) = delete;
 
-    double Measure() {
-        std::vector<double> times;
-        for (int trial = 0; trial < 9; ++trial) {
+    int GetThreads() const { return m_threads; }
+
+    // One iteration's floor, in milliseconds: the longer correlation's work, each timed on its own
+    // worker. The two run at once and share the memory's bandwidth as the project's do; the waking of
+    // the workers is the project's cost, not the work's, and on a busy machine it alone can outlast a
+    // short iteration's work.
+    double MeasureOnce() {
+        m_workers.Run(2, [this](int i) {
             const auto start = Clock::now();
-            m_helper.Run(2, [this](int part) { Work(part); });
-            times.push_back(MsSince(start));
-        }
-        std::sort(times.begin(), times.end());
-        return times[times.size() / 2] + m_macMs;
+            Correlation(i);
+            m_ms[i] = MsSince(start);
+        });
+        return std::max(m_ms[0], m_ms[1]);
     }
 
 private:
-    void Work(int i) {
-        fftwf_execute_dft(m_forward, m_in[i], m_out[i]);
-        fftwf_execute_dft(m_inverse, m_out[i], m_in[i]);
-        float* out = m_interp[i].data();
-        const float v = m_in[i][0][0];
-        std::fill_n(out, 2 * m_outPoints, v);
-        float largest = 0;
-        for (size_t k = 0; k < 2 * m_outPoints; ++k)
-            largest = std::max(largest, out[k]);
-        m_sink[i] = largest;
+    static constexpr size_t kMinPartOutputs = size_t{1} << 17;
+
+    void Correlation(int i) {
+        CKComplex* in = reinterpret_cast<CKComplex*>(m_in[i].get());
+        m_fft[i].Compute(in, m_length, kFFTForward);
+        m_fft[i].Compute(m_fft[i].GetOutputPtr(), m_length, kFFTInverse);
+        float* out = m_out[i].get();
+        const size_t floats = m_outFloats;
+        const int parts = m_parts;
+        const double macs = m_macs;
+        std::vector<float> largest(static_cast<size_t>(parts));
+        auto part = [&](int p) {
+            // Part starts at whole complex points.
+            const size_t a = 2 * (floats / 2 * static_cast<size_t>(p) / static_cast<size_t>(parts));
+            const size_t b = 2 * (floats / 2 * static_cast<size_t>(p + 1) / static_cast<size_t>(parts));
+            MultiplyAddAndWrite(out + a, b - a, static_cast<long long>(std::ceil(macs / parts)));
+            largest[static_cast<size_t>(p)] = Largest(out + a, b - a);
+        };
+        if (parts > 1)
+            m_helpers[i]->Run(parts, part);
+        else
+            part(0);
+        m_sink[i] = *std::max_element(largest.begin(), largest.end());
     }
 
     int m_length = 0;
-    size_t m_outPoints = 0;
-    fftwf_complex* m_in[2] = {nullptr, nullptr};
-    fftwf_complex* m_out[2] = {nullptr, nullptr};
-    std::vector<float> m_interp[2];
+    int m_threads = 1;
+    int m_parts = 1;
+    size_t m_outFloats = 0;
+    double m_macs = 0;
+    struct FftwFree {
+        void operator()(void* p) const { fftwf_free(p); }
+    };
+    // Declared before the threads, which therefore end first.
+    std::unique_ptr<fftwf_complex[], FftwFree> m_in[2];
+    std::unique_ptr<float[], FftwFree> m_out[2];
+    CKFFT m_fft[2];
     volatile float m_sink[2] = {0, 0};
-    fftwf_plan m_forward = nullptr;
-    fftwf_plan m_inverse = nullptr;
-    double m_macMs = 0;
-    CWHelperThreads m_helper{1};  // started once, as the project's workers are
+    double m_ms[2] = {0, 0};
+    std::unique_ptr<CWHelperThreads> m_helpers[2];
+    CWHelperThreads m_workers{1};  // started once, as the project's workers are
 };
 
 // The process's peak resident memory since the last reset (Linux: VmHWM, reset through clear_refs).
@@ -279,6 +476,7 @@ public:
         // The set's peak memory is the project's alone: the previous set's processor and floor go first.
         m_mgr.reset();
         m_floor.reset();
+        m_floor1.reset();
         ResetPeakMemory();
         m_mgr = std::make_unique<CWLFMRcvrMgr>();
         m_mgr->SetNumThreads(m_threads);
@@ -317,7 +515,6 @@ public:
         fresh->ComputeAll();
         const double seenFirstMs = MsSince(start);
         m_mgr = std::move(fresh);
-        m_floor.reset();
         std::printf(
             "ready first_ms=%.3f seen_first_ms=%.3f threads=%d rmin=0 rmax=%.9g npts=%d step=%.9g "
             "pathfactor=%g "
@@ -337,17 +534,24 @@ public:
         std::printf(" range=%.9g\n", Range());
     }
 
-    void MeasureFloor() {
-        // Read before the floor takes its own buffers.
-        const double peakMb = PeakMemoryMb();
-        if (!m_floor) {
-            const int corrPoints =
-                m_scene.n - static_cast<int>(std::lround(m_scene.duration * m_scene.fs)) + 1;
-            m_floor = std::make_unique<Floor>(CKFFT::NextPowerOfTwo(m_scene.n), corrPoints, m_scene.rate,
-                                              m_macRate);
+    // Both floors, the median of `trials` readings of each taken in turns, the one on the project's threads
+    // last, next to the project's iteration that the driver asks for after it.
+    void MeasureFloor(int trials) {
+        if (!m_mgr)
+            throw new CKError("No scene: the floor follows a set command.");
+        if (!m_floor)
+            MakeFloors();
+        std::vector<double> all, one;
+        for (int t = 0; t < trials; ++t) {
+            if (m_floor1)
+                one.push_back(m_floor1->MeasureOnce());
+            all.push_back(m_floor->MeasureOnce());
         }
-        const double floorMs = m_floor->Measure();
-        std::printf("floor floor_ms=%.4f rss_mb=%.1f\n", floorMs, peakMb);
+        // The project may use fewer threads than it has where that is quicker: so may its floor.
+        const double oneMs = m_floor1 ? Median(one) : Median(all);
+        const double allMs = std::min(Median(all), oneMs);
+        std::printf("floor floor_ms=%.4f floor1_ms=%.4f threads=%d rss_mb=%.1f kernels=%s\n", allMs, oneMs,
+                    2 * m_floor->GetThreads(), m_peakMb, KernelTarget());
     }
 
     void Wisdom(const std::string& path) {
@@ -361,13 +565,33 @@ public:
     }
 
 private:
+    void MakeFloors() {
+        // The project's peak memory, read before the floors take their own buffers.
+        m_peakMb = PeakMemoryMb();
+        const int referencePoints = static_cast<int>(std::lround(m_scene.duration * m_scene.fs));
+        const int corrPoints = m_scene.n - referencePoints + 1;
+        const int length = CKFFT::NextPowerOfTwo(corrPoints + referencePoints - 1);
+        const int threads = m_mgr->GetThreadsPerCorrelation();
+        m_floor = std::make_unique<Floor>(length, corrPoints, m_scene.rate, threads);
+        if (threads > 1)
+            m_floor1 = std::make_unique<Floor>(length, corrPoints, m_scene.rate, 1);
+        // The one-core floor's transforms may use plans the project has not: they are measured in the
+        // background, as the project's were, before any reading counts.
+        m_floor->MeasureOnce();
+        if (m_floor1)
+            m_floor1->MeasureOnce();
+        CKFFT::WaitForMeasuredPlans();
+    }
+
     double Range() const { return m_mgr->IsRangeValid() ? m_mgr->GetResultsPtr()->rangeAtPeak : NAN; }
 
     Scene m_scene;
     std::unique_ptr<CWLFMRcvrMgr> m_mgr;
+    // On the threads per correlation the project uses, and on one where that is more.
     std::unique_ptr<Floor> m_floor;
+    std::unique_ptr<Floor> m_floor1;
     int m_threads = 0;
-    double m_macRate = MeasureMacRate();
+    double m_peakMb = NAN;
 };
 
 }  // namespace
@@ -397,7 +621,10 @@ int main() {
                 args >> n;
                 server.Threads(n);
             } else if (command == "floor") {
-                server.MeasureFloor();
+                int trials = 9;
+                if (!(args >> trials) || trials < 1)
+                    trials = 9;
+                server.MeasureFloor(trials);
             } else if (command == "quit") {
                 break;
             } else {

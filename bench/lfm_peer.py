@@ -3,14 +3,19 @@
 numpy/scipy peer that computes the same result on the same data, alternating the two.
 
 For each set it prints one line
-    set=E project_ms=... peer_ms=... floor_ms=... peer_ratio=... floor_ratio=... air_ms=... air_ratio=...
-    threads=...
-(times are medians over the rounds; peer_ratio = project / peer, floor_ratio = project / floor with one
-core per correlation, air_ms is the capture's duration, air_ratio = project / air: at most 1 keeps pace
-with the board; threads is the number the project used), notes on stderr (first iterations, steady_ms:
-the median of iterations run back to back as a "Continuous" run does, ranges, peak memory), and exits
-with 1 when the project's range at peak differs from the peer's by more than one range-grid step. Each
-set runs in a project process of its own.
+    set=E project_ms=... peer_ms=... floor_ms=... floor1_ms=... peer_ratio=... floor_ratio=...
+    floor1_ratio=... air_ms=... air_ratio=... threads=...
+(project_ms and peer_ms are medians over the rounds; floor_ms is the least work of the iteration on at
+most the threads the project used, floor1_ms on one core per correlation, each the median of nine readings
+after the rounds; peer_ratio = project / peer; the floor ratios are the medians over the rounds of the
+project's time over the floor read just before it, so that the two meet the same load of the machine:
+floor_ratio compares like with like and is at least 1, floor1_ratio below 1 is what the further cores
+gave; air_ms is the capture's duration, air_ratio = project / air: at most 1 keeps pace with the board;
+threads is the number the project used), notes on stderr (first iterations, steady_ms: the median of
+iterations run back to back as a "Continuous" run does, the medians of the floors read in the rounds,
+ranges, peak memory, the processor's instructions the floor used), and exits with 1 when the project's
+range at peak differs from the peer's by more than one range-grid step. Each set runs in a project
+process of its own.
 """
 import argparse
 import subprocess
@@ -135,11 +140,19 @@ def main():
             peer_first_ms = (time.perf_counter() - start) * 1000.0
 
             project_ms, peer_ms = [], []
+            floor_round_ms, floor1_round_ms, floor_ratios, floor1_ratios = [], [], [], []
             project_range = float("nan")
             for _ in range(args.rounds):
+                # Floor, project, floor, project ...: each ratio is of two readings next to each other.
+                (line,) = project.ask("floor 3")
+                floor_fields = fields(line, "floor")[0]
+                floor_round_ms.append(float(floor_fields["floor_ms"]))
+                floor1_round_ms.append(float(floor_fields["floor1_ms"]))
                 (line,) = project.ask("run 1")
                 _, words = fields(line, "times")
                 project_ms.append(float(words[0]))
+                floor_ratios.append(project_ms[-1] / floor_round_ms[-1])
+                floor1_ratios.append(project_ms[-1] / floor1_round_ms[-1])
                 project_range = float(words[-1].split("=", 1)[1])
                 start = time.perf_counter()
                 peer_range = peer.iterate()
@@ -149,21 +162,25 @@ def main():
             (line,) = project.ask("run 30")
             _, words = fields(line, "times")
             steady_ms = float(np.median([float(w) for w in words[10:-1]]))
-            (line,) = project.ask("floor")
+            (line,) = project.ask("floor 9")
             floor_fields = fields(line, "floor")[0]
-            floor_ms = float(floor_fields["floor_ms"])
+            floor_ms, floor1_ms = float(floor_fields["floor_ms"]), float(floor_fields["floor1_ms"])
 
             p, q = float(np.median(project_ms)), float(np.median(peer_ms))
             air_ms = n / fs * 1000.0
             print(f"set={name} project_ms={p:.3f} peer_ms={q:.3f} floor_ms={floor_ms:.3f} "
-                  f"peer_ratio={p / q:.4f} floor_ratio={p / floor_ms:.3f} air_ms={air_ms:.3f} "
+                  f"floor1_ms={floor1_ms:.3f} "
+                  f"peer_ratio={p / q:.4f} floor_ratio={np.median(floor_ratios):.3f} "
+                  f"floor1_ratio={np.median(floor1_ratios):.3f} air_ms={air_ms:.3f} "
                   f"air_ratio={p / air_ms:.3f} threads={ready['threads']}", flush=True)
             step = float(ready["step"])
             agree = abs(project_range - peer_range) <= step * (1.0 + 1e-6)
             print(f"# set={name} first_ms={float(ready['first_ms']):.1f} "
                   f"seen_first_ms={float(ready['seen_first_ms']):.1f} peer_first_ms={peer_first_ms:.1f} "
                   f"steady_ms={steady_ms:.2f} steady_air_ratio={steady_ms / air_ms:.3f} "
-                  f"rss_mb={float(floor_fields['rss_mb']):.0f} "
+                  f"round_floor_ms={np.median(floor_round_ms):.3f} "
+                  f"round_floor1_ms={np.median(floor1_round_ms):.3f} "
+                  f"floor_kernels={floor_fields['kernels']} rss_mb={float(floor_fields['rss_mb']):.0f} "
                   f"target_m={float(ready['target']):.3f} project_range_m={project_range:.3f} "
                   f"peer_range_m={peer_range:.3f} step_m={step:.3f} {'agree' if agree else 'DIFFER'}",
                   file=sys.stderr, flush=True)
