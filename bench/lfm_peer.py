@@ -6,16 +6,16 @@ For each set it prints one line
     set=E project_ms=... peer_ms=... floor_ms=... floor1_ms=... peer_ratio=... floor_ratio=...
     floor1_ratio=... air_ms=... air_ratio=... threads=...
 (project_ms and peer_ms are medians over the rounds; floor_ms is the least work of the iteration on at
-most the threads the project used, floor1_ms on one core per correlation, each the median of nine readings
-after the rounds; peer_ratio = project / peer; the floor ratios are the medians over the rounds of the
-project's time over the floor read just before it, so that the two meet the same load of the machine:
-floor_ratio compares like with like and is at least 1, floor1_ratio below 1 is what the further cores
-gave; air_ms is the capture's duration, air_ratio = project / air: at most 1 keeps pace with the board;
-threads is the number the project used), notes on stderr (first iterations, steady_ms: the median of
-iterations run back to back as a "Continuous" run does, the medians of the floors read in the rounds,
-ranges, peak memory, the processor's instructions the floor used), and exits with 1 when the project's
-range at peak differs from the peer's by more than one range-grid step. Each set runs in a project
-process of its own.
+most the threads the project used, floor1_ms on one core per correlation, each the median of nine
+readings after the rounds; peer_ratio = project / peer; the floor ratios are the medians over the rounds
+of the project's time over the floor read just before it, so that both meet the same load of the
+machine: floor_ratio compares like with like and must be at least 1 (a floor the project beats is no
+floor), floor1_ratio below 1 is what the further cores gave; air_ms is the capture's duration,
+air_ratio = project / air: at most 1 keeps pace with the board; threads is the number the project used),
+notes on stderr (first iterations, steady_ms: the median of iterations run back to back as a
+"Continuous" run does, the medians of the floors read in the rounds, ranges, peak memory, the
+processor's instructions the floor used), and exits with 1 when the project's range at peak differs
+from the peer's by more than one range-grid step. Each set runs in a project process of its own.
 """
 import argparse
 import subprocess
