@@ -101,6 +101,12 @@ void WriteComplex(const std::string& path, const std::vector<CKComplex>& x) {
 //     independent accumulators held in registers (latency hidden), spread evenly over the writing, as an
 //     interpolation computes and writes its output at once;
 //   Largest reads data[0 .. n - 1] once (the peak search and the magnitudes read the output once).
+// They live outside the unnamed namespace: clang takes the versions of a function with internal linkage
+// for unused ones.
+}  // namespace
+
+namespace lfmfloor {
+
 #if defined(__GNUC__) && defined(__x86_64__)
 
 __attribute__((target("avx512f"))) const char* KernelTarget() {
@@ -115,7 +121,7 @@ __attribute__((target("default"))) const char* KernelTarget() {
 
 // Block b of the `blocks` blocks of output ends after the multiply-add round RoundsUntil(b): the rounds
 // are spread evenly over the blocks, and the ones left over before the first block.
-long long RoundsUntil(long long rounds, size_t b, size_t blocks) {
+static long long RoundsUntil(long long rounds, size_t b, size_t blocks) {
     return rounds * static_cast<long long>(b + 1) / static_cast<long long>(blocks + 1);
 }
 
@@ -215,7 +221,7 @@ __attribute__((target("default"))) void MultiplyAddAndWrite(float* out, size_t n
 
 // Four accumulators, so that two loads per cycle are not held up by the latency of the maximum.
 // The masked form: the plain one's undefined pass-through trips GCC 12's uninitialised-value warning.
-__attribute__((target("avx512f"))) inline __m512 Max512(__m512 a, __m512 b) {
+__attribute__((target("avx512f"))) static inline __m512 Max512(__m512 a, __m512 b) {
     return _mm512_maskz_max_ps(0xffff, a, b);
 }
 
@@ -299,6 +305,14 @@ float Largest(const float* data, size_t n) {
 }
 
 #endif
+
+}  // namespace lfmfloor
+
+namespace {
+
+using lfmfloor::KernelTarget;
+using lfmfloor::Largest;
+using lfmfloor::MultiplyAddAndWrite;
 
 // Real multiply-adds of one correlation's interpolation: a stage of factor f meets each of its input
 // points with every tap once, as complex-by-real products.
