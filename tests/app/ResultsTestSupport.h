@@ -13,31 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/plotting/GuiTestSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 
 namespace resultstest {
 
-// Window threads draw text, which needs a Qt application (offscreen: no screen is used): one serves
-// every test of a program, and goes at its end.
-class QtApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (QGuiApplication::instance())
-            return;
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "vexo-results-test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QGuiApplication* m_app = nullptr;
-};
+// Window threads draw text, which needs a Qt application (offscreen: no screen is used).
+using QtApplicationEnvironment = plottest::GuiEnvironment;
 
 class RecordingDisplay : public plat::HeadlessDisplay {
 public:

@@ -15,29 +15,11 @@
 
 #include "platform/qtgui/QtFonts.h"
 #include "plotting/CWImageFile.h"
+#include "tests/plotting/GuiTestSupport.h"
 
 namespace {
 
-// Text drawing needs the GUI application object.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "CWImageFileTest";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            m_app = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QGuiApplication* m_app = nullptr;
-};
-
-::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new plottest::GuiEnvironment);
 
 // 64 x 48 in flat 16 x 16 blocks of 12 colours, so that even JPEG keeps them closely.
 QImage Blocks() {

@@ -17,29 +17,11 @@
 #include "plotting/CWColors.h"
 #include "plotting/CWPlot2D.h"
 #include "tests/core/CKArrayTestSupport.h"
+#include "tests/plotting/GuiTestSupport.h"
 
 namespace {
 
-// Text drawing needs the GUI application object; one serves every test of this program.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "CWPlot2DDrawTest";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            m_app = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QGuiApplication* m_app = nullptr;
-};
-
-::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new plottest::GuiEnvironment);
 
 QRgb Rgb(int colorIndex) {
     return CWColors::GetQColor(colorIndex).rgb();

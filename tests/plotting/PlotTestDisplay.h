@@ -3,8 +3,6 @@
 // dialogs from a script. Tests drive the window in their own thread and pump its messages.
 #pragma once
 
-#include <QGuiApplication>
-
 #include <deque>
 #include <functional>
 #include <map>
@@ -16,28 +14,10 @@
 
 #include "platform/MessageQueue.h"
 #include "platform/Window.h"
+#include "tests/plotting/GuiTestSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 
 namespace plottest {
-
-// Text drawing needs the GUI application object; one serves every test of a program.
-class GuiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "PlotWindowTest";
-        static char* argv[] = {name, nullptr};
-        if (!QGuiApplication::instance())
-            m_app = new QGuiApplication(argc, argv);
-    }
-    void TearDown() override {
-        delete m_app;
-        m_app = nullptr;
-    }
-
-private:
-    QGuiApplication* m_app = nullptr;
-};
 
 struct FileAnswer {
     bool ok = true;
