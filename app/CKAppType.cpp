@@ -6,7 +6,6 @@
 #include "core/CKError.h"
 #include "resources/VersionInfo.h"
 
-int CKAppType::s_appType = 0;
 std::wstring CKAppType::s_productName;
 std::wstring CKAppType::s_fileVersion;
 
@@ -44,7 +43,6 @@ void CKAppType::Initialize() {
         wchar_t name[kNameLength];
         MakeAppNameString(kAppTypeVexo, name, kNameLength);
         s_productName = name;
-        s_appType = kAppTypeVexo;
         wchar_t fileName[kNameLength];
         MakeAppFileNameString(kAppTypeVexo, fileName, kNameLength);
         if (res::GetFileVersionInfoSize(fileName) == 0)

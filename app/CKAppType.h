@@ -15,7 +15,6 @@ public:
     static void MakeAppNameString(int appType, wchar_t* buffer, int length);
     static void MakeAppFileNameString(int appType, wchar_t* buffer, int length);
 
-    static int GetAppType() { return s_appType; }
     static const std::wstring& GetProductName() { return s_productName; }
     static const std::wstring& GetFileVersion() { return s_fileVersion; }
 
@@ -23,7 +22,6 @@ public:
     static std::wstring ShortenVersion(const std::wstring& version);
 
 private:
-    static int s_appType;
     static std::wstring s_productName;
     static std::wstring s_fileVersion;
 };

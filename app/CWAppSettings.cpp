@@ -41,12 +41,3 @@ std::wstring CWAppSettings::GetStartupSettingsFileName() {
         throw;
     }
 }
-
-void CWAppSettings::SetFileNameToStartupSettings() {
-    try {
-        SetFileName(GetStartupSettingsFileName().c_str());
-    } catch (CKError* e) {
-        e->AddToCallStack("CWAppSettings::SetFileNameToStartupSettings");
-        throw;
-    }
-}

@@ -9,7 +9,6 @@ class CWAppSettings {
 public:
     static void Initialize();
     static void SetFileName(const wchar_t* fileName);
-    static void SetFileNameToStartupSettings();
     // The user directory followed by "Ambrel Vexo Startup Settings.config".
     static std::wstring GetStartupSettingsFileName();
     static CKAppSettings& Get();

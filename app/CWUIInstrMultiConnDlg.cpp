@@ -66,8 +66,6 @@ void CWUIInstrMultiConnDlg::OnInitDialog() {
         names.push_back(name);
     }
     SetListItems(res::kConnModel, names);
-    for (int i = 0; i < m_models.GetSize(); ++i)
-        SetItemData(res::kConnModel, i, static_cast<uint64_t>(m_models.GetItem(i)));
     SetCurSel(res::kConnModel, 0);
     SetListItems(res::kConnType, {L"IIO over LAN", L"IIO over USB (Auto)"});
     SetCurSel(res::kConnType, 0);

@@ -82,12 +82,6 @@ public:
     CWVexoEngineSettings GetSettings() const;
 
     int GetStep() const { return m_step; }
-    int GetSubStep() const { return m_subStep; }
-    bool IsPaused() const { return m_paused; }
-    bool IsStopRequested() const { return m_stopRequest; }
-    bool IsSettingsChanged() const { return m_settingsChanged; }
-    int GetIterationCount() const { return m_iterationCount; }
-    int GetRcvrType() const { return m_rcvrType; }
 
 private:
     void Initialize();

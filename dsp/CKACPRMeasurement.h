@@ -17,7 +17,6 @@ public:
     // Copies the spectrum; a null pointer keeps the previous copy.
     void SetInputData(const CKFArrayFD* spectrum);
     void SetNoiseBW(double hz) { m_noiseBW = hz; }
-    double GetNoiseBW() const { return m_noiseBW; }
     // The caller's record; not owned.
     void SetBands(CKACPRMeasBands* bands) { m_bands = bands; }
     void Compute();

@@ -26,7 +26,6 @@ public:
     // Threads for this correlation's transforms, interpolation, peak search and scaling (1 by default);
     // the output is that of one thread (the transforms' within rounding).
     void SetNumThreads(int threads);
-    int GetNumThreads() const { return m_threads; }
     // With seconds > 0, Compute also finds the largest magnitude among the output's first
     // round(output rate * seconds) points (all when fewer).
     void SetPeakSearchDuration(double seconds) { m_peakSearchDuration = seconds; }
@@ -40,7 +39,6 @@ public:
     void Compute();
     // Owned; null before the first computation; valid until the next one.
     CKCArrayTD* GetOutputPtr() const { return m_output; }
-    CKCorrelate* GetCorrelator() const { return m_correlate; }
 
 private:
     void FindPeak(int n);

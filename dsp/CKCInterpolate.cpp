@@ -238,11 +238,3 @@ void CKCInterpolate::InterpolateBy2() {
 void CKCInterpolate::InterpolateBy3() {
     Stage(3, nullptr);
 }
-
-void CKCInterpolate::InterpolateBy5() {
-    Stage(5, nullptr);
-}
-
-void CKCInterpolate::InterpolateBy7() {
-    Stage(7, nullptr);
-}

@@ -26,7 +26,6 @@ public:
     // True when the caller has already multiplied the input by the rate (the product of the stages'
     // gains), in a pass it makes anyway: the stages then filter without a gain of their own.
     void SetGainApplied(bool applied) { m_gainApplied = applied; }
-    bool GetGainApplied() const { return m_gainApplied; }
     // Threads that share each stage's work (not owned; null: the calling thread alone).
     void SetHelpers(CWHelperThreads* helpers);
 
@@ -43,8 +42,6 @@ public:
     // One stage each on the working data: the input of the last Compute after the stages run since.
     void InterpolateBy2();
     void InterpolateBy3();
-    void InterpolateBy5();
-    void InterpolateBy7();
 
     static bool FactorInterpolationRate(int rate, int* twos, int* threes, int* fives, int* sevens);
 

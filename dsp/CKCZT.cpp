@@ -100,7 +100,6 @@ void CKCZT::Initialize(int type) {
         if (m_M < 1) {
             throw new CKError("Invalid number of frequency domain points.");
         }
-        m_type = type;
         if (m_tablesValid && m_builtType == type && m_builtN == m_N && m_builtM == m_M && m_builtT0 == m_t0 &&
             m_builtDt == m_dt && m_builtF0 == m_f0 && m_builtDf == m_df) {
             m_initialized = true;

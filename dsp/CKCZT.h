@@ -34,7 +34,6 @@ public:
 
     CKComplex* GetOutputPtr() const { return m_output; }
     bool IsInitialized() const { return m_initialized; }
-    int GetType() const { return m_type; }
     int GetInputLength() const { return m_inputLength; }
     int GetOutputLength() const { return m_outputLength; }
     int GetFFTLength() const { return m_fftLength; }
@@ -56,7 +55,6 @@ private:
     double m_dt = 0.0;
     double m_f0 = 0.0;
     double m_df = 0.0;
-    int m_type = kCZTTimeToFreq;
 
     // The grid and type the tables were built for.
     bool m_tablesValid = false;

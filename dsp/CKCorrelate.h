@@ -35,12 +35,10 @@ public:
                                   int referencePoints);
 
     void SetNormalizationType(int type) { m_normType = type; }
-    int GetNormalizationType() const { return m_normType; }
     void SetFindMax(bool findMax) { m_findMax = findMax; }
     // A further factor on every output, applied in the same pass as the normalisation (1 by default): a
     // caller that scales the correlation afterwards folds its factor in here.
     void SetOutputScale(float scale) { m_outputScale = scale; }
-    float GetOutputScale() const { return m_outputScale; }
     // Threads for the transforms (1 by default).
     void SetNumThreads(int threads);
     // Threads that share the spectrum product and the normalisation pass of long correlations (not

@@ -27,7 +27,6 @@ public:
     void SetShape(int shape);  // 1 .. 8
     void SetNumPoints(int n);  // above 0
     int GetShape() const { return m_shape; }
-    int GetNumPoints() const { return m_numPoints; }
 
     // Builds the window of the stored shape and length. A failed Make leaves no window.
     void Make();
@@ -43,8 +42,6 @@ public:
     float GetValue(int i) const;
     // The window last made (null and 0 when there is none).
     const float* GetWindowPtr() const { return m_made > 0 ? m_window : nullptr; }
-    const CKComplex* GetComplexWindowPtr() const { return m_made > 0 ? m_complexWindow : nullptr; }
-    int GetMadeNumPoints() const { return m_made; }
 
     // The window length for a wanted RBW, (k / rbw * fs) rounded; computed in double and clamped to
     // 0 .. INT_MAX, so a far too small RBW gives a huge length instead of an overflow.

@@ -38,14 +38,6 @@ void Execute(fftwf_plan plan, CKComplex* in, CKComplex* out, int length, int dir
     }
 }
 
-int Log2(int length) {
-    int order = 0;
-    while ((1 << order) < length) {
-        ++order;
-    }
-    return order;
-}
-
 }  // namespace
 
 CKFFT::CKFFT() = default;
@@ -163,9 +155,7 @@ void CKFFT::Compute(const CKComplex* in, int n, int direction) {
             source = m_input;
         }
         m_numPoints = n;
-        m_direction = direction;
         m_length = length;
-        m_order = Log2(length);
         Execute(plan, const_cast<CKComplex*>(source), m_output, length, direction, m_inverseScaled);
     } catch (CKError* e) {
         e->AddToCallStack("CKFFT::Compute");

@@ -31,20 +31,16 @@ public:
     // With false, the inverse leaves out its 1/L: a caller that scales the result anyway folds 1/L into
     // its own pass instead of paying a second one over the data. True by default.
     void SetInverseScaled(bool scaled) { m_inverseScaled = scaled; }
-    bool GetInverseScaled() const { return m_inverseScaled; }
 
     // Threads per transform (FFTW's own) for lengths where they pay; 1 by default. The result agrees with
     // one thread's within rounding.
     void SetNumThreads(int threads) { m_threads = threads < 1 ? 1 : threads; }
-    int GetNumThreads() const { return m_threads; }
     // The threads a transform of this length uses.
     int ThreadsFor(int length) const;
 
     CKComplex* GetOutputPtr() const { return m_output; }
     int GetNumInputPoints() const { return m_numPoints; }  // n of the last Compute
     int GetLength() const { return m_length; }             // L of the last Compute
-    int GetOrder() const { return m_order; }               // log2 L
-    int GetDirection() const { return m_direction; }
 
     // The smallest power of two not below n; 1 for n up to 1. Above 2^30 there is none in an int: error.
     static int NextPowerOfTwo(int n);
@@ -72,10 +68,8 @@ private:
 
     bool m_inverseScaled = true;
     int m_threads = 1;
-    int m_direction = kFFTForward;
     int m_numPoints = 0;
     int m_length = 0;
-    int m_order = 0;
     int m_capacity = 0;  // points held by both buffers; they only grow
     CKComplex* m_input = nullptr;
     CKComplex* m_output = nullptr;

@@ -17,7 +17,6 @@ public:
     // the value is stored and false returned.
     bool SetStart(double start, double tolerance);
     bool SetDelta(double step, double tolerance);
-    int GetNumPoints() const { return m_numPoints; }
     double GetStart() const { return m_start; }
     double GetDelta() const { return m_step; }
 

@@ -17,7 +17,6 @@ public:
     void SetInputData(const CKFArrayFD* spectrum);
     // The noise bandwidth (Hz) of the window the spectrum was made with.
     void SetNoiseBW(double hz) { m_noiseBW = hz; }
-    double GetNoiseBW() const { return m_noiseBW; }
     // The caller's list; not owned.
     void SetBands(CKPiBMeasBandList* bands) { m_bands = bands; }
     void Compute();

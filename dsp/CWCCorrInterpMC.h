@@ -24,7 +24,6 @@ public:
     void SetNormalizationType(int type) { m_normType = type; }
     void SetInterpolationRate(int rate) { m_rate = rate; }
     int GetNormalizationType() const { return m_normType; }
-    int GetInterpolationRate() const { return m_rate; }
 
     // Threads per job, each job spreading its work over them: 0 (the default) gives each job an equal
     // share of the processors this process may use, at least 1. Reaches the jobs at the next

@@ -59,11 +59,8 @@ public:
     // Threads for the correlations, shared between the pool's two jobs; 0 (the default) uses every
     // processor the process may run on. Takes effect at the next computation.
     void SetNumThreads(int threads) { m_numThreads = threads; }
-    int GetNumThreads() const { return m_numThreads; }
     // The threads each correlation used in the last computation (0 before the first).
     int GetThreadsPerCorrelation() const;
-    double GetPulseDuration() const { return m_pulseDuration; }
-    double GetPulseInterval() const { return m_pulseInterval; }
     int GetNumRangePoints() const { return m_numRangePoints; }
 
     // One whole computation from state 1, with the settings current at its start.

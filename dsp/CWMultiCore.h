@@ -101,8 +101,6 @@ protected:
     virtual void DoWorkerProcessing(CWMultiCoreInfo* info) = 0;
     virtual void DoPostProcessing() = 0;
 
-    CWMultiCoreInfo* GetInfo(int index) const { return m_infos[index].get(); }
-
 private:
     void StopWorkers();
 

@@ -99,7 +99,6 @@ std::wstring Dialog::GetItemText(int id) const {
 void Dialog::SetListItems(int id, std::vector<std::wstring> lines) {
     Mirror& mirror = m_items[id];
     mirror.lines = std::move(lines);
-    mirror.data.assign(mirror.lines.size(), 0);
     mirror.selection = -1;
     if (Display* display = Display::Get(); display && IsOpen())
         display->SetListItems(GetHwnd(), id, mirror.lines);
@@ -108,12 +107,6 @@ void Dialog::SetListItems(int id, std::vector<std::wstring> lines) {
 void Dialog::SetListHorizontalExtent(int id, int pixels) {
     if (Display* display = Display::Get(); display && IsOpen())
         display->SetListHorizontalExtent(GetHwnd(), id, pixels);
-}
-
-void Dialog::SetItemData(int id, int index, uint64_t data) {
-    Mirror& mirror = m_items[id];
-    if (index >= 0 && static_cast<size_t>(index) < mirror.data.size())
-        mirror.data[index] = data;
 }
 
 void Dialog::SetCheck(int id, int check) {

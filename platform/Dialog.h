@@ -41,11 +41,9 @@ public:
 
     void SetItemText(int id, const std::wstring& text);
     std::wstring GetItemText(int id) const;
-    // Replaces a list's or combo box's lines; the selection becomes none and the item data 0.
+    // Replaces a list's or combo box's lines; the selection becomes none.
     void SetListItems(int id, std::vector<std::wstring> lines);
     void SetListHorizontalExtent(int id, int pixels);
-    // Data kept with a line of a list or combo box, in the owner only; 0 for a line without.
-    void SetItemData(int id, int index, uint64_t data);
     void SetCheck(int id, int check);
     int GetCheck(int id) const;
     // -1: none. Selecting in a combo box also sets its text to the line.
@@ -64,7 +62,6 @@ public:
     // Runs after the dialog's own handling of a click on the control (the units buttons' popup).
     void SetAfterClick(int id, std::function<void()> hook) { m_afterClick[id] = std::move(hook); }
 
-    const DialogTemplate& GetTemplate() const { return m_template; }
     LRESULT WindowProc(const Msg& msg) override;
 
 protected:
@@ -80,7 +77,6 @@ private:
         ItemKind kind = ItemKind::Static;
         std::wstring text;
         std::vector<std::wstring> lines;
-        std::vector<uint64_t> data;
         int check = 0;
         int selection = -1;
         uint32_t address = 0;

@@ -16,7 +16,6 @@ using WPARAM = uint64_t;
 using LPARAM = int64_t;
 using LRESULT = int64_t;
 
-constexpr uint32_t WM_DESTROY = 0x0002;
 // Posted after the owner's own move and after the user's: rect = the frame rectangle, in the main
 // window's client coordinates for a child frame, in screen coordinates for a top-level frame.
 constexpr uint32_t WM_MOVE = 0x0003;

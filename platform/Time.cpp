@@ -24,8 +24,15 @@ SystemTime GetSystemTime() {
     std::time_t seconds = static_cast<std::time_t>(ms / 1000);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    return SystemTime{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_wday, utc.tm_mday,
-                      utc.tm_hour,        utc.tm_min,     utc.tm_sec,  static_cast<int>(ms % 1000)};
+    SystemTime time{};
+    time.year = utc.tm_year + 1900;
+    time.month = utc.tm_mon + 1;
+    time.day = utc.tm_mday;
+    time.hour = utc.tm_hour;
+    time.minute = utc.tm_min;
+    time.second = utc.tm_sec;
+    time.milliseconds = static_cast<int>(ms % 1000);
+    return time;
 }
 
 int GetProcessorCount() {

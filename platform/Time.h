@@ -13,8 +13,7 @@ uint32_t GetTickCount();
 
 struct SystemTime {
     int year;
-    int month;      // 1 to 12
-    int dayOfWeek;  // 0 Sunday
+    int month;  // 1 to 12
     int day;
     int hour;
     int minute;

@@ -31,7 +31,6 @@ public:
     bool Join(uint32_t milliseconds = kInfinite);
     bool HasStarted() const { return m_started.load(); }
     bool HasEnded() const { return m_ended.IsSet(); }
-    bool IsCurrent() const { return Current() == this; }
 
     const std::shared_ptr<MessageQueue>& GetMessageQueue() const { return m_queue; }
 

@@ -53,7 +53,6 @@ public:
     // drawing area), clamped to the grid; false outside the image or before a computation.
     bool PixelToCell(int x, int y, double* time, double* freq) const;
 
-    std::vector<CWImageAxisLabel> GetColorBarLabels() const;
     std::vector<CWImageAxisLabel> GetFreqLabels() const;
     std::vector<CWImageAxisLabel> GetTimeLabels() const;
     // Horizontal labels centred on their positions, moved where needed to lie wholly within

@@ -27,10 +27,6 @@ QString FrequencyText(double hz) {
 
 }  // namespace
 
-std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetColorBarLabels() const {
-    return ColorBarLabels(colorBarRect, powerScaleMin, powerScaleMax);
-}
-
 std::vector<CWImageAxisLabel> CWPlotSpgmWndw::GetFreqLabels() const {
     std::vector<CWImageAxisLabel> labels;
     const double f1 = engine.centerFreq + engine.startFreq, f2 = engine.centerFreq + engine.stopFreq;

@@ -65,7 +65,6 @@ public:
 
     // What the connection found and the configuration set.
     bool IsConnected() const { return m_context != nullptr; }
-    bool IsTransmitting() const { return m_txBuffer != nullptr; }
     int GetNumUsableXmtrs() const { return m_usableXmtrs; }
     int GetNumUsableRcvrs() const { return m_usableRcvrs; }
     double GetRcvrSampleRate() const { return m_rcvrSampleRate; }

@@ -496,7 +496,7 @@ void QtDisplay::ShowMessageBox(uint64_t token, uint64_t requestId, const Message
 
 void QtDisplay::AdoptBox(uint64_t token, uint64_t requestId, const MessageQueue* owner, QWidget* box,
                          int cancel) {
-    m_boxes[token] = BoxEntry{box, owner, requestId, ModalReply(requestId, cancel)};
+    m_boxes[token] = BoxEntry{box, owner, ModalReply(requestId, cancel)};
     AddRoot(box, owner);
     PushModal(owner, box);
     // A box that goes with the window it was shown over still answers.

@@ -108,7 +108,6 @@ private:
     struct BoxEntry {
         QPointer<QWidget> box;
         const MessageQueue* ownerKey = nullptr;
-        uint64_t requestId = 0;
         Msg gone;
     };
     struct PendingModal {

@@ -90,11 +90,6 @@ void RadarScene::SetTargets(std::vector<SimTarget> targets) {
     ++m_sceneVersion;
 }
 
-void RadarScene::SetNoise(double noiseDb) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_settings.noiseDb = noiseDb;
-}
-
 RadarScene::Samples RadarScene::DelayCyclic(const Samples& x, double delaySamples) {
     const std::size_t length = x.size();
     Samples y(length);

@@ -72,7 +72,6 @@ public:
     Samples Waveform() const;
 
     void SetTargets(std::vector<SimTarget> targets);
-    void SetNoise(double noiseDb);
 
     // The next `count` (at most kMaxSlice) samples of `receivers` receivers at the given sample rate.
     void NextSlice(std::size_t receivers, std::size_t count, double sampleRate, SceneSlice* slice);

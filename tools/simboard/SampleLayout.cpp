@@ -129,15 +129,6 @@ bool SampleLayout::Build(const DeviceInfo& device, std::vector<uint32_t>* mask) 
     return !m_channels.empty();
 }
 
-const LaidChannel* SampleLayout::Find(int channel) const {
-    for (const LaidChannel& laid : m_channels) {
-        if (laid.channel == channel) {
-            return &laid;
-        }
-    }
-    return nullptr;
-}
-
 void SampleLayout::Store(uint8_t* sample, const LaidChannel& where, long long value) {
     const unsigned bytes = where.format.length / 8;
     uint64_t raw = static_cast<uint64_t>(value) << where.format.shift;

@@ -46,8 +46,6 @@ public:
 
     std::size_t SampleSize() const { return m_sampleSize; }
     const std::vector<LaidChannel>& Channels() const { return m_channels; }
-    // The laid channel of a device channel, or null when that channel is not enabled.
-    const LaidChannel* Find(int channel) const;
 
     // One element's value, written into or read from its place in a sample.
     static void Store(uint8_t* sample, const LaidChannel& where, long long value);

@@ -337,12 +337,6 @@ void SimBoard::SetTargets(std::vector<SimTarget> targets) {
     }
 }
 
-void SimBoard::SetNoise(double noiseDb) {
-    if (m_scene) {
-        m_scene->SetNoise(noiseDb);
-    }
-}
-
 int SimBoard::ConnectionCount() const {
     std::lock_guard<std::mutex> lock(m_connectionsMutex);
     int count = 0;

@@ -75,7 +75,6 @@ public:
     bool IsTransmitting() const;
     std::vector<std::complex<double>> TransmittedWaveform() const;
     void SetTargets(std::vector<SimTarget> targets);
-    void SetNoise(double noiseDb);
     int ConnectionCount() const;
 
 private:
