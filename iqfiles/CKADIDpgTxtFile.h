@@ -40,13 +40,9 @@ public:
     void ReadData();
     CKCArrayTD* GetResult() { return result.get(); }
 
-    bool IsInfoValid() const { return infoValid; }
     int64_t GetFileNumSamples() const { return fileNumSamples; }
-    float GetLargestValue() const { return largest; }
     double GetSampleRate() const { return sampleRate; }
     double GetCenterFrequency() const { return centerFrequency; }
-    double GetSpan() const { return span; }
-    int GetLayout() const { return layout; }
 
 private:
     bool infoValid = false;

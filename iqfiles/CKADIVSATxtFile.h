@@ -18,7 +18,6 @@ public:
     const char* GetNarrowName() const { return core.GetNarrowName(); }
     // 1.0 (XDelta in seconds, the start value) or 1e6 (microseconds); used by the next ReadHeader.
     void SetTimeStepMultiplier(double multiplier) { timeStepMultiplier = multiplier; }
-    double GetTimeStepMultiplier() const { return timeStepMultiplier; }
 
     void ReadHeader();
     void GetFileInfo(const char* name, CKFileInfo* info);
@@ -29,12 +28,9 @@ public:
     // checked. The sample rate must be above 0 and every sample finite.
     void WriteToFile(const CKCArrayTD* data);
 
-    bool IsInfoValid() const { return core.IsInfoValid(); }
     int64_t GetFileNumSamples() const { return core.GetFileNumSamples(); }
     double GetSampleRate() const { return core.GetSampleRate(); }
-    double GetSpan() const { return core.GetSpan(); }
     double GetCenterFrequency() const { return core.GetCenterFrequency(); }
-    double GetTimeOrigin() const { return core.GetTimeOrigin(); }
 
 private:
     double timeStepMultiplier = 1.0;

@@ -33,12 +33,8 @@ public:
     CKCArrayTD* GetResult() { return result.get(); }
 
     int64_t GetFileNumSamples() const { return fileNumSamples; }
-    float GetDataScale() const { return dataScale; }
     double GetSampleRate() const { return sampleRate; }
     double GetCenterFrequency() const { return centerFrequency; }
-    double GetSpan() const { return span; }
-    double GetTimeOrigin() const { return timeOrigin; }
-    const std::wstring& GetBaseName() const { return baseName; }
 
     // True when the upper-cased last component of the name contains ".BIN" (so .bin.txt too).
     static bool IsAgilentBinFileName(const wchar_t* name);

@@ -24,12 +24,9 @@ public:
     void ReadData();
     CKCArrayTD* GetResult() { return core.GetResult(); }
 
-    bool IsInfoValid() const { return core.IsInfoValid(); }
     int64_t GetFileNumSamples() const { return core.GetFileNumSamples(); }
     double GetSampleRate() const { return core.GetSampleRate(); }
-    double GetSpan() const { return core.GetSpan(); }
     double GetCenterFrequency() const { return core.GetCenterFrequency(); }
-    double GetTimeOrigin() const { return core.GetTimeOrigin(); }
 
 private:
     CKVSATxtCore core;

@@ -35,12 +35,8 @@ public:
     // Reads the window (windowed, start, count) into this array; the time column does not set the origin.
     void ReadData();
 
-    bool IsInfoValid() const { return infoValid; }
     int64_t GetFileNumSamples() const { return fileNumSamples; }
     double GetFileSampleRate() const { return fileSampleRate; }
-    double GetFileCenterFrequency() const { return fileCenterFrequency; }
-    double GetSpan() const { return span; }
-    int GetLayout() const { return layout; }
 
     // The read window, set by the caller before ReadData.
     bool windowed = false;

@@ -29,7 +29,6 @@ public:
     // A null name raises "Null pointer to file name."; clears the described state.
     void SetFileName(const wchar_t* name);
     const char* GetNarrowName() const { return fileName.GetNarrowName(); }
-    const wchar_t* GetWideName() const { return fileName.GetWideName(); }
 
     // Describes the file of the given UTF-8 name into info and keeps its header values. The file's size
     // must hold the N samples its header states.
@@ -57,7 +56,6 @@ public:
     int64_t GetFileNumSamples() const { return fileNumSamples; }
     double GetSampleRate() const { return sampleRate; }
     double GetCenterFrequency() const { return centerFrequency; }
-    double GetTimeOrigin() const { return timeOrigin; }
 
     // The read window, set by the caller before ReadFromFile.
     bool windowed = false;

@@ -23,7 +23,6 @@ public:
     // A null name raises "Null pointer to file name."; clears the described state.
     void SetFileName(const wchar_t* name);
     const char* GetNarrowName() const { return fileName.GetNarrowName(); }
-    const wchar_t* GetWideName() const { return fileName.GetWideName(); }
 
     // Reads the four header lines of the file of the given UTF-8 name into this object.
     void ReadFileParams(const char* name);
@@ -45,7 +44,6 @@ public:
     int64_t GetFileNumSamples() const { return fileNumSamples; }
     double GetSampleRate() const { return sampleRate; }
     double GetCenterFrequency() const { return centerFrequency; }
-    double GetTimeOrigin() const { return timeOrigin; }
 
     // The read window, set by the caller before ReadFromFile.
     bool windowed = false;

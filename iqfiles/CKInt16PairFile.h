@@ -52,11 +52,8 @@ public:
     CKCArrayTD* GetResult() { return result.get(); }
 
     int64_t GetFileNumSamples() const { return fileNumSamples; }
-    float GetDataScale() const { return dataScale; }
     double GetSampleRate() const { return sampleRate; }
     double GetCenterFrequency() const { return centerFrequency; }
-    double GetSpan() const { return span; }
-    const CKDateTime& GetStartTime() const { return startTime; }
     const std::wstring& GetBaseName() const { return baseName; }
 
     // The read window, set by the caller before ReadData.

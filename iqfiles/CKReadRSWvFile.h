@@ -25,7 +25,6 @@ public:
 
     // A null name raises "Null pointer to file name.".
     void SetFileName(const wchar_t* name);
-    const wchar_t* GetWideName() const { return fileName.GetWideName(); }
 
     // Describes the file of the stored name.
     void GetFileInfo(CKFileInfo* info);
@@ -45,8 +44,6 @@ public:
     int64_t GetDataOffset() const { return dataOffset; }
     double GetSampleRate() const { return sampleRate; }
     double GetCenterFrequency() const { return centerFrequency; }
-    double GetSpan() const { return span; }
-    const CKDateTime& GetStartTime() const { return startTime; }
 
     // The read window, set by the caller before ReadData.
     bool windowed = false;

@@ -110,10 +110,6 @@ void CKSIQFile::MakeHeaderFileName(std::wstring* name) {
     MakeHeaderName(name, kSIQFormat);
 }
 
-void CKSIQFile::MakeDataFileName(std::wstring* name) {
-    MakeDataName(name, kSIQFormat);
-}
-
 bool CKSIQFile::ParseTimeRefWallTime(const char* line, CKDateTime* time) {
     if (!line || !time)
         return false;

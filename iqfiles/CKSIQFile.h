@@ -23,7 +23,6 @@ public:
     // base followed by ".siqh" or ".siqd". A null pointer raises "Null pointer to file name.".
     static void MakeBaseFileName(std::wstring* name);
     static void MakeHeaderFileName(std::wstring* name);
-    static void MakeDataFileName(std::wstring* name);
     // "TimeRefWallTime" followed by year-month-dayThour:minute:seconds; false (time unchanged) when the
     // line holds none, or a part is malformed or out of range.
     static bool ParseTimeRefWallTime(const char* line, CKDateTime* time);

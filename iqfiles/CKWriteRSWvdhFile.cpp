@@ -19,10 +19,6 @@ void CKWriteRSWvdhFile::SetFileName(const wchar_t* name) {
     }
 }
 
-void CKWriteRSWvdhFile::SetDate(const CKDateTime* value) {
-    date = value ? *value : CKDateTime();
-}
-
 void CKWriteRSWvdhFile::CreateDataFile() {
     try {
         CloseDataFile();

@@ -20,8 +20,6 @@ public:
     void SetScaleFactor(float voltsPerStep) { scaleFactor = voltsPerStep; }
     void SetClock(double hz) { clock = hz; }
     void SetFrequency(double hz) { frequency = hz; }
-    // The date written; an all-zero date (the start value) writes the current UTC time.
-    void SetDate(const CKDateTime* value);
 
     // Closes any open data file, then creates base.wvd.
     void CreateDataFile();
@@ -39,7 +37,7 @@ private:
     float scaleFactor = 0.0f;
     double clock = 0.0;
     double frequency = 0.0;
-    CKDateTime date;
+    CKDateTime date;  // all zero: the header carries the current UTC time
     std::wstring baseName;
     CKFileStream dataStream;
     CKInt16Block buffers;

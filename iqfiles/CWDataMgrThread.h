@@ -34,7 +34,6 @@ public:
 
     // Takes ownership; called before Start.
     void SetDataMgr(CKDataMgr* manager);
-    CKDataMgr* GetDataMgr() const { return dataMgr.get(); }
 
     // A get of kDataMgrParamFileName hands the requester its own copy of the name (null when there is
     // none), so a later name change cannot pull it away; the requester frees it with ReleaseFileName.
