@@ -133,3 +133,37 @@ TEST(CKErrorLines, MessageAndDetails) {
     CKError empty;
     EXPECT_EQ(CKError::MessageLines(empty), (std::vector<std::wstring>{L"No error information"}));
 }
+
+namespace {
+
+std::wstring g_shownMessage;
+bool g_handlerShows = true;
+
+bool RecordShown(CKError* copy) {
+    if (!g_handlerShows)
+        return false;
+    g_shownMessage = copy->GetMessage();
+    delete copy;
+    return true;
+}
+
+}  // namespace
+
+// Core shows an error through the handler the dialog layer installs, and on stderr where there is none or
+// the handler has nothing to show it on.
+TEST(CKErrorShow, GoesToTheHandlerOrElseToStderr) {
+    auto show = [](bool withHandler, bool handlerShows) {
+        CKError::SetShowHandler(withHandler ? &RecordShown : nullptr);
+        g_handlerShows = handlerShows;
+        g_shownMessage.clear();
+        auto* e = new CKError("Disk full.", "CKWriter::Write");
+        ::testing::internal::CaptureStderr();
+        CKError::ShowError(e);
+        return ::testing::internal::GetCapturedStderr();
+    };
+    EXPECT_EQ(show(false, false), "An Error Occurred\nDisk full.\n \nCall stack:\nCKWriter::Write\n\n");
+    EXPECT_EQ(show(true, false), "An Error Occurred\nDisk full.\n \nCall stack:\nCKWriter::Write\n\n");
+    EXPECT_EQ(show(true, true), "");
+    EXPECT_EQ(g_shownMessage, L"Disk full.");
+    CKError::SetShowHandler(nullptr);
+}
