@@ -269,22 +269,16 @@ void CWOffScreenDC::DrawText(int x, int baseline, const std::wstring& text, cons
     }
 }
 
+QFontMetrics CWOffScreenDC::Metrics(const CWFont& font) const {
+    return bitmap != nullptr ? QFontMetrics(font.GetQFont(), bitmap) : QFontMetrics(font.GetQFont());
+}
+
 int CWOffScreenDC::GetTextWidth(const std::wstring& text, const CWFont& font) const {
-    if (!CanDrawText()) {
-        return 0;
-    }
-    const QFontMetrics metrics =
-        bitmap != nullptr ? QFontMetrics(font.GetQFont(), bitmap) : QFontMetrics(font.GetQFont());
-    return metrics.horizontalAdvance(QString::fromStdWString(text));
+    return CanDrawText() ? Metrics(font).horizontalAdvance(QString::fromStdWString(text)) : 0;
 }
 
 int CWOffScreenDC::GetAscent(const CWFont& font) const {
-    if (!CanDrawText()) {
-        return 0;
-    }
-    const QFontMetrics metrics =
-        bitmap != nullptr ? QFontMetrics(font.GetQFont(), bitmap) : QFontMetrics(font.GetQFont());
-    return metrics.ascent();
+    return CanDrawText() ? Metrics(font).ascent() : 0;
 }
 
 void CWOffScreenDC::DrawImage(const plat::PixelBuffer& image, int x, int y) {

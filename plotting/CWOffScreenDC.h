@@ -4,6 +4,7 @@
 // pixels live in a plat::PixelBuffer, so the display gets them without a copy.
 #pragma once
 
+#include <QFontMetrics>
 #include <QImage>
 #include <memory>
 #include <string>
@@ -65,6 +66,8 @@ public:
 private:
     // Points the painter at a new buffer; keeps the painter's state when asked to.
     void Attach(std::shared_ptr<plat::PixelBuffer> next, bool keepState);
+    // The font's metrics on this surface (on the screen before Initialize).
+    QFontMetrics Metrics(const CWFont& font) const;
 
     int width = 0;
     int height = 0;
