@@ -11,7 +11,18 @@
 #include "core/CKError.h"
 #include "dsp/CWHelperThreads.h"
 
+// One version of the inner loop: `outputs` outputs of one phase, stride apart, from the widened points x;
+// output i sums taps[j] * x[i + j] over j in tap order, re and im apart.
+struct ckfir::BlockKernel {
+    const char* name;
+    int outputs;  // per block; kChunkRows is a multiple of it
+    void (*run)(const double* taps, int count, const double* x, CKComplex* out, long long stride);
+    bool (*supported)();
+};
+
 namespace {
+
+using ckfir::BlockKernel;
 
 // Index i of a periodic sequence of n points, for any integer i.
 inline int Wrap(long long i, int n) {
@@ -43,7 +54,14 @@ constexpr int kChunkRows = 128 * kBlock;
 // waking a thread costs tens of microseconds, more on a virtual machine whose idle processors sleep.
 constexpr long long kMinPartOutputs = 1 << 17;
 
-void InterpolateBlockBase(const double* taps, int count, const double* x, double* acc) {
+// Stores a block's sums, re and im interleaved, as outputs stride apart.
+void StoreBlock(const double* acc, int outputs, CKComplex* out, long long stride) {
+    for (int i = 0; i < outputs; ++i)
+        out[i * stride] = CKComplex(acc[2 * i], acc[2 * i + 1]);
+}
+
+void InterpolateBlockBase(const double* taps, int count, const double* x, CKComplex* out, long long stride) {
+    double acc[2 * kBlock];
     for (int i = 0; i < 2 * kBlock; ++i)
         acc[i] = 0.0;
     for (int j = 0; j < count; ++j) {
@@ -52,13 +70,14 @@ void InterpolateBlockBase(const double* taps, int count, const double* x, double
         for (int i = 0; i < 2 * kBlock; ++i)
             acc[i] += h * xj[i];
     }
+    StoreBlock(acc, kBlock, out, stride);
 }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #define CKCFIR_HAS_X86_KERNELS 1
 // The block's 32 sums in eight registers of four doubles.
-__attribute__((target("avx2,fma"))) void InterpolateBlockFma(const double* taps, int count, const double* x,
-                                                             double* acc) {
+__attribute__((target("avx2,fma"))) void InterpolateBlockAvx2(const double* taps, int count, const double* x,
+                                                              CKComplex* out, long long stride) {
     __m256d a0 = _mm256_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
     for (int j = 0; j < count; ++j) {
         const __m256d h = _mm256_broadcast_sd(taps + j);
@@ -72,6 +91,7 @@ __attribute__((target("avx2,fma"))) void InterpolateBlockFma(const double* taps,
         a6 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 24), a6);
         a7 = _mm256_fmadd_pd(h, _mm256_loadu_pd(xj + 28), a7);
     }
+    double acc[2 * kBlock];
     _mm256_storeu_pd(acc, a0);
     _mm256_storeu_pd(acc + 4, a1);
     _mm256_storeu_pd(acc + 8, a2);
@@ -80,23 +100,92 @@ __attribute__((target("avx2,fma"))) void InterpolateBlockFma(const double* taps,
     _mm256_storeu_pd(acc + 20, a5);
     _mm256_storeu_pd(acc + 24, a6);
     _mm256_storeu_pd(acc + 28, a7);
+    StoreBlock(acc, kBlock, out, stride);
+}
+
+// Outputs of a block of the AVX-512 kernel: eight registers of eight doubles, so that two multiply-adds
+// a cycle at a latency of four find eight independent sums.
+constexpr int kWideBlock = 2 * kBlock;
+static_assert(kChunkRows % kWideBlock == 0);
+
+// Four outputs, narrowed to float (rounded as the conversion of one double rounds) and stored stride
+// apart. The masked conversion: the plain one's undefined pass-through trips GCC 12's
+// uninitialised-value warning.
+__attribute__((target("avx512f"))) inline void StoreFour(__m512d sums, CKComplex* out, long long stride) {
+    const __m256 f = _mm512_maskz_cvtpd_ps(0xff, sums);
+    const __m128 lo = _mm256_castps256_ps128(f);
+    const __m128 hi = _mm256_extractf128_ps(f, 1);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), lo);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + stride), lo);
+    _mm_storel_pi(reinterpret_cast<__m64*>(out + 2 * stride), hi);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(out + 3 * stride), hi);
+}
+
+__attribute__((target("avx512f"))) void InterpolateBlockAvx512(const double* taps, int count, const double* x,
+                                                               CKComplex* out, long long stride) {
+    __m512d a0 = _mm512_setzero_pd(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0;
+    for (int j = 0; j < count; ++j) {
+        const __m512d h = _mm512_set1_pd(taps[j]);
+        const double* xj = x + 2 * j;
+        a0 = _mm512_fmadd_pd(h, _mm512_loadu_pd(xj), a0);
+        a1 = _mm512_fmadd_pd(h, _mm512_loadu_pd(xj + 8), a1);
+        a2 = _mm512_fmadd_pd(h, _mm512_loadu_pd(xj + 16), a2);
+        a3 = _mm512_fmadd_pd(h, _mm512_loadu_pd(xj + 24), a3);
+        a4 = _mm512_fmadd_pd(h, _mm512_loadu_pd(xj + 32), a4);
+        a5 = _mm512_fmadd_pd(h, _mm512_loadu_pd(xj + 40), a5);
+        a6 = _mm512_fmadd_pd(h, _mm512_loadu_pd(xj + 48), a6);
+        a7 = _mm512_fmadd_pd(h, _mm512_loadu_pd(xj + 56), a7);
+    }
+    StoreFour(a0, out, stride);
+    StoreFour(a1, out + 4 * stride, stride);
+    StoreFour(a2, out + 8 * stride, stride);
+    StoreFour(a3, out + 12 * stride, stride);
+    StoreFour(a4, out + 16 * stride, stride);
+    StoreFour(a5, out + 20 * stride, stride);
+    StoreFour(a6, out + 24 * stride, stride);
+    StoreFour(a7, out + 28 * stride, stride);
 }
 #endif
 
-using BlockKernel = void (*)(const double*, int, const double*, double*);
-
-BlockKernel ChooseBlockKernel() {
+// The versions of the block loop, the portable one first, each with the processor features it needs;
+// the last one the processor has is chosen when the program loads. Every one gives the same bits.
+const BlockKernel kBlockKernels[] = {
+    {"portable", kBlock, &InterpolateBlockBase, [] { return true; }},
 #if defined(CKCFIR_HAS_X86_KERNELS)
     // The detection may not have run yet when this runs among the static initialisers.
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return &InterpolateBlockFma;
+    {"avx2+fma", kBlock, &InterpolateBlockAvx2,
+     [] {
+         __builtin_cpu_init();
+         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+     }},
+    {"avx512f", kWideBlock, &InterpolateBlockAvx512,
+     [] {
+         __builtin_cpu_init();
+         return __builtin_cpu_supports("avx512f") != 0;
+     }},
 #endif
-    return &InterpolateBlockBase;
+};
+constexpr int kNumBlockKernels = static_cast<int>(sizeof(kBlockKernels) / sizeof(kBlockKernels[0]));
+
+// The kernels this processor runs, in the table's order.
+struct SupportedKernels {
+    const BlockKernel* kernels[kNumBlockKernels] = {};
+    int count = 0;
+    SupportedKernels() {
+        for (const BlockKernel& k : kBlockKernels) {
+            if (k.supported())
+                kernels[count++] = &k;
+        }
+    }
+};
+
+const SupportedKernels& Supported() {
+    static const SupportedKernels supported;
+    return supported;
 }
 
-// Made once; every kernel gives the same bits.
-const BlockKernel kBlockKernel = ChooseBlockKernel();
+// Found when the program loads, and safely for a filter made among the static initialisers.
+[[maybe_unused]] const SupportedKernels& kLoadedKernels = Supported();
 
 // Points gain * x rounded to float, as the zero-stuffing would have stored them, widened to double.
 void WidenScaled(const CKComplex* in, int n, float gain, double* out) {
@@ -106,14 +195,25 @@ void WidenScaled(const CKComplex* in, int n, float gain, double* out) {
     }
 }
 
-void InterpolateBlock(const double* taps, int count, const double* x, CKComplex* out, int stride) {
-    double acc[2 * kBlock];
-    kBlockKernel(taps, count, x, acc);
-    for (int i = 0; i < kBlock; ++i)
-        out[static_cast<long long>(i) * stride] = CKComplex(acc[2 * i], acc[2 * i + 1]);
+}  // namespace
+
+CKCFIR::CKCFIR() : m_kernel(Supported().kernels[Supported().count - 1]) {}
+
+int CKCFIR::GetNumKernels() {
+    return Supported().count;
 }
 
-}  // namespace
+const char* CKCFIR::GetKernelName(int kernel) {
+    const SupportedKernels& supported = Supported();
+    return kernel >= 0 && kernel < supported.count ? supported.kernels[kernel]->name : nullptr;
+}
+
+void CKCFIR::UseKernel(int kernel) {
+    const SupportedKernels& supported = Supported();
+    if (kernel < 0 || kernel >= supported.count)
+        throw new CKError("Coding error: no such filter kernel.");
+    m_kernel = supported.kernels[kernel];
+}
 
 CKCFIR::~CKCFIR() {
     CKArrayMath::Free(m_taps);
@@ -260,12 +360,13 @@ void CKCFIR::InterpolateRows(const Phase* phases, int factor, const CKComplex* i
         const int windowStart = qa + minFirst;
         const int windowLength = qb - 1 + maxEnd - windowStart;
         WidenScaled(in + windowStart, windowLength, gain, scaled);
+        const int outputs = m_kernel->outputs;
         int q = qa;
-        for (; q + kBlock <= qb; q += kBlock) {
+        for (; q + outputs <= qb; q += outputs) {
             for (int p = 0; p < factor; ++p)
-                InterpolateBlock(phases[p].taps, phases[p].count,
-                                 scaled + 2LL * (q + phases[p].first - windowStart),
-                                 out + static_cast<long long>(q) * factor + p, factor);
+                m_kernel->run(phases[p].taps, phases[p].count,
+                              scaled + 2LL * (q + phases[p].first - windowStart),
+                              out + static_cast<long long>(q) * factor + p, factor);
         }
         for (; q < qb; ++q) {
             for (int p = 0; p < factor; ++p) {

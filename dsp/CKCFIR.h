@@ -7,10 +7,13 @@
 #include "core/CKComplex.h"
 
 class CWHelperThreads;
+namespace ckfir {
+struct BlockKernel;
+}
 
 class CKCFIR {
 public:
-    CKCFIR() = default;
+    CKCFIR();
     ~CKCFIR();
     CKCFIR(const CKCFIR&) = delete;
     CKCFIR& operator=(const CKCFIR&) = delete;
@@ -30,6 +33,13 @@ public:
     CKComplex* GetOutputPtr() const { return m_output; }
     int GetOutputLength() const { return m_outputLength; }
     int GetNumTaps() const { return m_numTaps; }
+
+    // The versions of ApplyInterpolating's inner loop that this processor runs, 0 the portable one and
+    // the last the one a filter uses unless told otherwise. Every version gives the same bits.
+    static int GetNumKernels();
+    // Null for a kernel that is not there.
+    static const char* GetKernelName(int kernel);
+    void UseKernel(int kernel);
 
 private:
     void CheckApply(const CKComplex* in, int n) const;
@@ -58,6 +68,7 @@ private:
                          int maxEnd, int qBegin, int qEnd, double* scaled, CKComplex* out) const;
 
     CWHelperThreads* m_helpers = nullptr;
+    const ckfir::BlockKernel* m_kernel;
     int m_numTaps = 0;
     int m_tapCapacity = 0;
     int m_outputLength = 0;

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <complex>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "core/CKArrayMath.h"
 #include "dsp/CKInterpFilterTaps.h"
+#include "dsp/CWHelperThreads.h"
 #include "tests/core/CKArrayTestSupport.h"
 
 namespace {
@@ -92,6 +99,154 @@ TEST(CKCFIR, InterpolatingEqualsFilteringTheZeroStuffedSignal) {
                 EXPECT_EQ(polyphase.GetOutputPtr()[i].re, direct.GetOutputPtr()[i].re) << factor << " " << i;
                 EXPECT_EQ(polyphase.GetOutputPtr()[i].im, direct.GetOutputPtr()[i].im) << factor << " " << i;
             }
+        }
+    }
+}
+
+// The processor's widest kernel is there (and so tried below), last, where filters take it from.
+TEST(CKCFIR, TheKernelsAreThoseTheProcessorRuns) {
+    std::vector<std::string> expected = {"portable"};
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+        expected.push_back("avx2+fma");
+    if (__builtin_cpu_supports("avx512f"))
+        expected.push_back("avx512f");
+#endif
+    std::vector<std::string> listed;
+    for (int k = 0; k < CKCFIR::GetNumKernels(); ++k)
+        listed.push_back(CKCFIR::GetKernelName(k));
+    EXPECT_EQ(listed, expected);
+    CKCFIR fir;
+    const CaughtError e = CatchError([&] { fir.UseKernel(CKCFIR::GetNumKernels()); });
+    EXPECT_TRUE(e.thrown);
+}
+
+// The first output whose bits differ, or -1.
+long long FirstDifference(const CKComplex* a, const CKComplex* b, long long n) {
+    for (long long i = 0; i < n; ++i) {
+        if (std::bit_cast<uint32_t>(a[i].re) != std::bit_cast<uint32_t>(b[i].re) ||
+            std::bit_cast<uint32_t>(a[i].im) != std::bit_cast<uint32_t>(b[i].im))
+            return i;
+    }
+    return -1;
+}
+
+// A signal whose outputs depend on the order of their sums even in single precision: pairs of huge
+// points of opposite signs, two apart, meet equal taps of a symmetric filter and cancel exactly, so an
+// output keeps only the small products summed after them; summed in another order, it keeps others.
+std::vector<CKComplex> OrderRevealingSignal(int n) {
+    std::vector<CKComplex> x = TestSignal(n);
+    for (int i = 5; i + 2 < n; i += 41) {
+        x[i] = CKComplex(1e20f, -3e19f);
+        x[i + 2] = CKComplex(-1e20f, 3e19f);
+    }
+    return x;
+}
+
+// Filtering the zero-stuffed signal y (y[factor * i] = gain * x[i] rounded to float) from the
+// definition, the products summed in double in tap order or backwards.
+std::vector<CKComplex> StuffedReference(const std::vector<CKComplex>& x, int factor, float gain,
+                                        const float* h, int T, bool backwards) {
+    const long long n = static_cast<long long>(x.size()) * factor;
+    std::vector<CKComplex> out(static_cast<size_t>(n));
+    for (long long o = 0; o < n; ++o) {
+        double re = 0.0, im = 0.0;
+        for (int step = 0; step < T; ++step) {
+            const int k = backwards ? T - 1 - step : step;
+            const long long j = (((o - T / 2 + k) % n) + n) % n;
+            if (j % factor != 0)
+                continue;
+            const CKComplex& v = x[static_cast<size_t>(j / factor)];
+            re += static_cast<double>(h[k]) * static_cast<double>(v.re * gain);
+            im += static_cast<double>(h[k]) * static_cast<double>(v.im * gain);
+        }
+        out[static_cast<size_t>(o)] = CKComplex(re, im);
+    }
+    return out;
+}
+
+struct KernelFree {
+    void operator()(CKComplex* p) const { CKArrayMath::Free(p); }
+};
+using Buffer = std::unique_ptr<CKComplex[], KernelFree>;
+
+// Every version of the inner loop that this processor runs, against the portable one, to the bit: on
+// lengths with and without an interior, whole blocks and tails of every size, several chunks and a part
+// boundary between threads, on inputs and outputs at every alignment, for phases with and without taps.
+TEST(CKCFIR, EveryKernelGivesThePortableBits) {
+    const int kernels = CKCFIR::GetNumKernels();
+    ASSERT_GE(kernels, 1);
+    EXPECT_STREQ(CKCFIR::GetKernelName(0), "portable");
+    EXPECT_EQ(CKCFIR::GetKernelName(kernels), nullptr);
+    const float shortTaps[3] = {0.25f, 0.5f, 0.25f};
+    struct Case {
+        const char* taps;
+        int factor;
+        int n;
+        float gain;
+        int inOffset;   // points past a 64-byte boundary
+        int outOffset;  // -1: the filter's own buffer
+        int helpers;
+    } cases[] = {
+        {"2", 2, 1, 2.0f, 0, -1, 0},
+        {"2", 2, 25, 2.0f, 1, -1, 0},      // shorter than the filter: no interior
+        {"2", 2, 26 + 16, 2.0f, 0, 0, 0},  // one block of 16, no wide block
+        {"2", 2, 26 + 31, 2.0f, 3, 1, 0},  // tails of 31
+        {"2", 2, 26 + 32, 2.0f, 2, 3, 0},  // exactly one wide block
+        {"2", 2, 26 + 33, 0.3f, 5, 7, 0},  // one over
+        {"3", 3, 203, 3.0f, 1, -1, 0},
+        {"5", 5, 300, 5.0f, 7, 2, 0},
+        {"7", 7, 4500, 7.0f, 3, 5, 0},  // several chunks, the last part-filled
+        {"7", 7, 2048 + 26 + 17, 1.0f, 0, -1, 0},
+        {"2", 1, 999, 1.0f, 1, 1, 0},  // a plain filter: outputs side by side
+        {"2", 4, 777, 4.0f, 6, -1, 0},
+        {"short", 5, 120, 5.0f, 2, 0, 0},  // phases with no tap
+        {"short", 2, 67, 2.0f, 0, -1, 0},
+        {"5", 5, 60011, 5.0f, 1, -1, 2},  // three parts, splits off any block
+        {"7", 7, 40000, 7.0f, 0, 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "taps " << c.taps << " factor " << c.factor << " n " << c.n << " gain " << c.gain
+                     << " in +" << c.inOffset << " out +" << c.outOffset << " helpers " << c.helpers);
+        const std::string which = c.taps;
+        const float* taps = which == "short" ? shortTaps
+                            : which == "2"   ? kInterpFilterTaps2
+                            : which == "3"   ? kInterpFilterTaps3
+                            : which == "5"   ? kInterpFilterTaps5
+                                             : kInterpFilterTaps7;
+        const int T = which == "short" ? 3
+                      : which == "2"   ? kInterpFilterLength2
+                      : which == "3"   ? kInterpFilterLength3
+                      : which == "5"   ? kInterpFilterLength5
+                                       : kInterpFilterLength7;
+        const std::vector<CKComplex> x = OrderRevealingSignal(c.n);
+        const Buffer in(CKArrayMath::AllocComplex(c.n + 8));
+        std::memcpy(in.get() + c.inOffset, x.data(), x.size() * sizeof(CKComplex));
+        const long long outCount = static_cast<long long>(c.n) * c.factor;
+        std::vector<std::vector<CKComplex>> results;
+        for (int k = 0; k < kernels; ++k) {
+            SCOPED_TRACE(CKCFIR::GetKernelName(k));
+            CWHelperThreads helpers(c.helpers);
+            CKCFIR fir;
+            fir.SetTaps(taps, T);
+            fir.SetHelpers(c.helpers ? &helpers : nullptr);
+            fir.UseKernel(k);
+            const Buffer out(CKArrayMath::AllocComplex(static_cast<int>(outCount) + 8));
+            CKComplex* dest = c.outOffset < 0 ? nullptr : out.get() + c.outOffset;
+            fir.ApplyInterpolating(in.get() + c.inOffset, c.n, c.factor, c.gain, dest);
+            const CKComplex* got = dest ? dest : fir.GetOutputPtr();
+            results.emplace_back(got, got + outCount);
+            EXPECT_EQ(FirstDifference(results.back().data(), results.front().data(), outCount), -1);
+        }
+        // The portable bits are the definition's, summed in tap order over the zero-stuffed signal;
+        // summed the other way they differ, so a kernel that changed the order would be seen.
+        const std::vector<CKComplex> forward = StuffedReference(x, c.factor, c.gain, taps, T, false);
+        EXPECT_EQ(FirstDifference(results.front().data(), forward.data(), outCount), -1);
+        if (T > 3 && c.n > 7) {  // a cancelling pair meets equal taps
+            const std::vector<CKComplex> backward = StuffedReference(x, c.factor, c.gain, taps, T, true);
+            EXPECT_NE(FirstDifference(backward.data(), forward.data(), outCount), -1);
         }
     }
 }
