@@ -16,8 +16,16 @@ notes on stderr (first iterations, steady_ms: the median of iterations run back 
 "Continuous" run does, the medians of the floors read in the rounds, ranges, peak memory, the
 processor's instructions the floor used), and exits with 1 when the project's range at peak differs
 from the peer's by more than one range-grid step. Each set runs in a project process of its own.
+
+With --against, a second LFMBench (a base build, say the one before a change) is measured in the same
+run: every round runs the base, then this one, then the peer, so that the machine's load meets both
+builds alike. Each set then prints the line above for each build, tagged build=base and build=new (the
+peer's figures shared), and one more line
+    set=E new_over_base=... range_m=same
+(the ratio of the two project_ms; range_m says whether the two builds' ranges at peak are the same).
 """
 import argparse
+import os
 import subprocess
 import sys
 import tempfile
@@ -58,6 +66,43 @@ class Project:
     def close(self):
         self.ask("quit", 0)
         self.proc.wait()
+
+
+class Side:
+    """One build's project process in a set, and what its rounds measured."""
+
+    def __init__(self, label, project):
+        self.label, self.project = label, project
+        self.ready = {}
+        self.project_ms, self.floor_round_ms, self.floor1_round_ms = [], [], []
+        self.floor_ratios, self.floor1_ratios = [], []
+        self.project_range = float("nan")
+        self.steady_ms = self.floor_ms = self.floor1_ms = float("nan")
+        self.floor_fields = {}
+
+    def round(self):
+        """The floor, then one project iteration: each ratio is of two readings next to each other."""
+        (line,) = self.project.ask("floor 3")
+        floor_fields = fields(line, "floor")[0]
+        self.floor_round_ms.append(float(floor_fields["floor_ms"]))
+        self.floor1_round_ms.append(float(floor_fields["floor1_ms"]))
+        (line,) = self.project.ask("run 1")
+        _, words = fields(line, "times")
+        self.project_ms.append(float(words[0]))
+        self.floor_ratios.append(self.project_ms[-1] / self.floor_round_ms[-1])
+        self.floor1_ratios.append(self.project_ms[-1] / self.floor1_round_ms[-1])
+        self.project_range = float(words[-1].split("=", 1)[1])
+
+    def finish(self):
+        # Back to back, as a run's iterations follow each other when the processing keeps pace; the
+        # first ten, which the processors take to come up to speed after the pause, do not count.
+        (line,) = self.project.ask("run 30")
+        _, words = fields(line, "times")
+        self.steady_ms = float(np.median([float(w) for w in words[10:-1]]))
+        (line,) = self.project.ask("floor 9")
+        self.floor_fields = fields(line, "floor")[0]
+        self.floor_ms = float(self.floor_fields["floor_ms"])
+        self.floor1_ms = float(self.floor_fields["floor1_ms"])
 
 
 def stage_factors(rate):
@@ -108,84 +153,95 @@ def main():
     parser.add_argument("--rounds", type=int, default=5, help="alternations per set")
     parser.add_argument("--threads", type=int, default=0, help="threads in all for the project (0: every core)")
     parser.add_argument("--wisdom", default="", help="file of measured transform plans, kept between runs")
+    parser.add_argument("--against", default="",
+                        help="LFMBench of a base build, measured in turns with the first in the same run")
+    parser.add_argument("--against-wisdom", default="", help="the base build's file of transform plans")
     args = parser.parse_args()
 
-    def start_project():
-        project = Project(args.bench)
-        if args.wisdom:
-            fields(project.ask(f"wisdom {args.wisdom}")[0], "wisdom")
+    def start_project(path, wisdom):
+        project = Project(path)
+        if wisdom:
+            fields(project.ask(f"wisdom {wisdom}")[0], "wisdom")
         fields(project.ask(f"threads {args.threads}")[0], "threads")
         return project
 
-    project = start_project()
+    project = start_project(args.bench, args.wisdom)
     taps = {}
     for line in project.ask("taps", 4):
         values, words = fields(line, "taps")
         taps[int(values["factor"])] = np.array([float(w) for w in words[1:]], dtype=np.float32)
     project.close()
 
+    # The builds measured in turns, the base (if any) first in every round.
+    builds = [("base", args.against, args.against_wisdom), ("new", args.bench, args.wisdom)] if args.against \
+        else [("", args.bench, args.wisdom)]
     failed = False
     with tempfile.TemporaryDirectory(prefix="lfm_bench_") as work:
         for name in args.sets:
             fs, n, duration, bandwidth, interval, rate = SETS[name]
-            # A process per set: its peak memory holds nothing that an earlier set's allocations left.
-            project = start_project()
-            (line,) = project.ask(f"set {name} {fs!r} {n} {duration!r} {bandwidth!r} {interval!r} {rate} {work}")
-            ready, _ = fields(line, "ready")
-            load = lambda part: np.fromfile(f"{work}/{name}_{part}.c64", dtype=np.complex64)
+            # A process per set and build: its peak memory holds nothing that an earlier set's allocations
+            # left.
+            sides = []
+            for label, path, wisdom in builds:
+                side = Side(label, start_project(path, wisdom))
+                folder = f"{work}/{label}" if label else work
+                os.makedirs(folder, exist_ok=True)
+                (line,) = side.project.ask(
+                    f"set {name} {fs!r} {n} {duration!r} {bandwidth!r} {interval!r} {rate} {folder}")
+                side.ready, _ = fields(line, "ready")
+                sides.append(side)
+            # The scene is made alike by every build; the peer reads the last one's.
+            ready = sides[-1].ready
+            folder = f"{work}/{sides[-1].label}" if sides[-1].label else work
+            load = lambda part: np.fromfile(f"{folder}/{name}_{part}.c64", dtype=np.complex64)
             peer = Peer(taps, load("chirp"), load("monitor"), load("return"), fs, interval, rate,
                         float(ready["pathfactor"]), float(ready["rmin"]), float(ready["step"]), int(ready["npts"]))
             start = time.perf_counter()
             peer_range = peer.iterate()  # the peer's first call: its plans and caches
             peer_first_ms = (time.perf_counter() - start) * 1000.0
 
-            project_ms, peer_ms = [], []
-            floor_round_ms, floor1_round_ms, floor_ratios, floor1_ratios = [], [], [], []
-            project_range = float("nan")
+            peer_ms = []
             for _ in range(args.rounds):
-                # Floor, project, floor, project ...: each ratio is of two readings next to each other.
-                (line,) = project.ask("floor 3")
-                floor_fields = fields(line, "floor")[0]
-                floor_round_ms.append(float(floor_fields["floor_ms"]))
-                floor1_round_ms.append(float(floor_fields["floor1_ms"]))
-                (line,) = project.ask("run 1")
-                _, words = fields(line, "times")
-                project_ms.append(float(words[0]))
-                floor_ratios.append(project_ms[-1] / floor_round_ms[-1])
-                floor1_ratios.append(project_ms[-1] / floor1_round_ms[-1])
-                project_range = float(words[-1].split("=", 1)[1])
+                # Floor, project, floor, project ...: each ratio is of two readings next to each other;
+                # with two builds, one round of each in turn, so that the machine's load meets both alike.
+                for side in sides:
+                    side.round()
                 start = time.perf_counter()
                 peer_range = peer.iterate()
                 peer_ms.append((time.perf_counter() - start) * 1000.0)
-            # Back to back, as a run's iterations follow each other when the processing keeps pace; the
-            # first ten, which the processors take to come up to speed after the pause, do not count.
-            (line,) = project.ask("run 30")
-            _, words = fields(line, "times")
-            steady_ms = float(np.median([float(w) for w in words[10:-1]]))
-            (line,) = project.ask("floor 9")
-            floor_fields = fields(line, "floor")[0]
-            floor_ms, floor1_ms = float(floor_fields["floor_ms"]), float(floor_fields["floor1_ms"])
+            for side in sides:
+                side.finish()
 
-            p, q = float(np.median(project_ms)), float(np.median(peer_ms))
+            q = float(np.median(peer_ms))
             air_ms = n / fs * 1000.0
-            print(f"set={name} project_ms={p:.3f} peer_ms={q:.3f} floor_ms={floor_ms:.3f} "
-                  f"floor1_ms={floor1_ms:.3f} "
-                  f"peer_ratio={p / q:.4f} floor_ratio={np.median(floor_ratios):.3f} "
-                  f"floor1_ratio={np.median(floor1_ratios):.3f} air_ms={air_ms:.3f} "
-                  f"air_ratio={p / air_ms:.3f} threads={ready['threads']}", flush=True)
             step = float(ready["step"])
-            agree = abs(project_range - peer_range) <= step * (1.0 + 1e-6)
-            print(f"# set={name} first_ms={float(ready['first_ms']):.1f} "
-                  f"seen_first_ms={float(ready['seen_first_ms']):.1f} peer_first_ms={peer_first_ms:.1f} "
-                  f"steady_ms={steady_ms:.2f} steady_air_ratio={steady_ms / air_ms:.3f} "
-                  f"round_floor_ms={np.median(floor_round_ms):.3f} "
-                  f"round_floor1_ms={np.median(floor1_round_ms):.3f} "
-                  f"floor_kernels={floor_fields['kernels']} rss_mb={float(floor_fields['rss_mb']):.0f} "
-                  f"target_m={float(ready['target']):.3f} project_range_m={project_range:.3f} "
-                  f"peer_range_m={peer_range:.3f} step_m={step:.3f} {'agree' if agree else 'DIFFER'}",
-                  file=sys.stderr, flush=True)
-            failed = failed or not agree
-            project.close()
+            for side in sides:
+                p = float(np.median(side.project_ms))
+                tag = f" build={side.label}" if side.label else ""
+                print(f"set={name}{tag} project_ms={p:.3f} peer_ms={q:.3f} floor_ms={side.floor_ms:.3f} "
+                      f"floor1_ms={side.floor1_ms:.3f} "
+                      f"peer_ratio={p / q:.4f} floor_ratio={np.median(side.floor_ratios):.3f} "
+                      f"floor1_ratio={np.median(side.floor1_ratios):.3f} air_ms={air_ms:.3f} "
+                      f"air_ratio={p / air_ms:.3f} threads={side.ready['threads']}", flush=True)
+                agree = abs(side.project_range - peer_range) <= step * (1.0 + 1e-6)
+                print(f"# set={name}{tag} first_ms={float(side.ready['first_ms']):.1f} "
+                      f"seen_first_ms={float(side.ready['seen_first_ms']):.1f} peer_first_ms={peer_first_ms:.1f} "
+                      f"steady_ms={side.steady_ms:.2f} steady_air_ratio={side.steady_ms / air_ms:.3f} "
+                      f"round_floor_ms={np.median(side.floor_round_ms):.3f} "
+                      f"round_floor1_ms={np.median(side.floor1_round_ms):.3f} "
+                      f"floor_kernels={side.floor_fields['kernels']} "
+                      f"rss_mb={float(side.floor_fields['rss_mb']):.0f} "
+                      f"target_m={float(side.ready['target']):.3f} project_range_m={side.project_range:.3f} "
+                      f"peer_range_m={peer_range:.3f} step_m={step:.3f} {'agree' if agree else 'DIFFER'}",
+                      file=sys.stderr, flush=True)
+                failed = failed or not agree
+                side.project.close()
+            if len(sides) == 2:
+                base, new = sides
+                ratio = float(np.median(new.project_ms)) / float(np.median(base.project_ms))
+                same = base.project_range == new.project_range
+                print(f"set={name} new_over_base={ratio:.4f} "
+                      f"range_m={'same' if same else 'DIFFERENT'}", flush=True)
     return 1 if failed else 0
 
 
