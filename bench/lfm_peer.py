@@ -18,8 +18,8 @@ processor's instructions the floor used), and exits with 1 when the project's ra
 from the peer's by more than one range-grid step. Each set runs in a project process of its own.
 
 With --against, a second LFMBench (a base build, say the one before a change) is measured in the same
-run: every round runs the base, then this one, then the peer, so that the machine's load meets both
-builds alike. Each set then prints the line above for each build, tagged build=base and build=new (the
+run: every round runs the base, the peer, this one and the peer again, so that the machine's load and
+the state the peer leaves meet both builds alike. Each set then prints the line above for each build, tagged build=base and build=new (the
 peer's figures shared), and one more line
     set=E new_over_base=... range_m=same
 (the ratio of the two project_ms; range_m says whether the two builds' ranges at peak are the same).
@@ -202,13 +202,15 @@ def main():
 
             peer_ms = []
             for _ in range(args.rounds):
-                # Floor, project, floor, project ...: each ratio is of two readings next to each other;
-                # with two builds, one round of each in turn, so that the machine's load meets both alike.
+                # Floor, project, peer, floor, project, peer ...: each ratio is of two readings next to
+                # each other. With two builds, a round of each in turn, each after a peer's iteration (which
+                # leaves the caches to neither): run after the other build, a build would find the caches
+                # as the other left them, and be some 5 to 10 % quicker on the small sets for it alone.
                 for side in sides:
                     side.round()
-                start = time.perf_counter()
-                peer_range = peer.iterate()
-                peer_ms.append((time.perf_counter() - start) * 1000.0)
+                    start = time.perf_counter()
+                    peer_range = peer.iterate()
+                    peer_ms.append((time.perf_counter() - start) * 1000.0)
             for side in sides:
                 side.finish()
 
