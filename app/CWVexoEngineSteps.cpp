@@ -217,10 +217,11 @@ void CWVexoEngine::RunSetUp() {
 
     int model = 0;
     instrMgr->GetParam(&model, kInstrParamModel);
-    instrMgr->PutMessage(kMsgInstrConnect);
+    // No connect is queued here: the transmit set-up's request connects, and a board that cannot be
+    // reached fails that request, whose error ends the run. A queued connect would fail first in the
+    // instrument manager's own error dialog, and the request then again with the same error.
     CKInstrModelList::GetModelName(static_cast<CKInstrModel>(model), m_textBuffer.get(), kTextBufferSize);
     ShowStatusText(m_textBuffer.get(), kStatusPaneInstrModel);
-    // Served after the connect: the manager takes its queue in order.
     const wchar_t* description = nullptr;
     instrMgr->GetParam(&description, kInstrParamConnDescription);
     if (description)

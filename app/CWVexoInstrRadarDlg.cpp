@@ -130,12 +130,13 @@ void CWVexoInstrRadarDlg::RefreshSettings() {
         SetItemText(ids.centerFreq, Format(m_freqButton.unitCode == kUnitGHz ? "%.6lf" : "%.3lf",
                                            frequency / m_freqButton.GetUnitsMultiplier()));
         m_timeShown = false;
-        const double time = instr->numSamples / RateOf(shown);
+        const double rate = RateOf(shown);
+        const double time = instr->numSamples / rate;
         m_timeButton.SetAutoUnits(time);
         m_shownTimeText = Format("%.3lf", time / m_timeButton.GetUnitsMultiplier());
         SetItemText(ids.acqTime, m_shownTimeText);
         m_shownTimeMultiplier = m_timeButton.GetUnitsMultiplier();
-        m_shownTime = time;
+        m_shownTime = m_timeSent && SamplesOf(rate, m_sentTime) == instr->numSamples ? m_sentTime : time;
         m_timeShown = true;
 
         SetCurSel(ids.monitorChannel, monitor);
@@ -203,6 +204,11 @@ double CWVexoInstrRadarDlg::ReadAcqTime() const {
     return ReadNumber(m_family.ids->acqTime, "acquisition time") * multiplier;
 }
 
+int CWVexoInstrRadarDlg::SamplesOf(double rate, double time) {
+    // In double first: a large time must not overflow the count before the driver's own limit.
+    return static_cast<int>(std::clamp(std::round(rate * time), 0.0, static_cast<double>(INT_MAX)));
+}
+
 bool CWVexoInstrRadarDlg::DoApply() {
     const res::XcvrDialogIds& ids = *m_family.ids;
     try {
@@ -221,8 +227,7 @@ bool CWVexoInstrRadarDlg::DoApply() {
             returnGain = static_cast<int>(ReadNumber(ids.returnGain, "gain"));
             attenuation = ReadNumber(ids.attenuation, "attenuation");
         }
-        // In double first: a large time must not overflow the count before the driver's own limit.
-        const double samples = std::clamp(std::round(rate * time), 0.0, static_cast<double>(INT_MAX));
+        const int samples = SamplesOf(rate, time);
         if (m_family.plutoRateCheck && m_model == kInstrModelPluto2Rx2Tx && rate > kPlutoMaxRate + 1.0)
             throw new CKError(
                 "The maximum sample rate for Pluto 2Rx 2Tx, is 30.72 Msps.\n"
@@ -244,7 +249,7 @@ bool CWVexoInstrRadarDlg::DoApply() {
         instr.rcvrCenterFreq = frequency;
         if (m_family.los == CWVexoXcvrFamily::kBothLOs)
             instr.xmtrCenterFreq = frequency;
-        instr.numSamples = static_cast<int>(samples);
+        instr.numSamples = samples;
         instr.rateConfig = config;
         if (xmtr < static_cast<int>(instr.xmtr.size())) {
             instr.xmtr[xmtr].on = true;
@@ -265,6 +270,8 @@ bool CWVexoInstrRadarDlg::DoApply() {
         if (!g_pInstrMgrThread)
             throw new CKError("Programming error: instrument thread pointer is Null.");
         g_pInstrMgrThread->SetParam(static_cast<void*>(&instr), kInstrParamSettings);
+        m_sentTime = time;
+        m_timeSent = true;
         return true;
     } catch (CKError* e) {
         Report(e, Name("DoApply").c_str());

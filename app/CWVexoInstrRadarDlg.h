@@ -59,6 +59,8 @@ private:
     std::string Name(const char* operation) const;
     double ReadNumber(int id, const char* what) const;
     double ReadAcqTime() const;
+    // The number of samples of a time at a rate, as "Apply" sends it.
+    static int SamplesOf(double rate, double time);
 
     const CWVexoXcvrFamily& m_family;
     bool m_firstShow = true;
@@ -74,4 +76,9 @@ private:
     std::wstring m_shownTimeText;
     double m_shownTimeMultiplier = 0.0;
     double m_shownTime = 0.0;
+    // The time the last successful "Apply" sent. A count is whole samples, so at a low rate it stands for
+    // this time only to within a sample: while the stored count is still the one sent for it, this time,
+    // not the count's, is the one carried to another rate.
+    bool m_timeSent = false;
+    double m_sentTime = 0.0;
 };

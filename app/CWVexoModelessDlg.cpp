@@ -28,6 +28,8 @@ void CWVexoModelessDlg::CloseDialog() {
 void CWVexoModelessDlg::OnCommand(int id, int notifyCode) {
     if (id == m_closeId && notifyCode == plat::BN_CLICKED)
         CloseDialog();
+    else if (id == plat::IDCANCEL)
+        plat::Dialog::OnCommand(id, notifyCode);  // Escape
     else
         OnButton(id, notifyCode);
 }

@@ -1,6 +1,6 @@
 // The base of the modeless dialogs of the UI manager thread: created hidden once, shown on request,
-// hidden (never destroyed) by Close, Cancel and a successful Apply. Every handler runs in the UI manager
-// thread, and an error in one is shown in that thread's error dialog.
+// hidden (never destroyed) by Close, Cancel, Escape and a successful Apply. Every handler runs in the UI
+// manager thread, and an error in one is shown in that thread's error dialog.
 #pragma once
 
 #include <string>

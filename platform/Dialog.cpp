@@ -181,6 +181,8 @@ bool Dialog::IsItemVisible(int id) const {
 void Dialog::OnCommand(int id, int) {
     if (m_modal && (id == IDOK || id == IDCANCEL))
         EndDialog(id);
+    else if (!m_modal && id == IDCANCEL)
+        OnClose();  // Escape: a modeless dialog does what closing its window does
 }
 
 void Dialog::Notify(int id, int code) {

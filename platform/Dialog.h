@@ -68,7 +68,8 @@ protected:
     virtual void OnInitDialog() {}
     // Runs in the owner before the display server shows (or hides) the dialog.
     virtual void OnShowWindow(bool show) {}
-    // Buttons and other commands; by default OK and Cancel end a modal dialog.
+    // Buttons and other commands; by default OK and Cancel end a modal dialog, and Cancel (Escape)
+    // closes a modeless one as its window's close does (OnClose).
     virtual void OnCommand(int id, int notifyCode);
     virtual void OnClose() { EndDialog(IDCANCEL); }
 

@@ -100,6 +100,11 @@ protected:
     void IIOReceive();
     void IIOTransmit();
     void IIOTransmitInt16();
+    // What both forms of transmission share: the waveforms' common length checked and the old buffer
+    // released; then prepare(transmitters) gives the conversion of an I or Q value into its 16-bit code,
+    // with which a new cyclic buffer is filled and pushed once.
+    template <typename Array, typename Prepare>
+    void SendWaveforms(const std::vector<std::unique_ptr<Array>>& data, Prepare prepare);
     void CreateZeroedTransmitBuffer(int length);
     void PushTransmitBuffer(int length, ptrdiff_t sampleBytes);
 

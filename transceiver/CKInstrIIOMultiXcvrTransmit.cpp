@@ -105,76 +105,62 @@ int CommonTransmitLength(const std::vector<int>& xmtrs, const std::vector<std::u
 
 }  // namespace
 
+template <typename Array, typename Prepare>
+void CKInstrIIOMultiXcvr::SendWaveforms(const std::vector<std::unique_ptr<Array>>& data, Prepare prepare) {
+    const bool real = m_applied.model == kInstrModelFMCDAQ2;
+    IIOCreateTransmit();
+    const std::vector<int> xmtrs = XmtrsToSend();
+    const int length = CommonTransmitLength(xmtrs, data, m_xmtrSampleRate);
+    ReleaseBuffer(m_txBuffer);
+    m_txBufferSize = 0;
+    const auto toCode = prepare(xmtrs);
+
+    CreateZeroedTransmitBuffer(length);
+    const ptrdiff_t sampleBytes = real ? 2 : 4;
+    const ptrdiff_t step = EvenStep(m_txBuffer);
+    for (int i : xmtrs) {
+        uint8_t* p = SampleRun(m_txBuffer, TransmitChannel(i), length, step, sampleBytes);
+        if (!p)
+            throw new CKError("Error sending samples to transmitter.");
+        const auto* in = data[i]->GetData();
+        for (int k = 0; k < length; ++k, p += step) {
+            PutInt16(p, toCode(in[k].re));
+            if (!real)
+                PutInt16(p + 2, toCode(in[k].im));
+        }
+    }
+    PushTransmitBuffer(length, sampleBytes);
+}
+
 void CKInstrIIOMultiXcvr::IIOTransmit() {
     try {
-        const CKInstrModel model = m_applied.model;
-        IIOCreateTransmit();
-        const std::vector<int> xmtrs = XmtrsToSend();
-        const int length = CommonTransmitLength(xmtrs, m_xmtrData, m_xmtrSampleRate);
-        ReleaseBuffer(m_txBuffer);
-        m_txBufferSize = 0;
-
-        const float autoBackoff = AutoBackoffdB(model);
-        if (m_xmtrAutoBackoff && autoBackoff >= 0.0f)
-            m_xmtrBackoff = autoBackoff;
-        else
-            m_xmtrBackoff = std::fabs(m_xmtrBackoff);
-        float scale = 32767.0f * dBToRatio(-m_xmtrBackoff);
-        float low = 1e20f;
-        float high = 0.0f;
-        for (int i : xmtrs)
-            FoldMinMax(*m_xmtrData[i], &low, &high);
-        const float peak = std::max(std::fabs(low), std::fabs(high));
-        if (peak != 0.0f)
-            scale /= peak;
-
-        CreateZeroedTransmitBuffer(length);
-        const bool real = model == kInstrModelFMCDAQ2;
-        const ptrdiff_t sampleBytes = real ? 2 : 4;
-        const ptrdiff_t step = EvenStep(m_txBuffer);
-        for (int i : xmtrs) {
-            uint8_t* p = SampleRun(m_txBuffer, TransmitChannel(i), length, step, sampleBytes);
-            if (!p)
-                throw new CKError("Error sending samples to transmitter.");
-            const CKComplex* in = m_xmtrData[i]->GetData();
-            for (int k = 0; k < length; ++k, p += step) {
-                PutInt16(p, ToCode(scale * in[k].re));
-                if (!real)
-                    PutInt16(p + 2, ToCode(scale * in[k].im));
-            }
-        }
-        PushTransmitBuffer(length, sampleBytes);
+        SendWaveforms(m_xmtrData, [this](const std::vector<int>& xmtrs) {
+            const float autoBackoff = AutoBackoffdB(m_applied.model);
+            if (m_xmtrAutoBackoff && autoBackoff >= 0.0f)
+                m_xmtrBackoff = autoBackoff;
+            else
+                m_xmtrBackoff = std::fabs(m_xmtrBackoff);
+            float scale = 32767.0f * dBToRatio(-m_xmtrBackoff);
+            float low = 1e20f;
+            float high = 0.0f;
+            for (int i : xmtrs)
+                FoldMinMax(*m_xmtrData[i], &low, &high);
+            const float peak = std::max(std::fabs(low), std::fabs(high));
+            if (peak != 0.0f)
+                scale /= peak;
+            return [scale](float value) { return ToCode(scale * value); };
+        });
     } catch (CKError* e) {
         e->AddToCallStack("CKInstrIIOMultiXcvr::IIOTransmit");
         throw;
     }
 }
 
+// Integer waveforms go out unchanged: no backoff and no peak scaling.
 void CKInstrIIOMultiXcvr::IIOTransmitInt16() {
     try {
-        const CKInstrModel model = m_applied.model;
-        IIOCreateTransmit();
-        const std::vector<int> xmtrs = XmtrsToSend();
-        const int length = CommonTransmitLength(xmtrs, m_xmtrDataInt16, m_xmtrSampleRate);
-        ReleaseBuffer(m_txBuffer);
-        m_txBufferSize = 0;
-
-        CreateZeroedTransmitBuffer(length);
-        const bool real = model == kInstrModelFMCDAQ2;
-        const ptrdiff_t sampleBytes = real ? 2 : 4;
-        const ptrdiff_t step = EvenStep(m_txBuffer);
-        for (int i : xmtrs) {
-            uint8_t* p = SampleRun(m_txBuffer, TransmitChannel(i), length, step, sampleBytes);
-            if (!p)
-                throw new CKError("Error sending samples to transmitter.");
-            const CKIComplex* in = m_xmtrDataInt16[i]->GetData();
-            for (int k = 0; k < length; ++k, p += step) {
-                PutInt16(p, in[k].re);
-                if (!real)
-                    PutInt16(p + 2, in[k].im);
-            }
-        }
-        PushTransmitBuffer(length, sampleBytes);
+        SendWaveforms(m_xmtrDataInt16,
+                      [](const std::vector<int>&) { return [](int16_t value) { return value; }; });
     } catch (CKError* e) {
         e->AddToCallStack("CKInstrIIOMultiXcvr::IIOTransmitInt16");
         throw;

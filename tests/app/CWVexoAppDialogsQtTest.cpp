@@ -126,6 +126,23 @@ TEST_F(AppDialogsQt, EveryDialogShowsItsTemplatesControlsAndTexts) {
     EXPECT_TRUE(DialogOf(kDlgInputFile)->grab().save(folder + "/dialog-input-file.png"));
 }
 
+// Escape does in every modeless dialog what its Close (or Cancel) button does: the dialog hides, stays in
+// existence, and shows again on the next request.
+TEST_F(AppDialogsQt, EscapeHidesEveryModelessDialog) {
+    const int types[] = {kDlgActiveWindows, kDlgInputFile, kDlgRepeat, kDlgLFMControl,     kDlgAD936X,
+                         kDlgADRV9009,      kDlgADRV9026,  kDlgAD9081, kDlgInstrConnection};
+    for (int type : types) {
+        QtDialog* d = Show(type);
+        ASSERT_NE(d, nullptr) << type;
+        // Pressed in a field where there is one: the field leaves the key to its dialog.
+        QWidget* field = d->findChild<QLineEdit*>();
+        QTest::keyClick(field ? field : d, Qt::Key_Escape);
+        EXPECT_TRUE(guitest::PumpUntil([&] { return !d->isVisible(); })) << type;
+        EXPECT_EQ(DialogOf(type), d) << type;
+        EXPECT_EQ(Show(type), d) << type;
+    }
+}
+
 TEST_F(AppDialogsQt, TypingACalibrationTicksItsBox) {
     QtDialog* d = Show(kDlgLFMControl);
     ASSERT_NE(d, nullptr);

@@ -158,6 +158,54 @@ TEST_F(XcvrFixture, TheAcquisitionTimeLeftAsShownKeepsItsSamples) {
     EXPECT_TRUE(ErrorLines().empty());
 }
 
+// Each step opens the dialog on what the board holds (the record last sent), chooses a configuration and
+// sends it with "Apply and Close", leaving the time as shown. A low rate holds the time only to within a
+// sample, and the field shows the time its count stands for; back on the first configuration the count
+// is the first one again. The expected counts are rate x time, worked out by hand.
+TEST_F(XcvrFixture, ConfigurationsChangedAndBackGiveTheSameCount) {
+    const struct {
+        int type;
+        int storedConfig;
+        int storedSamples;
+        std::vector<int> entries;  // the configuration chosen at each step; -1: none (no box)
+        std::vector<int> samples;  // sent at each step
+        const wchar_t* lastShown;  // the time field at the last step's opening
+    } cases[] = {
+        // 266.667 usec: 533 at 2 Msps (266.500), 1333 at 5 Msps (266.600), 433 at 1.625 Msps (266.462).
+        {kDlgAD936X, 12, 8192, {0, 1, 12, 11}, {533, 1333, 433, 8192}, L"266.462"},
+        // 1.638 msec: 19660.2 at 12 Msps, 3276.7 at 2 Msps (1.6385), back at 20 Msps; then once more.
+        {kDlgAD936X, 6, 32767, {4, 0, 5, 5}, {19660, 3277, 32767, 32767}, L"1.638"},
+        // 33.337 usec: 4096.5 rounds to 4097 at 122.88 Msps (33.341).
+        {kDlgADRV9009, 200, 8193, {1, 0}, {4097, 8193}, L"33.341"},
+        {kDlgADRV9026, 1000, 8191, {0, 0}, {8191, 8191}, L"33.329"},
+        {kDlgAD9081, 1100, 8191, {-1, -1}, {8191, 8191}, L"32.764"},
+    };
+    StartUIMgr();
+    for (const auto& c : cases) {
+        stored.rateConfig = c.storedConfig;
+        stored.numSamples = c.storedSamples;
+        const res::XcvrDialogIds& ids = Ids(c.type);
+        for (size_t step = 0; step < c.entries.size(); ++step) {
+            Send(kMsgShowDialog, c.type);
+            const plat::HWND dlg = DialogHwnd(TemplateOf(c.type));
+            if (step + 1 == c.entries.size()) {
+                EXPECT_EQ(State(TemplateOf(c.type)).controls[ids.acqTime].text, c.lastShown) << c.type;
+            }
+            if (c.entries[step] >= 0)
+                display.UserSelect(dlg, ids.configuration, c.entries[step]);
+            ASSERT_TRUE(display.UserClick(dlg, ids.applyAndClose));
+            Settle();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_EQ(sent.back().numSamples, c.samples[step]) << c.type << " step " << step;
+            // The board keeps what it was sent.
+            stored.numSamples = sent.back().numSamples;
+            stored.rateConfig = sent.back().rateConfig;
+        }
+        EXPECT_EQ(stored.numSamples, c.storedSamples) << c.type;
+    }
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(XcvrFixture, RecordsSentByFamily) {
     StartUIMgr();
     Send(kMsgShowDialog, kDlgADRV9026);

@@ -230,3 +230,28 @@ TEST_F(DialogFixture, ScriptedModalDialogsEndAsTheirScriptSays) {
         EXPECT_EQ(check, c.check);
     }
 }
+
+// Escape reaches a dialog as a Cancel command (the display server's dialog posts it). A modeless dialog
+// takes it as its window's close; no other command closes it.
+TEST_F(DialogFixture, CancelClosesAModelessDialogAsItsCloseDoes) {
+    class ClosingDialog : public MirrorDialog {
+    public:
+        int closes = 0;
+
+    protected:
+        void OnClose() override { ++closes; }
+    };
+    ClosingDialog dialog;
+    OwnerThread owner;
+    ASSERT_TRUE(owner.RunSync([&] {
+        dialog.Create();
+        dialog.ShowWindow(true);
+    }));
+    display.PressButton(dialog.GetHwnd(), IDOK);
+    display.PressButton(dialog.GetHwnd(), kAllButton);
+    ASSERT_TRUE(display.Barrier(dialog.GetHwnd()));
+    ASSERT_TRUE(owner.RunSync([&] { EXPECT_EQ(dialog.closes, 0); }));
+    display.PressButton(dialog.GetHwnd(), IDCANCEL);
+    ASSERT_TRUE(display.Barrier(dialog.GetHwnd()));
+    ASSERT_TRUE(owner.RunSync([&] { EXPECT_EQ(dialog.closes, 1); }));
+}
