@@ -206,7 +206,7 @@ void CKReadRSWvFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         dataOffset = tags.dataOffset;
         fileNumSamples = n;
         sampleRate = tags.clock;
-        centerFrequency = tags.hasFrequency ? tags.frequency : 0.0;
+        centerFrequency = ckiqio::OptionalValue(tags.hasFrequency, tags.frequency);
         span = 0.8 * sampleRate;
         timeOrigin = 0.0;
         startTime = tags.hasDate ? tags.date : CKDateTime();

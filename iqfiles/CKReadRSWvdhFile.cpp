@@ -73,12 +73,12 @@ void CKReadRSWvdhFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
             throw new CKError("Invalid sample rate for an R&S wvh header file.");
         const float scale =
             header.hasLevel ? ScaleFromLevel(static_cast<float>(header.level)) : 1.0f / 32767.0f;
-        if (!(scale > 0.0f) || !std::isfinite(scale))
+        if (!(scale > 0.0f) || !CKInt16Block::ScaleKeepsSamplesFinite(scale))
             throw new CKError("Invalid reference level for an R&S wvh header file.");
 
         const int64_t n = CountDataSamples();
-        EndFileInfo(n, scale, header.clock, header.hasFrequency ? header.frequency : 0.0, 0.8 * header.clock,
-                    header.hasDate ? header.date : CKDateTime(), info);
+        EndFileInfo(n, scale, header.clock, ckiqio::OptionalValue(header.hasFrequency, header.frequency),
+                    0.8 * header.clock, header.hasDate ? header.date : CKDateTime(), info);
     } catch (CKError* e) {
         e->AddToCallStack("CKReadRSWvdhFile::GetFileInfo");
         throw;
