@@ -51,7 +51,7 @@ void CKAgilentBinFile::ReadHeader() {
         if (!(header.xDelta > 0.0) || !std::isfinite(rate) || !(rate > 0.0))
             throw new CKError("Invalid sample rate for an Agilent bin file.");
         const auto scale = static_cast<float>(header.yScale);
-        if (scale == 0.0f || !std::isfinite(scale))
+        if (scale == 0.0f || !CKInt16Block::ScaleKeepsSamplesFinite(scale))
             throw new CKError("Invalid data scale for an Agilent bin file.");
         sampleRate = rate;
         centerFrequency = header.Center();

@@ -11,6 +11,7 @@
 #include "iqfiles/CKFileType.h"
 #include "iqfiles/CKLittleEndian.h"
 #include "iqfiles/CKReadWindow.h"
+#include "iqfiles/CKWriterInput.h"
 
 namespace {
 
@@ -181,16 +182,7 @@ void CKIQBinFile::ReadFromFile() {
 void CKIQBinFile::WriteToFile(const CKCArrayTD* data) {
     CKFileStream file;
     try {
-        if (!data)
-            throw new CKError("Null pointer to the input data array.");
-        if (!data->GetData())
-            throw new CKError("Null pointer to the input data.");
-        if (data->GetNumPoints() < 1)
-            throw new CKError("Invalid number of input points.");
-        if (!(data->GetSampleRate() > 0.0) || !std::isfinite(data->GetSampleRate()))
-            throw new CKError("Invalid sample rate.");
-        if (!fileName.IsSet())
-            throw new CKError("Null pointer to file name.");
+        ckiqio::CheckWriterInput(data, fileName.IsSet());
         if (!file.Create(fileName.GetNarrowName()))
             throw new CKError("Error creating the output IQ binary file.");
         uint8_t header[kHeaderSize];

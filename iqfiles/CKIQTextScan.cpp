@@ -22,11 +22,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-bool FiniteFloat(double v, float& out) {
-    out = static_cast<float>(v);
-    return std::isfinite(out);
-}
-
 }  // namespace
 
 bool ReadLine(FILE* file, std::string& line) {
@@ -63,6 +58,21 @@ bool ParseDouble(const char*& p, double& value) {
     return true;
 }
 
+bool ParseFloat(const char*& p, float& value) {
+    double v = 0.0;
+    if (!ParseDouble(p, v))
+        return false;
+    const auto f = static_cast<float>(v);
+    if (!std::isfinite(f))
+        return false;
+    value = f;
+    return true;
+}
+
+double OptionalValue(bool found, double value) {
+    return found && std::isfinite(value) ? value : 0.0;
+}
+
 bool ValueAfterKey(const std::string& line, const char* key, double& value) {
     const std::size_t at = line.find(key);
     if (at == std::string::npos)
@@ -88,28 +98,31 @@ bool ValueAfterKeyInTag(const std::string& line, const char* key, double& value)
 
 bool ParseIQ(const std::string& line, float& i, float& q) {
     const char* p = line.c_str();
-    double a = 0.0;
-    double b = 0.0;
-    return ParseDouble(p, a) && ParseDouble(p, b) && FiniteFloat(a, i) && FiniteFloat(b, q);
+    float a = 0.0f;
+    float b = 0.0f;
+    if (!(ParseFloat(p, a) && ParseFloat(p, b)))
+        return false;
+    i = a;
+    q = b;
+    return true;
 }
 
 bool ParseTimeIQ(const std::string& line, double& t, float& i, float& q) {
     const char* p = line.c_str();
     double a = 0.0;
-    double b = 0.0;
-    double c = 0.0;
-    if (!(ParseDouble(p, a) && ParseDouble(p, b) && ParseDouble(p, c)))
-        return false;
-    if (!std::isfinite(a) || !FiniteFloat(b, i) || !FiniteFloat(c, q))
+    float b = 0.0f;
+    float c = 0.0f;
+    if (!(ParseDouble(p, a) && std::isfinite(a) && ParseFloat(p, b) && ParseFloat(p, c)))
         return false;
     t = a;
+    i = b;
+    q = c;
     return true;
 }
 
 bool ParseOne(const std::string& line, float& value) {
     const char* p = line.c_str();
-    double a = 0.0;
-    return ParseDouble(p, a) && FiniteFloat(a, value);
+    return ParseFloat(p, value);
 }
 
 namespace {

@@ -17,8 +17,15 @@ constexpr std::size_t kMaxLineBytes = 65536;
 // The next line without its line end ("\n", "\r\n"); false at the end of the file when nothing is left.
 bool ReadLine(FILE* file, std::string& line);
 
-// A number at p (after blanks) in the "C" locale; advances p past it. False when none is there.
+// A number at p (after blanks) in the "C" locale; advances p past it. False when none is there. The value
+// may be nan or infinite: the caller decides whether that is an invalid value or an absent one.
 bool ParseDouble(const char*& p, double& value);
+// A sample value: a number at p that is finite as a float ("1e39", "inf" and "nan" are not); advances p
+// past the number either way.
+bool ParseFloat(const char*& p, float& value);
+
+// A header value that is not required: its value when it was found and is finite, else 0 (absent).
+double OptionalValue(bool found, double value);
 
 // The value of a header key: the number that starts at the first digit, sign or point after the first
 // occurrence of key in line. False when the key is absent or no number follows it.
@@ -28,8 +35,7 @@ bool ValueAfterKey(const std::string& line, const char* key, double& value);
 bool ValueAfterKeyInTag(const std::string& line, const char* key, double& value);
 
 // The sample-line rules: two finite numbers (I, Q) or three (time, I, Q) at the start of the line, each
-// after optional blanks; what follows them is ignored. I and Q are floats, so a value beyond the float
-// range is not finite either.
+// after optional blanks; what follows them is ignored. I and Q are read by ParseFloat.
 bool ParseIQ(const std::string& line, float& i, float& q);
 bool ParseTimeIQ(const std::string& line, double& t, float& i, float& q);
 bool ParseOne(const std::string& line, float& value);

@@ -16,6 +16,7 @@
 #include "iqfiles/CKFileStream.h"
 #include "iqfiles/CKFileType.h"
 #include "iqfiles/CKReadWindow.h"
+#include "iqfiles/CKWriterInput.h"
 
 namespace {
 
@@ -68,34 +69,33 @@ Header ReadHeader(CKFileStream* file, const char* name) {
 
     text =
         HeaderValue(file->Get(), "SampleRate", "Error reading from IQTxt file. (Error reading SampleRate.)");
-    header.sampleRate = std::strtod(text.c_str(), &end);
-    if (end == text.c_str())
+    const char* p = text.c_str();
+    // A rate that is not finite is refused with the other invalid rates, after the header is read.
+    if (!ckiqio::ParseDouble(p, header.sampleRate))
         throw new CKError("Error reading from IQTxt file. (Error parsing SampleRate.)");
 
     text =
         HeaderValue(file->Get(), "CenterFreq", "Error reading from IQTxt file. (Error reading CenterFreq.)");
-    header.centerFrequency = std::strtod(text.c_str(), &end);
-    if (end == text.c_str())
+    p = text.c_str();
+    if (!ckiqio::ParseDouble(p, header.centerFrequency) || !std::isfinite(header.centerFrequency))
         throw new CKError("Error reading from IQTxt file. (Error parsing CenterFreq.)");
     return header;
 }
 
-// I and Q of one sample line. A line that does not yield two finite numbers is the sample 0 + 0j; a
-// comma does not separate ("1.0,2.0" gives 1 + 0j).
-CKComplex ParseSample(std::string_view line, std::string* scratch) {
-    scratch->assign(line);
-    const char* p = scratch->c_str();
-    char* end = nullptr;
-    float i = std::strtof(p, &end);
-    if (end == p)
+// I and Q of one sample line: a line that yields one finite number is I + 0j (a comma does not separate:
+// "1.0,2.0" gives 1 + 0j); a line without a number, or with a number that is not finite in the place of
+// I or of Q, is the sample 0 + 0j.
+CKComplex ParseSample(const std::string& line) {
+    const char* p = line.c_str();
+    float i = 0.0f;
+    if (!ckiqio::ParseFloat(p, i))
         return CKComplex(0.0f, 0.0f);
-    p = end;
-    float q = std::strtof(p, &end);
-    if (end == p)
-        return CKComplex(i, 0.0f);
-    if (!std::isfinite(i) || !std::isfinite(q))
-        return CKComplex(0.0f, 0.0f);
-    return CKComplex(i, q);
+    const char* rest = p;
+    float q = 0.0f;
+    if (ckiqio::ParseFloat(p, q))
+        return CKComplex(i, q);
+    double any = 0.0;
+    return ckiqio::ParseDouble(rest, any) ? CKComplex(0.0f, 0.0f) : CKComplex(i, 0.0f);
 }
 
 }  // namespace
@@ -180,11 +180,10 @@ void CKIQTxtFile::ReadFromFile() {
             std::unique_ptr<CKComplex[]> samples(new (std::nothrow) CKComplex[n]);
             if (!samples)
                 throw new CKError(kErrorAllocation);
-            std::string scratch;
             for (int i = 0; i < n; ++i) {
                 if (!ckiqio::ReadLine(file.Get(), line))
                     throw new CKError("Error reading data from IQTxt file.");
-                samples[i] = ParseSample(line, &scratch);
+                samples[i] = ParseSample(line);
             }
             file.Close();
             result->Set(samples.get(), n, sampleRate, plan.timeOrigin);
@@ -203,16 +202,7 @@ void CKIQTxtFile::ReadFromFile() {
 void CKIQTxtFile::WriteToFile(const CKCArrayTD* data) {
     CKFileStream file;
     try {
-        if (!data)
-            throw new CKError("Null pointer to the input data array.");
-        if (!data->GetData())
-            throw new CKError("Null pointer to the input data.");
-        if (data->GetNumPoints() < 1)
-            throw new CKError("Invalid number of input points.");
-        if (!(data->GetSampleRate() > 0.0) || !std::isfinite(data->GetSampleRate()))
-            throw new CKError("Invalid sample rate.");
-        if (!fileName.IsSet())
-            throw new CKError("Null pointer to file name.");
+        ckiqio::CheckWriterInput(data, fileName.IsSet());
         if (!file.Create(fileName.GetNarrowName()))
             throw new CKError("Error creating the output IQTxt file.");
         CKCNumericLocale cLocale;

@@ -77,3 +77,7 @@ void CKInt16Block::Encode(const CKComplex* samples, int n, float first, float se
         lei::PutI16(p + 2, convert(samples[k].im));
     }
 }
+
+bool CKInt16Block::ScaleKeepsSamplesFinite(float scale) {
+    return std::isfinite(scale * -32768.0f);
+}

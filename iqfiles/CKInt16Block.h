@@ -27,6 +27,10 @@ public:
     // Bytes(). Every sample must be finite; raises "Invalid input data." otherwise, before encoding.
     void Encode(const CKComplex* samples, int n, float first, float second);
 
+    // True when any 16-bit value times scale is finite: a scale read from a header must not make a
+    // sample infinite.
+    static bool ScaleKeepsSamplesFinite(float scale);
+
     // True when every I and Q of the n samples is finite; largest is the largest absolute value.
     static bool FiniteMaximum(const CKComplex* samples, int n, float* largest);
 

@@ -1,9 +1,12 @@
 #include "iqfiles/CKReadRSWvFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "core/CKArrayObject.h"
 #include "core/CKCArrayTD.h"
@@ -52,35 +55,59 @@ bool ParseValue(const std::string& text, double& value) {
     return ckiqio::ParseDouble(p, value);
 }
 
-std::string ReadAt(CKFileStream& stream, int64_t position, int64_t fileSize) {
-    const int64_t bytes = std::min(kTagWindow, fileSize - position);
-    std::string chunk;
-    if (bytes <= 0 || !stream.Seek(position))
-        return chunk;
-    chunk.resize(static_cast<std::size_t>(bytes));
-    if (!stream.Read(chunk.data(), chunk.size()))
-        chunk.clear();
-    return chunk;
-}
+// The file read forward in blocks of two windows, each tag seen through the window that starts at it:
+// a header of many short tags then costs one pass over the file, not a window read per tag.
+class CTagReader {
+public:
+    CTagReader(CKFileStream& s, int64_t size) : stream(s), fileSize(size) {}
+
+    // Up to kTagWindow bytes from position on; empty when the file ends there or cannot be read.
+    std::string_view At(int64_t position) {
+        const int64_t bytes = std::min(kTagWindow, fileSize - position);
+        if (bytes <= 0)
+            return {};
+        const int64_t end = blockStart + static_cast<int64_t>(block.size());
+        if ((position < blockStart || position + bytes > end) && !Fill(position))
+            return {};
+        return std::string_view(block).substr(static_cast<std::size_t>(position - blockStart),
+                                              static_cast<std::size_t>(bytes));
+    }
+
+private:
+    bool Fill(int64_t position) {
+        block.resize(static_cast<std::size_t>(std::min(2 * kTagWindow, fileSize - position)));
+        blockStart = position;
+        if (stream.Seek(position) && stream.Read(block.data(), block.size()))
+            return true;
+        block.clear();
+        return false;
+    }
+
+    CKFileStream& stream;
+    int64_t fileSize;
+    std::string block;
+    int64_t blockStart = 0;
+};
 
 // Takes the tags in order until the waveform tag, the end of the file or the first text that is not a
 // tag. Each value is the text up to its own '}'; the first of repeated tags counts.
 void ScanTags(CKFileStream& stream, int64_t fileSize, CWvTags& tags) {
+    CTagReader reader(stream, fileSize);
     int64_t position = 0;
     while (position < fileSize) {
-        const std::string chunk = ReadAt(stream, position, fileSize);
+        const std::string_view chunk = reader.At(position);
         std::size_t i = chunk.find_first_not_of(" \t\r\n");
-        if (i == std::string::npos || chunk[i] != '{')
+        if (i == std::string_view::npos || chunk[i] != '{')
             return;
         const std::size_t colon = chunk.find(':', i);
         const std::size_t brace = chunk.find_first_of("{}", i + 1);
-        if (colon == std::string::npos || (brace != std::string::npos && brace < colon))
+        if (colon == std::string_view::npos || (brace != std::string_view::npos && brace < colon))
             return;
-        const std::string key = chunk.substr(i + 1, colon - i - 1);
+        const std::string key(chunk.substr(i + 1, colon - i - 1));
         const std::size_t valueStart = chunk.find_first_not_of(' ', colon + 1);
         const std::size_t dash = key.rfind('-');
         int64_t length = 0;
-        if (dash != std::string::npos && valueStart != std::string::npos && chunk[valueStart] == '#' &&
+        if (dash != std::string::npos && valueStart != std::string_view::npos && chunk[valueStart] == '#' &&
             ParseCount(key.substr(dash + 1), length) && length >= 1) {
             // A binary tag: its length counts the '#' and the bytes after it.
             const int64_t hash = position + static_cast<int64_t>(valueStart);
@@ -95,9 +122,9 @@ void ScanTags(CKFileStream& stream, int64_t fileSize, CWvTags& tags) {
             continue;
         }
         const std::size_t close = chunk.find('}', colon);
-        if (close == std::string::npos)
+        if (close == std::string_view::npos)
             return;
-        const std::string value = chunk.substr(colon + 1, close - colon - 1);
+        const std::string value(chunk.substr(colon + 1, close - colon - 1));
         if (key == "CLOCK" && !tags.hasClock)
             tags.hasClock = ParseValue(value, tags.clock);
         else if (key == "FREQUENCY" && !tags.hasFrequency)
@@ -179,7 +206,7 @@ void CKReadRSWvFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         dataOffset = tags.dataOffset;
         fileNumSamples = n;
         sampleRate = tags.clock;
-        centerFrequency = tags.hasFrequency ? tags.frequency : 0.0;
+        centerFrequency = ckiqio::OptionalValue(tags.hasFrequency, tags.frequency);
         span = 0.8 * sampleRate;
         timeOrigin = 0.0;
         startTime = tags.hasDate ? tags.date : CKDateTime();

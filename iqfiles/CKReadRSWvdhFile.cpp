@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CKError.h"
+#include "core/CKScalar.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileType.h"
 #include "iqfiles/CKIQTextScan.h"
@@ -73,12 +74,12 @@ void CKReadRSWvdhFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
             throw new CKError("Invalid sample rate for an R&S wvh header file.");
         const float scale =
             header.hasLevel ? ScaleFromLevel(static_cast<float>(header.level)) : 1.0f / 32767.0f;
-        if (!(scale > 0.0f) || !std::isfinite(scale))
+        if (!(scale > 0.0f) || !CKInt16Block::ScaleKeepsSamplesFinite(scale))
             throw new CKError("Invalid reference level for an R&S wvh header file.");
 
         const int64_t n = CountDataSamples();
-        EndFileInfo(n, scale, header.clock, header.hasFrequency ? header.frequency : 0.0, 0.8 * header.clock,
-                    header.hasDate ? header.date : CKDateTime(), info);
+        EndFileInfo(n, scale, header.clock, ckiqio::OptionalValue(header.hasFrequency, header.frequency),
+                    0.8 * header.clock, header.hasDate ? header.date : CKDateTime(), info);
     } catch (CKError* e) {
         e->AddToCallStack("CKReadRSWvdhFile::GetFileInfo");
         throw;
@@ -108,15 +109,12 @@ float CKReadRSWvdhFile::ScaleFromLevel(float dBm) {
 
 float CKReadRSWvdhFile::LevelFromScale(float scale) {
     const float fullScale = scale * 32767.0f;
-    const float watts = fullScale * fullScale / 100.0f;
-    return watts > 0.0f ? 10.0f * std::log10(watts) + 30.0f : -200.0f;
+    return WattsTodBm(fullScale * fullScale / 100.0f);
 }
 
 float CKReadRSWvdhFile::CalcScaleFactor(float peak) {
     const float amplitude = 1.4142135f * peak;
-    const float watts = amplitude * amplitude / 100.0f;
-    const float level = watts > 0.0f ? 10.0f * std::log10(watts) + 30.0f : -200.0f;
-    return ScaleFromLevel(level);
+    return ScaleFromLevel(WattsTodBm(amplitude * amplitude / 100.0f));
 }
 
 bool CKReadRSWvdhFile::ParseDate(const char* line, CKDateTime* time) {

@@ -87,10 +87,12 @@ void CKSIQFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         if (!(header.sampleRate > 0.0) || !std::isfinite(header.sampleRate))
             throw new CKError("Invalid sample rate for an SIQ file.");
         const auto scale = static_cast<float>(header.dataScale);
-        if (scale == 0.0f || !std::isfinite(scale))
+        if (scale == 0.0f || !CKInt16Block::ScaleKeepsSamplesFinite(scale))
             throw new CKError("Invalid data scale for an SIQ file.");
         const int64_t n = CountDataSamples();
-        EndFileInfo(n, scale, header.sampleRate, header.centerFrequency, header.span,
+        EndFileInfo(n, scale, header.sampleRate,
+                    ckiqio::OptionalValue(header.hasCenter, header.centerFrequency),
+                    ckiqio::OptionalValue(header.hasSpan, header.span),
                     header.hasTime ? header.time : CKDateTime(), info);
     } catch (CKError* e) {
         e->AddToCallStack("CKSIQFile::GetFileInfo");

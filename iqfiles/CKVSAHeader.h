@@ -44,9 +44,8 @@ struct CKVSAHeader {
         return smaller > 0.0 && std::isfinite(smaller) ? smaller : rate;
     }
 
-    // Values that are not finite count as absent.
-    double Center() const { return std::isfinite(center) ? center : 0.0; }
-    double TimeOrigin() const { return std::isfinite(xStart) ? 0.0 - xStart : 0.0; }
+    double Center() const { return ckiqio::OptionalValue(hasCenter, center); }
+    double TimeOrigin() const { return 0.0 - ckiqio::OptionalValue(hasXStart, xStart); }
 
     static void TakeValue(const std::string& line, const char* key, bool& found, double& value) {
         if (!found)

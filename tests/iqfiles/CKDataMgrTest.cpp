@@ -271,6 +271,15 @@ TEST_F(DataMgrFixture, SettingsKeysAreSavedAndRecalled) {
         EXPECT_EQ(text.find("Input file"), std::string::npos);
         EXPECT_NE(text.find("DataManager:Txt file center freq"), std::string::npos);
     }
+    // A rate or frequency that is not finite, as a settings file may hold it, is taken as missing.
+    for (const wchar_t* value : {L"nan", L"-inf", L"1e400", L"infinity"}) {
+        settings.ResetContents();
+        settings.SetValue(L"DataManager:Txt file sample rate", value);
+        settings.SetValue(L"DataManager:Txt file center freq", value);
+        fresh.RecallSettings(&settings);
+        EXPECT_EQ(fresh.GetTxtFileSampleRate(), 1.25e6);
+        EXPECT_EQ(fresh.GetTxtFileCenterFreq(), -3.5e3);
+    }
     mgr.SaveSettings(nullptr);
     mgr.RecallSettings(nullptr);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "core/CKCArrayTD.h"
@@ -86,6 +88,46 @@ TEST_F(WvFixture, WaveformBeyondTheFirstKilobyteAndCountFromTheTag) {
     EXPECT_EQ(info.startTime.date.year, 0);
     reader.ReadData();
     EXPECT_EQ(reader.GetResult()->GetData()[4].re, 5.0f / 32767.0f);
+}
+
+// The bytes this process has read from files so far (Linux).
+int64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:")
+            return value;
+    }
+    return -1;
+}
+
+TEST_F(WvFixture, AHeaderOfManyTagsIsReadInOnePass) {
+    // A megabyte of empty tags, with the values among them and tags of every length from 4 to about
+    // 64 KB, so that tags straddle whatever blocks the reader takes the file in.
+    std::string tags = "{TYPE: SMU-WV,0}";
+    for (int k = 0; tags.size() < (1 << 20); ++k) {
+        tags += k % 3000 == 2999 ? "{NOTE:" + std::string(static_cast<std::size_t>(k * 7 % 65000), 'n') + "}"
+                                 : "{A:}";
+        if (k == 40000)
+            tags += "{CLOCK:250}{FREQUENCY:7}";
+    }
+    tags += "{SAMPLES:2}";
+    const Bytes file = WvFile(tags, 2);
+    dir.Write("w.wv", file.data);
+    const int64_t before = BytesReadByProcess();
+    ASSERT_GE(before, 0) << "no /proc/self/io";
+    reader.SetFileName(dir.Wide("w.wv").c_str());
+    ASSERT_EQ(ErrorOf([&] { reader.GetFileInfo(&info); }).first, L"");
+    const int64_t bytesRead = BytesReadByProcess() - before;
+    EXPECT_EQ(info.sampleRate, 250.0);
+    EXPECT_EQ(info.centerFrequency, 7.0);
+    EXPECT_EQ(info.numSamples, 2);
+    EXPECT_EQ(reader.GetDataOffset(), static_cast<int64_t>(file.data.size()) - 9);
+    // Each byte about twice at most (blocks overlap by one tag window); a window per tag would read
+    // thousands of times the file.
+    const auto size = static_cast<int64_t>(file.data.size());
+    EXPECT_LT(bytesRead, 3 * size) << "file of " << size << " bytes";
 }
 
 TEST_F(WvFixture, MalformedFiles) {
