@@ -6,6 +6,7 @@
 
 #include "core/CKError.h"
 #include "dsp/CKDSPWindow.h"
+#include "platform/Messages.h"
 #include "platform/Rect.h"
 #include "plotting/CWPlotSpgmDlg.h"
 #include "resources/SpgmCommands.h"
@@ -191,7 +192,7 @@ void CWPlotSpgmWndw::DoSettingsDialog() {
     dlg.powerScaleMin = powerScaleMin;
     dlg.powerScaleMax = powerScaleMax;
     dlg.colorMapType = colorMapType;
-    if (dlg.DoModal(GetHwnd()) != 1)
+    if (dlg.DoModal(GetHwnd()) != plat::IDOK)
         return;
     if (ApplySettings(dlg))
         Redraw();
