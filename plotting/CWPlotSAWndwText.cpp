@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/CKError.h"
+#include "core/CKScalar.h"
 #include "dsp/CKACPRMeasBands.h"
 #include "dsp/CKPiBMeasBand.h"
 #include "plotting/CWBackgroundBlockList.h"
@@ -42,10 +43,6 @@ void AddBlock(CWBackgroundBlockList* list, double center, double width, int colo
     block.color = color;
     block.hatch = hatch;
     list->AddItem(&block);
-}
-
-double PowerdBm(double watts) {
-    return watts <= 0.0 ? -200.0 : 10.0 * std::log10(watts) + 30.0;
 }
 
 double RatiodB(double ratio) {
@@ -205,7 +202,7 @@ std::vector<CWSAText> CWPlotSAWndw::ACPRTexts(const CKACPRMeasBands& b, int left
     if (!b.valid)
         return texts;
     auto power = [&](float watts, int x, uint32_t rgb) {
-        add(Format(L"%.1f dBm", PowerdBm(watts)), x, 16, rgb);
+        add(Format(L"%.1f dBm", WattsTodBm(static_cast<double>(watts))), x, 16, rgb);
     };
     auto ratio = [&](float r, int x, uint32_t rgb) { add(Format(L"%.1f dB", RatiodB(r)), x, 4, rgb); };
     power(b.centerPowerAvg, xCenter, centerRgb);
