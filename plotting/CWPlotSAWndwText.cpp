@@ -7,7 +7,6 @@
 #include <cwchar>
 #include <functional>
 #include <limits>
-#include <utility>
 
 #include "core/CKError.h"
 #include "core/CKScalar.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "core/CKCArrayTD.h"
@@ -78,6 +79,27 @@ struct SAFixture : ::testing::Test {
             for (auto& line : w.listItems[1001])
                 texts.push_back(line);
         return texts;
+    }
+    // The texts of the rows under the plot (with the notation beside them) as the window draws them;
+    // each must lie inside the drawing and clear of the others.
+    std::vector<QString> ResultRowsInsideAndApart(const std::string& context) {
+        TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
+        {
+            QPainter painter(&page);
+            wnd.DrawAll(&painter, false);
+        }
+        const std::vector<DrawnText> rows = page.TextsBetween(wnd.drawRect.bottom - 40, wnd.drawRect.bottom);
+        std::vector<QString> strings;
+        for (const DrawnText& t : rows) {
+            strings.push_back(t.text);
+            EXPECT_GE(t.box.left(), 0.0) << context << ": " << t.text.toStdString();
+            EXPECT_LE(t.box.right(), wnd.drawRect.right) << context << ": " << t.text.toStdString();
+        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_FALSE(Overlap(rows[i].box, rows[j].box))
+                    << context << ": " << rows[i].text.toStdString() << " / " << rows[j].text.toStdString();
+        return strings;
     }
     PlotTestDisplay display;
     CWPlotSAWndw wnd;
@@ -434,18 +456,8 @@ TEST_F(SAFixture, ACPRTextsInASmallWindowStayInsideAndApart) {
         wnd.ApplyACPR(true, &bands);
         ASSERT_TRUE(wnd.acprBands->valid);
         ASSERT_EQ(wnd.drawRect.right, 226);
-        TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
-        {
-            QPainter painter(&page);
-            wnd.DrawAll(&painter, false);
-        }
-        const std::vector<DrawnText> rows = page.TextsBetween(wnd.drawRect.bottom - 40, wnd.drawRect.bottom);
-        std::vector<QString> strings;
-        for (const DrawnText& t : rows) {
-            strings.push_back(t.text);
-            EXPECT_GE(t.box.left(), 0.0) << t.text.toStdString();
-            EXPECT_LE(t.box.right(), wnd.drawRect.right) << t.text.toStdString();
-        }
+        const std::vector<QString> strings =
+            ResultRowsInsideAndApart(adjacent2 ? "with adjacent 2" : "without adjacent 2");
         for (const char* name : {"Center", "Lower", "Upper"})
             EXPECT_NE(std::find(strings.begin(), strings.end(), QString(name)), strings.end()) << name;
         EXPECT_GE(std::count_if(strings.begin(), strings.end(),
@@ -454,11 +466,6 @@ TEST_F(SAFixture, ACPRTextsInASmallWindowStayInsideAndApart) {
         EXPECT_GE(
             std::count_if(strings.begin(), strings.end(), [](const QString& s) { return s.endsWith(" dB"); }),
             2);
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t j = i + 1; j < rows.size(); ++j)
-                EXPECT_FALSE(Overlap(rows[i].box, rows[j].box))
-                    << (adjacent2 ? "with" : "without") << " adjacent 2: " << rows[i].text.toStdString()
-                    << " / " << rows[j].text.toStdString();
     }
 }
 
@@ -501,18 +508,7 @@ TEST_F(SAFixture, PowerInABandTextsAtTheDemonstrationSizeStayInsideAndApart) {
         }
         wnd.ApplyPiB(true, &bands);
         ASSERT_TRUE(wnd.pibBands->GetItem(0)->valid && wnd.pibBands->GetItem(1)->valid);
-        TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
-        {
-            QPainter painter(&page);
-            wnd.DrawAll(&painter, false);
-        }
-        const std::vector<DrawnText> rows = page.TextsBetween(wnd.drawRect.bottom - 40, wnd.drawRect.bottom);
-        std::vector<QString> strings;
-        for (const DrawnText& t : rows) {
-            strings.push_back(t.text);
-            EXPECT_GE(t.box.left(), 0.0) << width << ": " << t.text.toStdString();
-            EXPECT_LE(t.box.right(), wnd.drawRect.right) << width << ": " << t.text.toStdString();
-        }
+        const std::vector<QString> strings = ResultRowsInsideAndApart(std::to_string(width));
         for (const char* text : {"CF 2.445000 GHz", "CF 2.455000 GHz", "BW 2.0000 MHz"})
             EXPECT_NE(std::find(strings.begin(), strings.end(), QString(text)), strings.end()) << text;
         // The difference goes last, where the bands' own texts need its room.
@@ -522,10 +518,6 @@ TEST_F(SAFixture, PowerInABandTextsAtTheDemonstrationSizeStayInsideAndApart) {
         EXPECT_EQ(std::count_if(strings.begin(), strings.end(),
                                 [](const QString& s) { return s.endsWith(" dBm"); }),
                   2);
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t j = i + 1; j < rows.size(); ++j)
-                EXPECT_FALSE(Overlap(rows[i].box, rows[j].box))
-                    << width << ": " << rows[i].text.toStdString() << " / " << rows[j].text.toStdString();
     }
 }
 
