@@ -59,10 +59,14 @@ int64_t RoundToInt64(double x) {
     return RoundSaturated<int64_t>(x);
 }
 
+double WattsTodBm(double watts) {
+    if (!(watts > 0.0))
+        return kNoPowerdBm;
+    return 10.0 * std::log10(watts) + 30.0;
+}
+
 float WattsTodBm(float watts) {
-    if (!(watts > 0.0f))
-        return -200.0f;
-    return static_cast<float>(10.0 * std::log10(static_cast<double>(watts)) + 30.0);
+    return static_cast<float>(WattsTodBm(static_cast<double>(watts)));
 }
 
 float dBToRatio(float dB) {

@@ -12,7 +12,12 @@ int RoundToInt(float x);
 int RoundToUInt(double x);
 int64_t RoundToInt64(double x);
 
-// 10 log10(watts) + 30; the floor -200 dBm for 0 W, negative powers and NaN.
+// The level that stands for no power at all: a logarithm would give minus infinity, which no reading,
+// axis or text can use.
+constexpr float kNoPowerdBm = -200.0f;
+// 10 log10(watts) + 30; kNoPowerdBm for 0 W, negative powers and NaN. The float form computes in double
+// and narrows the result.
+double WattsTodBm(double watts);
 float WattsTodBm(float watts);
 // The amplitude ratio 10^(dB / 20).
 float dBToRatio(float dB);

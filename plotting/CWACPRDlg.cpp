@@ -4,6 +4,7 @@
 
 #include "core/CKError.h"
 #include "dsp/CKACPRMeasBands.h"
+#include "platform/Messages.h"
 #include "plotting/CWSpectrumDlgFields.h"
 #include "plotting/CWSpectrumDlgIds.h"
 #include "plotting/CWSpectrumDlgTemplates.h"
@@ -113,5 +114,5 @@ void CWACPRDlg::Accept() {
         b.averagingOn = false;
         b.numAverages = 1;
     }
-    EndDialog(1);
+    EndDialog(plat::IDOK);
 }

@@ -4,6 +4,7 @@
 
 #include "core/CKError.h"
 #include "dsp/CKPiBMeasBand.h"
+#include "platform/Messages.h"
 #include "plotting/CWSpectrumDlgFields.h"
 #include "plotting/CWSpectrumDlgIds.h"
 #include "plotting/CWSpectrumDlgTemplates.h"
@@ -98,5 +99,5 @@ void CWPiBDlg::Accept() {
         bands->SetSize(2);
     bands->SetItem(0, &band[0]);
     bands->SetItem(1, &band[1]);
-    EndDialog(1);
+    EndDialog(plat::IDOK);
 }

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "platform/Display.h"
+#include "platform/Messages.h"
 #include "plotting/CWPlotCommandIds.h"
 
 namespace {
@@ -181,5 +182,5 @@ void CWPlot2DLimitsDlg::Accept() {
         yLow = newLow;
     }
     yAuto = !yManualChecked;
-    EndDialog(1);
+    EndDialog(plat::IDOK);
 }

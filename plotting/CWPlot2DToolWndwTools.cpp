@@ -10,6 +10,7 @@
 
 #include "core/CKError.h"
 #include "core/CKUnits.h"
+#include "platform/Messages.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWPlot2DLimitsDlg.h"
 #include "plotting/CWPlot2DToolWndw.h"
@@ -342,7 +343,7 @@ void CWPlot2DToolWndw::OnAxesLimits() {
     dlg->yLow = perDiv ? (yMax - yMin) / 10.0 / yDiv : yMin / yDiv;
     dlg->xLabel = xAxisLabel;
     dlg->yLabel = yAxisLabel;
-    if (dlg->DoModal(GetHwnd()) != 1)
+    if (dlg->DoModal(GetHwnd()) != plat::IDOK)
         return;
     if (kind <= kToolKindXYMaxPerDiv) {
         xAutoScale = dlg->xAuto;

@@ -10,6 +10,7 @@
 #include "core/CKError.h"
 #include "core/CKFArray.h"
 #include "core/CKFArrayTD.h"
+#include "core/CKScalar.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWPlotCommandIds.h"
 #include "resources/PlotCommands.h"
@@ -62,10 +63,7 @@ std::wstring CWPlotCTDWndw::PowerText(bool measured, float dBm) {
 float CWPlotCTDWndw::PowerdBm(float magnitude) {
     if (magnitude == 0.0f)
         return -140.0f;
-    double power = static_cast<double>(magnitude) * magnitude / 100.0;
-    if (!(power > 0.0))
-        return -200.0f;
-    return static_cast<float>(10.0 * std::log10(power) + 30.0);
+    return static_cast<float>(WattsTodBm(static_cast<double>(magnitude) * magnitude / 100.0));
 }
 
 void CWPlotCTDWndw::SetData(const CKCArrayTD* data) {

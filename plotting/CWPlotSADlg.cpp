@@ -2,6 +2,7 @@
 
 #include "core/CKError.h"
 #include "core/CKUnits.h"
+#include "platform/Messages.h"
 #include "plotting/CWSpectrumDlgFields.h"
 #include "plotting/CWSpectrumDlgIds.h"
 #include "plotting/CWSpectrumDlgTemplates.h"
@@ -63,5 +64,5 @@ void CWPlotSADlg::Accept() {
     ReadFrequency(*this, kSADlgRBW, rbwUnits, &rbw);
     autoNumAverages = GetCheck(kSADlgAutoNumAverages) != 0;
     ReadInteger(*this, kSADlgNumAverages, &numAverages);
-    EndDialog(1);
+    EndDialog(plat::IDOK);
 }

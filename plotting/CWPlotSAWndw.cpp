@@ -10,6 +10,7 @@
 #include "core/CKDArray.h"
 #include "core/CKError.h"
 #include "core/CKFArrayFD.h"
+#include "core/CKScalar.h"
 #include "dsp/CKACPRMeasBands.h"
 #include "dsp/CKACPRMeasurement.h"
 #include "dsp/CKAvgSpectrum.h"
@@ -82,8 +83,8 @@ void CWPlotSAWndw::WattsTodBmFloored(const float* watts, float* dBm, int n) {
     // A point of zero power would be minus infinity: the marker would read "-inf" and auto-scaling
     // would find no finite limits.
     for (int i = 0; i < n; ++i)
-        if (!(dBm[i] >= -200.0f))
-            dBm[i] = -200.0f;
+        if (!(dBm[i] >= kNoPowerdBm))
+            dBm[i] = kNoPowerdBm;
 }
 
 void CWPlotSAWndw::ComputeSpectrum() {

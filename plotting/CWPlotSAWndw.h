@@ -35,7 +35,7 @@ struct CWSAText {
     uint32_t rgb = 0;  // 0xRRGGBB
 };
 
-// The ACPR texts as they fit under a plot: their places, the type they are drawn in, and whether the
+// The measurement texts as they fit under a plot: their places, the type they are drawn in, and whether the
 // columns were spread over the free width of the rows instead of standing under the plot.
 struct CWSALayout {
     std::vector<CWSAText> texts;
@@ -87,12 +87,19 @@ public:
     static std::vector<CWSAText> ACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom);
     // The ACPR texts placed so that none overlaps another or leaves [minX, maxX]: as ACPRTexts places
     // them where they fit, otherwise with their columns spread over [minX, maxX], in smaller type (down
-    // to kMinACPRPixelSize) and at last without the second adjacent channels. Widths are measured
+    // to kMinResultPixelSize) and at last without the second adjacent channels. Widths are measured
     // with the font on the device (the screen when null).
     static CWSALayout FitACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom, int minX,
                                    int maxX, const QFont& font, QPaintDevice* device);
-    static constexpr int kMinACPRPixelSize = 9;
-    static std::vector<CWSAText> PiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom);
+    // The smallest type the results are drawn in to make them fit.
+    static constexpr int kMinResultPixelSize = 9;
+    // withDelta off leaves out the difference of the two bands' powers.
+    static std::vector<CWSAText> PiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom,
+                                          bool withDelta = true);
+    // The power-in-a-band texts placed by the same rule as the ACPR texts: under the plot, spread, in
+    // smaller type, and at last without the difference.
+    static CWSALayout FitPiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom, int minX,
+                                  int maxX, const QFont& font, QPaintDevice* device);
     // Watts as dBm, floored at -200 (zero, negative and not-a-number powers included).
     static void WattsTodBmFloored(const float* watts, float* dBm, int n);
 
@@ -119,6 +126,8 @@ protected:
     void OnKeyDown(uint32_t key) override;
 
 private:
+    // Where the result rows may start when spread: right of the bottom-left notation that shares them.
+    int ResultsLeft(QPaintDevice* device) const;
     void ComputeSpectrumSteps();
     void AverageTrace(const CKFArrayFD* result);
     void PlaceMarkerAt(int point);

@@ -5,6 +5,7 @@
 #include "dsp/CKACPRMeasBands.h"
 #include "dsp/CKAvgSpectrum.h"
 #include "dsp/CKPiBMeasBand.h"
+#include "platform/Messages.h"
 #include "plotting/CWACPRDlg.h"
 #include "plotting/CWPiBDlg.h"
 #include "plotting/CWPlotSADlg.h"
@@ -22,7 +23,7 @@ void CWPlotSAWndw::OnPopupMenuSpectrumDialog() {
         dlg.startFreq = spectrum->GetStartFreq();
         dlg.stopFreq = spectrum->GetStopFreq();
         dlg.rbw = spectrum->GetRBW();
-        if (dlg.DoModal(GetHwnd()) != 1)
+        if (dlg.DoModal(GetHwnd()) != plat::IDOK)
             return;
         spectrum->SetFullSpan(dlg.autoFreqRange);
         spectrum->SetFreqLimits(dlg.startFreq, dlg.stopFreq);
@@ -53,7 +54,7 @@ void CWPlotSAWndw::OnPopupMenuACPRDialog() {
         CWACPRDlg dlg;
         dlg.acprOn = acprOn;
         dlg.bands->Set(acprBands.get());
-        if (dlg.DoModal(GetHwnd()) == 1)
+        if (dlg.DoModal(GetHwnd()) == plat::IDOK)
             ApplyACPR(dlg.acprOn, dlg.bands.get());
     });
 }
@@ -70,7 +71,7 @@ void CWPlotSAWndw::OnPopupMenuPiBDialog() {
         CWPiBDlg dlg;
         dlg.pibOn = pibOn;
         dlg.bands->Set(pibBands.get());
-        if (dlg.DoModal(GetHwnd()) == 1)
+        if (dlg.DoModal(GetHwnd()) == plat::IDOK)
             ApplyPiB(dlg.pibOn, dlg.bands.get());
     });
 }
@@ -80,7 +81,7 @@ void CWPlotSAWndw::OnPopupMenuTraceAvgDialog() {
         CWPlotTraceAvgDlg dlg;
         dlg.traceAvgOn = traceAvgOn;
         dlg.numAverages = numTraceAvgs;
-        if (dlg.DoModal(GetHwnd()) != 1)
+        if (dlg.DoModal(GetHwnd()) != plat::IDOK)
             return;
         traceAvgOn = dlg.traceAvgOn;
         numTraceAvgs = dlg.numAverages;

@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
+#include <functional>
 #include <limits>
-#include <utility>
 
 #include "core/CKError.h"
+#include "core/CKScalar.h"
 #include "dsp/CKACPRMeasBands.h"
 #include "dsp/CKPiBMeasBand.h"
 #include "plotting/CWBackgroundBlockList.h"
@@ -42,10 +43,6 @@ void AddBlock(CWBackgroundBlockList* list, double center, double width, int colo
     block.color = color;
     block.hatch = hatch;
     list->AddItem(&block);
-}
-
-double PowerdBm(double watts) {
-    return watts <= 0.0 ? -200.0 : 10.0 * std::log10(watts) + 30.0;
 }
 
 double RatiodB(double ratio) {
@@ -88,9 +85,11 @@ void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& tex
     dc->restore();
 }
 
-// The ACPR texts' columns (texts sharing an x), left to right, each as wide as its widest text.
+// The measurement texts' columns (texts sharing an x and an alignment), in the order of their x, each as
+// wide as its widest text.
 struct Column {
     int x;
+    CWSAText::Align align;
     int width;
 };
 
@@ -98,9 +97,10 @@ std::vector<Column> Columns(const std::vector<CWSAText>& texts, const QFontMetri
     std::vector<Column> columns;
     for (const CWSAText& t : texts) {
         const int width = metrics.horizontalAdvance(QString::fromStdWString(t.text));
-        auto it = std::find_if(columns.begin(), columns.end(), [&](const Column& c) { return c.x == t.x; });
+        auto it = std::find_if(columns.begin(), columns.end(),
+                               [&](const Column& c) { return c.x == t.x && c.align == t.align; });
         if (it == columns.end())
-            columns.push_back({t.x, width});
+            columns.push_back({t.x, t.align, width});
         else
             it->width = std::max(it->width, width);
     }
@@ -108,12 +108,22 @@ std::vector<Column> Columns(const std::vector<CWSAText>& texts, const QFontMetri
     return columns;
 }
 
-// Whether centred columns, none starting left of clampX nor ending past maxX (as DrawTexts draws
-// them), lie within [minX, maxX] and keep gap pixels apart.
+// Where a column starts as DrawTexts draws it: a centred one kept from starting left of clampX or, where
+// room allows, from ending past maxX.
+int ColumnLeft(const Column& c, int clampX, int maxX) {
+    if (c.align == CWSAText::Left)
+        return c.x;
+    if (c.align == CWSAText::Right)
+        return c.x - c.width;
+    return CentredLeft(c.x, c.width, clampX, maxX);
+}
+
+// Whether the columns, drawn with clampX as DrawTexts draws them, lie within [minX, maxX] and keep gap
+// pixels apart.
 bool ColumnsFit(const std::vector<Column>& columns, int clampX, int minX, int maxX, int gap) {
     int previousRight = minX - gap;
     for (const Column& c : columns) {
-        const int left = CentredLeft(c.x, c.width, clampX, maxX);
+        const int left = ColumnLeft(c, clampX, maxX);
         if (left < previousRight + gap || left + c.width > maxX)
             return false;
         previousRight = left + c.width;
@@ -132,18 +142,58 @@ bool SpreadColumns(std::vector<CWSAText>& texts, const std::vector<Column>& colu
         return false;
     const int space = std::max(gap, (maxX - minX - total) / (n + 1));
     int left = minX + (maxX - minX - total - space * (n - 1)) / 2;
-    std::vector<std::pair<int, int>> moves;  // a column's x under the plot, its centre now
+    struct Move {
+        const Column* column;
+        int to;  // the column's new x, where its texts are aligned
+    };
+    std::vector<Move> moves;
     for (const Column& c : columns) {
-        moves.emplace_back(c.x, left + c.width / 2);
+        const int to = c.align == CWSAText::Left    ? left
+                       : c.align == CWSAText::Right ? left + c.width
+                                                    : left + c.width / 2;
+        moves.push_back({&c, to});
         left += c.width + space;
     }
     for (CWSAText& t : texts)
-        for (const auto& [from, to] : moves)
-            if (t.x == from) {
-                t.x = to;
+        for (const Move& m : moves)
+            if (t.x == m.column->x && t.align == m.column->align) {
+                t.x = m.to;
                 break;
             }
     return true;
+}
+
+// The first layout that fits: texts(pass) for pass 0, 1, ... each tried under the plot, then spread
+// over [minX, maxX], each in type from the font's size down to the smallest still read at a glance.
+CWSALayout FitTexts(const std::function<std::vector<CWSAText>(int pass)>& texts, int passes, int left,
+                    int minX, int maxX, const QFont& font, QPaintDevice* device) {
+    const int largest = font.pixelSize() > 0 ? font.pixelSize() : 12;
+    const int smallest = std::min(largest, CWPlotSAWndw::kMinResultPixelSize);
+    CWSALayout layout;
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int size = largest; size >= smallest; --size) {
+            layout.font = font;
+            if (size != largest)
+                layout.font.setPixelSize(size);
+            const QFontMetrics metrics =
+                device ? QFontMetrics(layout.font, device) : QFontMetrics(layout.font);
+            // Columns one space apart read as one line; two keep each value to its own column.
+            const int gap = std::max(4, 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+            layout.texts = texts(pass);
+            const std::vector<Column> columns = Columns(layout.texts, metrics);
+            layout.spread = false;
+            if (ColumnsFit(columns, left, minX, maxX, gap))
+                return layout;
+            layout.spread = true;
+            if (SpreadColumns(layout.texts, columns, minX, maxX, gap))
+                return layout;
+        }
+    }
+    // Nothing fits a window this narrow: the first layout under the plot in the plot's own type.
+    layout.font = font;
+    layout.texts = texts(0);
+    layout.spread = false;
+    return layout;
 }
 
 }  // namespace
@@ -205,7 +255,7 @@ std::vector<CWSAText> CWPlotSAWndw::ACPRTexts(const CKACPRMeasBands& b, int left
     if (!b.valid)
         return texts;
     auto power = [&](float watts, int x, uint32_t rgb) {
-        add(Format(L"%.1f dBm", PowerdBm(watts)), x, 16, rgb);
+        add(Format(L"%.1f dBm", WattsTodBm(static_cast<double>(watts))), x, 16, rgb);
     };
     auto ratio = [&](float r, int x, uint32_t rgb) { add(Format(L"%.1f dB", RatiodB(r)), x, 4, rgb); };
     power(b.centerPowerAvg, xCenter, centerRgb);
@@ -222,8 +272,8 @@ std::vector<CWSAText> CWPlotSAWndw::ACPRTexts(const CKACPRMeasBands& b, int left
     return texts;
 }
 
-std::vector<CWSAText> CWPlotSAWndw::PiBTexts(const CKPiBMeasBandList& bands, int left, int right,
-                                             int bottom) {
+std::vector<CWSAText> CWPlotSAWndw::PiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom,
+                                             bool withDelta) {
     std::vector<CWSAText> texts;
     bool allValid = bands.GetSize() >= 2;
     for (int i = 0; i < bands.GetSize(); ++i) {
@@ -248,7 +298,7 @@ std::vector<CWSAText> CWPlotSAWndw::PiBTexts(const CKPiBMeasBandList& bands, int
         if (band->valid)
             texts.push_back({Format(L"%.1f dBm", band->powerdBm), x, bottom - 4, align, rgb});
     }
-    if (allValid) {
+    if (allValid && withDelta) {
         const uint32_t red = Rgb(255, 0, 0);
         const double delta = static_cast<double>(bands.GetItem(0)->powerdBm) - bands.GetItem(1)->powerdBm;
         texts.push_back({L"Delta", (left + right) / 2, bottom - 16, CWSAText::Center, red});
@@ -263,18 +313,23 @@ void CWPlotSAWndw::PaintOverlay(QPainter* dc) {
     PaintPiB(dc);
 }
 
-void CWPlotSAWndw::PaintACPR(QPainter* dc) {
-    if (!acprOn || !acprBands || !dc)
-        return;
+int CWPlotSAWndw::ResultsLeft(QPaintDevice* device) const {
     // The rows share their lines with the bottom-left notation, left of the plot; they may use the width
     // from its right to the drawing's right edge.
     int freeLeft = drawRect.left + 2;
     if (bottomLeftNotationOn && !bottomLeftNotation.empty()) {
-        const QFontMetrics metrics(labelFont, dc->device());
+        const QFontMetrics metrics(labelFont, device);
         for (const QString& line : QString::fromStdWString(bottomLeftNotation).split(QLatin1Char('|')))
             freeLeft = std::max(
                 freeLeft, 2 + metrics.horizontalAdvance(line) + metrics.horizontalAdvance(QLatin1Char(' ')));
     }
+    return freeLeft;
+}
+
+void CWPlotSAWndw::PaintACPR(QPainter* dc) {
+    if (!acprOn || !acprBands || !dc)
+        return;
+    const int freeLeft = ResultsLeft(dc->device());
     const CWSALayout layout = FitACPRTexts(*acprBands, plotLeft, plotRight, drawRect.bottom, freeLeft,
                                            drawRect.right - 2, labelFont, dc->device());
     DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft, drawRect.right - 2);
@@ -282,49 +337,31 @@ void CWPlotSAWndw::PaintACPR(QPainter* dc) {
 
 CWSALayout CWPlotSAWndw::FitACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom, int minX,
                                       int maxX, const QFont& font, QPaintDevice* device) {
-    // Each way keeps more of the layout under the plot than the next: the columns under their bands;
-    // spread over the free width of the rows; in smaller type, down to a size still read at a glance;
-    // and last without the outer adjacent channels, whose columns need the most room.
-    CKACPRMeasBands shown = bands;
-    const int largest = font.pixelSize() > 0 ? font.pixelSize() : 12;
-    const int smallest = std::min(largest, kMinACPRPixelSize);
-    CWSALayout layout;
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1) {
-            if (!bands.adjacent2On)
-                break;
+    // The second pass goes without the outer adjacent channels, whose columns need the most room.
+    auto texts = [&](int pass) {
+        CKACPRMeasBands shown = bands;
+        if (pass == 1)
             shown.adjacent2On = false;
-        }
-        for (int size = largest; size >= smallest; --size) {
-            layout.font = font;
-            if (size != largest)
-                layout.font.setPixelSize(size);
-            const QFontMetrics metrics =
-                device ? QFontMetrics(layout.font, device) : QFontMetrics(layout.font);
-            // Columns one space apart read as one line; two keep each value to its own channel.
-            const int gap = std::max(4, 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
-            layout.texts = ACPRTexts(shown, left, right, bottom);
-            const std::vector<Column> columns = Columns(layout.texts, metrics);
-            layout.spread = false;
-            if (ColumnsFit(columns, left, minX, maxX, gap))
-                return layout;
-            layout.spread = true;
-            if (SpreadColumns(layout.texts, columns, minX, maxX, gap))
-                return layout;
-        }
-    }
-    // Nothing fits a window this narrow: the layout under the plot in the plot's own type.
-    layout.font = font;
-    layout.texts = ACPRTexts(bands, left, right, bottom);
-    layout.spread = false;
-    return layout;
+        return ACPRTexts(shown, left, right, bottom);
+    };
+    return FitTexts(texts, bands.adjacent2On ? 2 : 1, left, minX, maxX, font, device);
+}
+
+CWSALayout CWPlotSAWndw::FitPiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom,
+                                     int minX, int maxX, const QFont& font, QPaintDevice* device) {
+    // The second pass goes without the difference, which the two powers beside it still give.
+    auto texts = [&](int pass) { return PiBTexts(bands, left, right, bottom, pass == 0); };
+    return FitTexts(texts, 2, left, minX, maxX, font, device);
 }
 
 void CWPlotSAWndw::PaintPiB(QPainter* dc) {
     try {
         if (!pibOn || !pibBands || !dc)
             return;
-        DrawTexts(dc, labelFont, PiBTexts(*pibBands, plotLeft, plotRight, drawRect.bottom), plotLeft);
+        const int freeLeft = ResultsLeft(dc->device());
+        const CWSALayout layout = FitPiBTexts(*pibBands, plotLeft, plotRight, drawRect.bottom, freeLeft,
+                                              drawRect.right - 2, labelFont, dc->device());
+        DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft, drawRect.right - 2);
     } catch (CKError* e) {
         e->AddToCallStack("CWPlotSAWndw::PaintPiB");
         throw;

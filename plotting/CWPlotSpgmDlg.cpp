@@ -6,6 +6,7 @@
 
 #include "core/CKError.h"
 #include "core/CKUnits.h"
+#include "platform/Messages.h"
 #include "ui/CKMessage.h"
 
 namespace {
@@ -212,5 +213,5 @@ void CWPlotSpgmDlg::Accept() {
     powerScaleMin = static_cast<float>(low);
     powerScaleMax = static_cast<float>(high);
     colorMapType = GetCurSel(kSpgmDlgColors) == 1 ? 1 : 0;
-    EndDialog(1);
+    EndDialog(plat::IDOK);
 }

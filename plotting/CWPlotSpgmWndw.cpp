@@ -6,6 +6,7 @@
 
 #include "core/CKError.h"
 #include "dsp/CKDSPWindow.h"
+#include "platform/Messages.h"
 #include "platform/Rect.h"
 #include "plotting/CWPlotSpgmDlg.h"
 #include "resources/SpgmCommands.h"
@@ -78,10 +79,18 @@ void CWPlotSpgmWndw::CalcInputDataPoints(double fs, double resolution, double ra
     }
 }
 
+int CWPlotSpgmWndw::ImageLeft(int width) const {
+    // Before the window has a size there is nothing to keep in view.
+    if (clientWidth <= 0)
+        return kImageLeft;
+    return std::clamp(clientWidth - toolbarWidth - width, 0, kImageLeft);
+}
+
 void CWPlotSpgmWndw::SetImageSize(int height, int width) {
     if (height <= 0 || width <= 0)
         return;
-    imageRect = {kImageLeft, kImageTop, kImageLeft + width, kImageTop + height};
+    const int left = ImageLeft(width);
+    imageRect = {left, kImageTop, left + width, kImageTop + height};
     engine.SetNumPoints(height, width);
     freqAxisRect = {imageRect.left - 50, imageRect.bottom, imageRect.right + 50, imageRect.bottom + 40};
     timeAxisRect = {imageRect.left - 61, imageRect.top, imageRect.left - 1, imageRect.bottom};
@@ -91,7 +100,7 @@ void CWPlotSpgmWndw::Compute() {
     try {
         const int h = std::max(100, clientHeight - kImageTop - 40);
         const int w = std::max(100, clientWidth - kImageLeft - toolbarWidth - 30);
-        if (h != engine.numTimePoints || w != engine.numFreqPoints)
+        if (h != engine.numTimePoints || w != engine.numFreqPoints || ImageLeft(w) != imageRect.left)
             SetImageSize(h, w);
         if (!inputData || inputData->GetNumPoints() <= 0 || !inputData->GetData())
             return;
@@ -191,7 +200,7 @@ void CWPlotSpgmWndw::DoSettingsDialog() {
     dlg.powerScaleMin = powerScaleMin;
     dlg.powerScaleMax = powerScaleMax;
     dlg.colorMapType = colorMapType;
-    if (dlg.DoModal(GetHwnd()) != 1)
+    if (dlg.DoModal(GetHwnd()) != plat::IDOK)
         return;
     if (ApplySettings(dlg))
         Redraw();

@@ -40,6 +40,10 @@ public:
     static void CalcInputDataPoints(double sampleRate, double rbw, double timeRange, int shape,
                                     int imageHeight, int* halfWindow, int* numInput);
     void SetImageSize(int height, int width);
+    // Where an image this wide starts: right of the colour bar and the time labels while the drawing has
+    // room for it there; in a narrower window as far left as it must to stay in view (it is never
+    // narrower than 100 pixels), over the colour bar's column rather than past the drawing's edge.
+    int ImageLeft(int width) const;
     void ShowToolbar(bool show);
     void DoSettingsDialog();
     // Takes the dialog's values that changed beyond their tolerances (1e-9 s, 1 Hz, 0.01 dB) and computes

@@ -100,13 +100,7 @@ void CWPlotSpgmWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
     dc->setFont(labelFont);
     DrawColorBar(dc, drawColors, colorBarImage, colorBarRect, powerLabelRect, powerScaleMin, powerScaleMax,
                  QStringLiteral("Magnitude (dBm)"));
-    engine.bitmap.Draw(dc, RectWidth(imageRect), RectHeight(imageRect), imageRect.left, imageRect.top);
-    // An axis that fails stays incomplete; the rest of the picture is still drawn.
-    try {
-        DrawAxes(dc, drawColors);
-    } catch (CKError* e) {
-        delete e;
-    }
+    // Before the image: in a window too narrow for both, the image moved over them covers them.
     dc->setPen(CWColors::GetQColor(drawColors.text));
     const int line = dc->fontMetrics().height();
     DrawText(dc, rbwTextRect.left, rbwTextRect.top, QStringLiteral("RBW"), -1, true);
@@ -114,6 +108,13 @@ void CWPlotSpgmWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
     DrawText(dc, spanTextRect.left, spanTextRect.top, QStringLiteral("Span"), -1, true);
     DrawText(dc, spanTextRect.left, spanTextRect.top + line,
              FrequencyText(engine.stopFreq - engine.startFreq), -1, true);
+    engine.bitmap.Draw(dc, RectWidth(imageRect), RectHeight(imageRect), imageRect.left, imageRect.top);
+    // An axis that fails stays incomplete; the rest of the picture is still drawn.
+    try {
+        DrawAxes(dc, drawColors);
+    } catch (CKError* e) {
+        delete e;
+    }
 }
 
 void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {

@@ -1,6 +1,7 @@
 #include "plotting/CWPlotTraceAvgDlg.h"
 
 #include "core/CKError.h"
+#include "platform/Messages.h"
 #include "plotting/CWSpectrumDlgFields.h"
 #include "plotting/CWSpectrumDlgIds.h"
 #include "plotting/CWSpectrumDlgTemplates.h"
@@ -27,7 +28,7 @@ void CWPlotTraceAvgDlg::OnCommand(int id, int notifyCode) {
     } else if (notifyCode == plat::BN_CLICKED && id == kTraceAvgDlgAccept) {
         traceAvgOn = GetCheck(kTraceAvgDlgOn) != 0;
         ReadInteger(*this, kTraceAvgDlgNumAverages, &numAverages);
-        EndDialog(1);
+        EndDialog(plat::IDOK);
     } else if (notifyCode == plat::BN_CLICKED && id == kTraceAvgDlgCancel) {
         EndDialog(0);
     } else {

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "core/CKError.h"
+#include "platform/Messages.h"
 #include "ui/CKMessage.h"
 
 namespace {
@@ -104,5 +105,5 @@ void CWScrlRadarRangeDlg::Accept() {
     }
     colorScaleMin = min;
     colorScaleMax = max;
-    EndDialog(1);
+    EndDialog(plat::IDOK);
 }

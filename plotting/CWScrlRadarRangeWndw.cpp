@@ -8,6 +8,7 @@
 
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
+#include "platform/Messages.h"
 #include "platform/Rect.h"
 #include "plotting/CKAxisScale.h"
 #include "plotting/CWColors.h"
@@ -81,7 +82,7 @@ void CWScrlRadarRangeWndw::DoSettingsDialog() {
     CWScrlRadarRangeDlg dlg;
     dlg.colorScaleMin = plot.colorScaleMin;
     dlg.colorScaleMax = plot.colorScaleMax;
-    if (dlg.DoModal(GetHwnd()) != 1)
+    if (dlg.DoModal(GetHwnd()) != plat::IDOK)
         return;
     plot.colorScaleMin = dlg.colorScaleMin;
     plot.colorScaleMax = dlg.colorScaleMax;

@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPrinter>
+#include <QScreen>
 
 #include "platform/qt/QtChildFrame.h"
 #include "platform/qt/QtClientArea.h"
@@ -46,6 +48,28 @@ bool IsInput(QEvent::Type type) {
         default:
             return false;
     }
+}
+
+// A dialog opens at least at its size hint, as far as the screen and its own limits allow. Some fill their
+// controls only when they are shown (the print dialog lists its printers then), after any size they were
+// given before; their layout would later grow them only to their minimum, with texts cut, and after they
+// were placed on the screen, so that the grown dialog could reach past its edge.
+void GrowToSizeHint(QWidget* window) {
+    if (!window->isWindow() || window->windowType() != Qt::Dialog)
+        return;
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    const QSize hint = window->sizeHint();
+    if (!hint.isValid())
+        return;
+    QSize size = window->size().expandedTo(hint);
+    if (QScreen* screen = window->screen()) {
+        const QSize frame = window->frameGeometry().size() - window->size();
+        size = size.boundedTo(screen->availableGeometry().size() - frame);
+    }
+    size = size.expandedTo(window->minimumSize()).boundedTo(window->maximumSize());
+    if (size != window->size())
+        window->resize(size);
 }
 
 // The answer a closed box gives without a button: what Escape would give.
@@ -566,8 +590,11 @@ bool QtDisplay::eventFilter(QObject* watched, QEvent* event) {
     // Every window is placed here once it is shown, whoever made it and wherever it was put: centred
     // over a window at the screen's edge, a dialog would otherwise open partly off the screen.
     if (event->type() == QEvent::ShowToParent) {
-        if (watched->isWidgetType())
+        if (watched->isWidgetType()) {
+            // Placed at the size it keeps: a dialog that grew after this would no longer be checked.
+            GrowToSizeHint(static_cast<QWidget*>(watched));
             KeepOnScreen(static_cast<QWidget*>(watched));
+        }
         return false;
     }
     if (!IsInput(event->type()) || m_modals.empty())

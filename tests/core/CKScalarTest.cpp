@@ -102,6 +102,23 @@ TEST(CKScalar, WattsTodBmHasFloorForNoPower) {
     EXPECT_EQ(WattsTodBm(kInff), kInff);
 }
 
+// Powers a float cannot hold: 1e-50 W is -470 dBm in double, where a float would have made it 0 W.
+TEST(CKScalar, WattsTodBmInDoubleKeepsPowersBelowFloatRange) {
+    struct Case {
+        double watts;
+        double dBm;
+    } cases[] = {
+        {1e-50, -470.0}, {1e-3, 0.0},      {1.0, 30.0},    {1e40, 430.0},
+        {0.0, -200.0},   {-1e-50, -200.0}, {kNaN, -200.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(WattsTodBm(c.watts), c.dBm, 1e-9) << c.watts;
+    EXPECT_EQ(WattsTodBm(static_cast<float>(1e-50)), -200.0f);
+    EXPECT_EQ(WattsTodBm(kInf), kInf);
+    for (float w : {2.0f, 3.7e-12f, 5e3f})
+        EXPECT_EQ(WattsTodBm(w), static_cast<float>(10.0 * std::log10(static_cast<double>(w)) + 30.0)) << w;
+}
+
 TEST(CKScalar, dBToRatioIsAmplitudeRatio) {
     EXPECT_EQ(dBToRatio(20.0f), 10.0f);
     EXPECT_EQ(dBToRatio(0.0f), 1.0f);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "core/CKCArrayTD.h"
@@ -32,17 +33,18 @@ constexpr int kSamples = 20000;
 
 // A complex tone plus a small deterministic second tone whose level changes with seed, so that
 // successive captures have different spectra.
-std::unique_ptr<CKCArrayTD> Capture(double freq, double amplitude, int seed = 0, double center = 1e9) {
+std::unique_ptr<CKCArrayTD> Capture(double freq, double amplitude, int seed = 0, double center = 1e9,
+                                    double rate = kRate) {
     std::vector<CKComplex> x(kSamples);
     const double a2 = 0.01 * (1 + seed);
     for (int i = 0; i < kSamples; ++i) {
-        const double p = 2.0 * std::numbers::pi * std::fmod(freq * i / kRate, 1.0);
-        const double q = 2.0 * std::numbers::pi * std::fmod(-2e6 * i / kRate, 1.0);
+        const double p = 2.0 * std::numbers::pi * std::fmod(freq * i / rate, 1.0);
+        const double q = 2.0 * std::numbers::pi * std::fmod(-2e6 * i / rate, 1.0);
         x[i] = CKComplex(static_cast<float>(amplitude * std::cos(p) + a2 * std::cos(q)),
                          static_cast<float>(amplitude * std::sin(p) + a2 * std::sin(q)));
     }
     auto c = std::make_unique<CKCArrayTD>();
-    c->Set(x.data(), kSamples, kRate, 0.0);
+    c->Set(x.data(), kSamples, rate, 0.0);
     c->SetCenterFrequency(center);
     return c;
 }
@@ -77,6 +79,27 @@ struct SAFixture : ::testing::Test {
             for (auto& line : w.listItems[1001])
                 texts.push_back(line);
         return texts;
+    }
+    // The texts of the rows under the plot (with the notation beside them) as the window draws them;
+    // each must lie inside the drawing and clear of the others.
+    std::vector<QString> ResultRowsInsideAndApart(const std::string& context) {
+        TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
+        {
+            QPainter painter(&page);
+            wnd.DrawAll(&painter, false);
+        }
+        const std::vector<DrawnText> rows = page.TextsBetween(wnd.drawRect.bottom - 40, wnd.drawRect.bottom);
+        std::vector<QString> strings;
+        for (const DrawnText& t : rows) {
+            strings.push_back(t.text);
+            EXPECT_GE(t.box.left(), 0.0) << context << ": " << t.text.toStdString();
+            EXPECT_LE(t.box.right(), wnd.drawRect.right) << context << ": " << t.text.toStdString();
+        }
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = i + 1; j < rows.size(); ++j)
+                EXPECT_FALSE(Overlap(rows[i].box, rows[j].box))
+                    << context << ": " << rows[i].text.toStdString() << " / " << rows[j].text.toStdString();
+        return strings;
     }
     PlotTestDisplay display;
     CWPlotSAWndw wnd;
@@ -433,18 +456,8 @@ TEST_F(SAFixture, ACPRTextsInASmallWindowStayInsideAndApart) {
         wnd.ApplyACPR(true, &bands);
         ASSERT_TRUE(wnd.acprBands->valid);
         ASSERT_EQ(wnd.drawRect.right, 226);
-        TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
-        {
-            QPainter painter(&page);
-            wnd.DrawAll(&painter, false);
-        }
-        const std::vector<DrawnText> rows = page.TextsBetween(wnd.drawRect.bottom - 40, wnd.drawRect.bottom);
-        std::vector<QString> strings;
-        for (const DrawnText& t : rows) {
-            strings.push_back(t.text);
-            EXPECT_GE(t.box.left(), 0.0) << t.text.toStdString();
-            EXPECT_LE(t.box.right(), wnd.drawRect.right) << t.text.toStdString();
-        }
+        const std::vector<QString> strings =
+            ResultRowsInsideAndApart(adjacent2 ? "with adjacent 2" : "without adjacent 2");
         for (const char* name : {"Center", "Lower", "Upper"})
             EXPECT_NE(std::find(strings.begin(), strings.end(), QString(name)), strings.end()) << name;
         EXPECT_GE(std::count_if(strings.begin(), strings.end(),
@@ -453,11 +466,6 @@ TEST_F(SAFixture, ACPRTextsInASmallWindowStayInsideAndApart) {
         EXPECT_GE(
             std::count_if(strings.begin(), strings.end(), [](const QString& s) { return s.endsWith(" dB"); }),
             2);
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t j = i + 1; j < rows.size(); ++j)
-                EXPECT_FALSE(Overlap(rows[i].box, rows[j].box))
-                    << (adjacent2 ? "with" : "without") << " adjacent 2: " << rows[i].text.toStdString()
-                    << " / " << rows[j].text.toStdString();
     }
 }
 
@@ -479,6 +487,37 @@ TEST_F(SAFixture, ACPRTextsKeepTheirPlacesUnderAWidePlot) {
     for (size_t i = 0; i < underPlot.size(); ++i) {
         EXPECT_EQ(layout.texts[i].text, underPlot[i].text);
         EXPECT_EQ(layout.texts[i].x, underPlot[i].x);
+    }
+}
+
+// The spectrum window of the demonstration (264 x 461 with its frame, tiled with eight others on a
+// 1600 x 1000 screen) measuring the power in two bands 2 MHz wide at -5 and +5 MHz of 2.45 GHz: both
+// bands' texts (and in a wider window the difference) lie inside the drawing and clear of each other and
+// of the span notation.
+TEST_F(SAFixture, PowerInABandTextsAtTheDemonstrationSizeStayInsideAndApart) {
+    constexpr int kClientWidth = 264 - 2 * 4, kClientHeight = 461 - 2 * 4 - 22;
+    for (int width : {kClientWidth, 330}) {
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, kClientHeight, 30));
+        auto c = Capture(-5e6, 0.1, 0, 2.45e9, 30.72e6);
+        wnd.SetData(c.get());
+        CKPiBMeasBandList bands(2);
+        for (int i = 0; i < 2; ++i) {
+            bands.GetItem(i)->on = true;
+            bands.GetItem(i)->offset = i == 0 ? -5e6 : 5e6;
+            bands.GetItem(i)->bandwidth = 2e6;
+        }
+        wnd.ApplyPiB(true, &bands);
+        ASSERT_TRUE(wnd.pibBands->GetItem(0)->valid && wnd.pibBands->GetItem(1)->valid);
+        const std::vector<QString> strings = ResultRowsInsideAndApart(std::to_string(width));
+        for (const char* text : {"CF 2.445000 GHz", "CF 2.455000 GHz", "BW 2.0000 MHz"})
+            EXPECT_NE(std::find(strings.begin(), strings.end(), QString(text)), strings.end()) << text;
+        // The difference goes last, where the bands' own texts need its room.
+        if (width > kClientWidth) {
+            EXPECT_NE(std::find(strings.begin(), strings.end(), QString("Delta")), strings.end()) << width;
+        }
+        EXPECT_EQ(std::count_if(strings.begin(), strings.end(),
+                                [](const QString& s) { return s.endsWith(" dBm"); }),
+                  2);
     }
 }
 

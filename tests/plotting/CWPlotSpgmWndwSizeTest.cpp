@@ -3,6 +3,7 @@
 // 1600 x 1000 screen its texts and its value read-out stay whole.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
@@ -105,6 +106,32 @@ TEST_F(SmallSpgmFixture, TheValueReadOutLiesWhollyInsideTheWindow) {
         EXPECT_GE(display.valueAt->y, 0) << x;
         EXPECT_LE(display.valueAt->y + CWPlot2DValueWndw::kHeight, kHeight) << x;
         wnd.WindowProc(Mouse(wnd.GetHwnd(), plat::WM_LBUTTONUP, x + kToolbar, middle));
+    }
+}
+
+// However narrow the window, the image is drawn where it can be seen: right of the colour bar while the
+// drawing has room for it there, else moved left until it ends at the drawing's edge. The tone at fs / 8
+// lies 5/8 of the way across the image and is drawn in a colour of its own.
+TEST_F(SmallSpgmFixture, TheImageStaysInViewInANarrowWindow) {
+    for (int drawing : {400, 226, 160, 130, 100}) {
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), drawing + kToolbar, kHeight, kToolbar));
+        wnd.Compute();
+        wnd.engine.DrawSpgm();
+        const RECT image = wnd.imageRect;
+        EXPECT_EQ(image.right - image.left, std::max(100, drawing - 129 - 30)) << drawing;
+        EXPECT_EQ(image.left, drawing >= 229 ? 129 : drawing - 100) << drawing;
+        QImage page(drawing, kHeight, QImage::Format_RGB32);
+        page.fill(Qt::black);
+        {
+            QPainter painter(&page);
+            painter.setFont(wnd.labelFont);
+            wnd.Draw(&painter, kImageScreenColors);
+        }
+        const int toneX = image.left + 5 * (image.right - image.left) / 8;
+        const int middle = (image.top + image.bottom) / 2;
+        ASSERT_LT(toneX, drawing) << drawing;
+        EXPECT_NE(page.pixel(toneX, middle), page.pixel(image.left + 2, middle)) << drawing;
+        EXPECT_NE(page.pixel(toneX, middle), QColor(Qt::black).rgb()) << drawing;
     }
 }
 

@@ -1,6 +1,8 @@
 // Dialogs and popups of the Qt display server open wholly on the screen, as a window manager keeps
 // them: centred over a plot window at the screen's left edge or in its lower right corner, a dialog
 // wider or taller than the window would otherwise reach past the screen's edge.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
@@ -84,6 +86,9 @@ protected:
     // The window is shown wholly inside the available area of the screen it is on.
     void ExpectOnScreen(QWidget* window, const char* kind, bool wide = true) {
         ASSERT_NE(window, nullptr) << kind;
+        // The layouts the showing asked for run first: a dialog that grows after it was placed would
+        // reach past the edge only sometimes, as the test happened to look before or after.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QRect frame = window->frameGeometry();
         QScreen* screen = window->screen();
         ASSERT_NE(screen, nullptr);
@@ -91,6 +96,13 @@ protected:
         EXPECT_TRUE(area.contains(frame))
             << kind << ": " << Describe(frame).toStdString() << " outside " << Describe(area).toStdString()
             << ", plot window at " << Describe(plotOnScreen).toStdString();
+        // Its controls whole: at least as large as its layout would have it, unless it sets its own
+        // size (a message box wraps its text to a width of its choosing).
+        if (window->windowType() == Qt::Dialog && window->sizeHint().isValid()) {
+            const QSize least = window->sizeHint().boundedTo(window->maximumSize());
+            EXPECT_GE(window->width(), least.width()) << kind;
+            EXPECT_GE(window->height(), least.height()) << kind;
+        }
         // Wider than the plot window: the test places it where centring alone would cross the edge.
         if (wide) {
             EXPECT_GT(frame.width(), plotOnScreen.width()) << kind;
