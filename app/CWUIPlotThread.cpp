@@ -8,6 +8,7 @@
 #include "plotting/CWImageFrameWndw.h"
 #include "plotting/CWPlot2DToolWndw.h"
 #include "resources/Icons.h"
+#include "ui/CWSettingsDoneGuard.h"
 
 template <class Face>
 CWUIFaceThread<Face>::CWUIFaceThread(const char* className, const wchar_t* title)
@@ -135,32 +136,28 @@ void CWUIFaceThread<Face>::OnMsgPlotShow(uint64_t show) {
         wnd.ShowWndw(false);
 }
 
+// The chain moves on however the handler ends; a failure is shown afterwards in this thread.
 template <class Face>
 void CWUIFaceThread<Face>::OnMsgSaveSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmSaveSettingsDone);
     try {
         if (face)
             face->SaveSettings(settings);
     } catch (CKError* e) {
-        // The settings chain goes on first; the error is shown afterwards.
-        PostSettingsDone(kWmSaveSettingsDone);
         e->AddToCallStack(Name("OnMsgSaveSettings").c_str());
         throw;
     }
-    PostSettingsDone(kWmSaveSettingsDone);
 }
 
+// The display is reset only after a recall that succeeded, and only once the chain has moved on.
 template <class Face>
 void CWUIFaceThread<Face>::OnMsgRecallSettings(CKAppSettings* settings) {
     try {
-        if (face)
-            face->RecallSettings(settings);
-    } catch (CKError* e) {
-        PostSettingsDone(kWmRecallSettingsDone);
-        e->AddToCallStack(Name("OnMsgRecallSettings").c_str());
-        throw;
-    }
-    PostSettingsDone(kWmRecallSettingsDone);
-    try {
+        {
+            CWSettingsDoneGuard done(this, kWmRecallSettingsDone);
+            if (face)
+                face->RecallSettings(settings);
+        }
         if (face)
             face->OnRecallReset();
     } catch (CKError* e) {

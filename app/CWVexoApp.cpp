@@ -1,66 +1,21 @@
 #include "app/CWVexoApp.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "app/CKAppType.h"
 #include "app/CWAppDirectories.h"
 #include "app/CWAppSettings.h"
-#include "app/CWUIImagePlotThreads.h"
-#include "app/CWUIPlotSpectrumThread.h"
-#include "app/CWUIPlotThreads.h"
 #include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
-#include "app/CWVexoResultsThread.h"
-#include "app/CWVexoUIMgrThread.h"
+#include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
 #include "dsp/CKFFT.h"
-#include "iqfiles/CKDataMgr.h"
-#include "iqfiles/CWDataMgrThread.h"
 #include "platform/Display.h"
 #include "platform/Time.h"
-#include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"
-
-namespace {
-
-struct ThreadSlot {
-    CWUIThread** pointer;
-    const char* name;
-};
-
-// The order in which the threads quit; their objects are deleted in the order of kDeleteOrder.
-const ThreadSlot kQuitOrder[] = {
-    {&g_pUIMgrThread, "UI manager"},
-    {&g_pDataMgrThread, "data manager"},
-    {&g_pInstrMgrThread, "instrument manager"},
-    {&g_pEngineThread, "engine"},
-    {&g_pXmtrWaveformThread, "Transmitter Waveform"},
-    {&g_pRcvrWaveformThread, "Receiver Waveform"},
-    {&g_pRcvrSpectrumThread, "Receiver Spectrum"},
-    {&g_pRcvrSpgmThread, "Receiver Spectrogram"},
-    {&g_pXmtrCorrThread, "Transmitter Correlation"},
-    {&g_pRcvrCorrThread, "Receiver Correlation"},
-    {&g_pRadarRangeThread, "Radar Range"},
-    {&g_pScrlRadarRangeThread, "Scrolling Radar Range"},
-    {&g_pResultsThread, "Results"},
-};
-
-const ThreadSlot kDeleteOrder[] = {
-    {&g_pDataMgrThread, "data manager"},
-    {&g_pInstrMgrThread, "instrument manager"},
-    {&g_pEngineThread, "engine"},
-    {&g_pXmtrWaveformThread, "Transmitter Waveform"},
-    {&g_pRcvrWaveformThread, "Receiver Waveform"},
-    {&g_pRcvrSpectrumThread, "Receiver Spectrum"},
-    {&g_pRcvrSpgmThread, "Receiver Spectrogram"},
-    {&g_pXmtrCorrThread, "Transmitter Correlation"},
-    {&g_pRcvrCorrThread, "Receiver Correlation"},
-    {&g_pRadarRangeThread, "Radar Range"},
-    {&g_pScrlRadarRangeThread, "Scrolling Radar Range"},
-    {&g_pResultsThread, "Results"},
-    {&g_pUIMgrThread, "UI manager"},
-};
-
-}  // namespace
 
 CWVexoApp::CWVexoApp() = default;
 
@@ -122,56 +77,14 @@ bool CWVexoApp::StartThread(CWUIThread* thread, const char* name, uint32_t pause
 }
 
 bool CWVexoApp::CreateThreads() {
-    const uint32_t p = m_pauses.afterStart;
+    const std::vector<CWVexoThreadSlot> order = CWVexoWindowTable::StartOrder();
     try {
-        g_pUIMgrThread = new CWVexoUIMgrThread(4, 4);
-        if (!StartThread(g_pUIMgrThread, "UI manager", p))
-            return false;
-        struct Window {
-            CWUIThread** pointer;
-            CWUIThread* (*make)(const wchar_t*);
-            const wchar_t* title;
-            const char* name;
-        };
-        const Window windows[] = {
-            {&g_pXmtrWaveformThread, [](const wchar_t* t) -> CWUIThread* { return new CWUIPlotIQThread(t); },
-             L"Transmitter Waveform", "Transmitter Waveform"},
-            {&g_pRcvrWaveformThread, [](const wchar_t* t) -> CWUIThread* { return new CWUIPlotIQThread(t); },
-             L"Receiver Waveform", "Receiver Waveform"},
-            {&g_pRcvrSpectrumThread,
-             [](const wchar_t* t) -> CWUIThread* { return new CWUIPlotSpectrumThread(t); },
-             L"Receiver Spectrum", "Receiver Spectrum"},
-            {&g_pRcvrSpgmThread, [](const wchar_t* t) -> CWUIThread* { return new CWUIPlotSpgmThread(t); },
-             L"Receiver Spectrogram", "Receiver Spectrogram"},
-            {&g_pXmtrCorrThread, [](const wchar_t* t) -> CWUIThread* { return new CWUIPlotCorrThread(t); },
-             L"Transmitter Correlation", "Transmitter Correlation"},
-            {&g_pRcvrCorrThread, [](const wchar_t* t) -> CWUIThread* { return new CWUIPlotCorrThread(t); },
-             L"Receiver Correlation", "Receiver Correlation"},
-            {&g_pRadarRangeThread,
-             [](const wchar_t* t) -> CWUIThread* { return new CWUIPlotRadarRangeThread(t); }, L"Radar Range",
-             "Radar Range"},
-            {&g_pScrlRadarRangeThread,
-             [](const wchar_t* t) -> CWUIThread* { return new CWUIPlotScrlRadarRangeThread(t); },
-             L"Scrolling Radar Range", "Scrolling Radar Range"},
-            {&g_pResultsThread, [](const wchar_t* t) -> CWUIThread* { return new CWVexoResultsThread(t); },
-             L"Results", "Results"},
-        };
-        for (const Window& w : windows) {
-            *w.pointer = w.make(w.title);
-            if (!StartThread(*w.pointer, w.name, p))
+        for (size_t i = 0; i < order.size(); ++i) {
+            *order[i].thread = order[i].make();
+            const uint32_t pause = i + 1 < order.size() ? m_pauses.afterStart : m_pauses.afterLastStart;
+            if (!StartThread(*order[i].thread, order[i].name.c_str(), pause))
                 return false;
         }
-        auto* dataMgrThread = new CWDataMgrThread();
-        g_pDataMgrThread = dataMgrThread;
-        dataMgrThread->SetDataMgr(new CKDataMgr());  // the manager exists before its thread starts
-        if (!StartThread(g_pDataMgrThread, "data manager", p))
-            return false;
-        g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
-        if (!StartThread(g_pInstrMgrThread, "instrument manager", p))
-            return false;
-        g_pEngineThread = new CWVexoEngineThread();
-        if (!StartThread(g_pEngineThread, "engine", m_pauses.afterLastStart))
-            return false;
     } catch (CKError* e) {
         e->AddToCallStack("CWVexoApp::InitInstance");
         CKError::ShowError(e);
@@ -224,9 +137,9 @@ void CWVexoApp::ShutDown() {
     // From here on an error dialog or message box would only delay the exit: they are answered at once.
     if (plat::Display* display = plat::Display::Get())
         display->BeginShutdown();
-    const size_t count = sizeof(kQuitOrder) / sizeof(kQuitOrder[0]);
-    for (size_t i = 0; i < count; ++i) {
-        CWUIThread* thread = *kQuitOrder[i].pointer;
+    const std::vector<CWVexoThreadSlot> order = CWVexoWindowTable::QuitOrder();
+    for (size_t i = 0; i < order.size(); ++i) {
+        CWUIThread* thread = *order[i].thread;
         if (!thread)
             continue;
         try {
@@ -234,10 +147,10 @@ void CWVexoApp::ShutDown() {
         } catch (CKError* e) {
             delete e;  // the thread has ended already
         }
-        LogStep(std::string("quit ") + kQuitOrder[i].name);
+        LogStep("quit " + order[i].name);
         // The next quit follows as soon as this thread has ended, and at the latest after its pause.
-        if (thread->Join(i + 1 < count ? m_pauses.afterQuit : m_pauses.afterLastQuit))
-            LogStep(std::string("ended ") + kQuitOrder[i].name);
+        if (thread->Join(i + 1 < order.size() ? m_pauses.afterQuit : m_pauses.afterLastQuit))
+            LogStep("ended " + order[i].name);
     }
     if (m_mainWndw)
         m_mainWndw->Destroy();
@@ -258,19 +171,19 @@ void CWVexoApp::OnLoopEnded() {
 }
 
 void CWVexoApp::DeleteThreads() {
-    for (const ThreadSlot& slot : kDeleteOrder) {
-        CWUIThread* thread = *slot.pointer;
+    for (const CWVexoThreadSlot& slot : CWVexoWindowTable::DeleteOrder()) {
+        CWUIThread* thread = *slot.thread;
         if (!thread)
             continue;
         thread->PostQuitMessage();  // a thread whose quit message was never served must end too
         if (!thread->Join(m_pauses.joinTimeout)) {
             // Deleting an object whose thread still runs would pull it from under the thread: leave it.
-            LogStep(std::string("not ended ") + slot.name);
-            *slot.pointer = nullptr;
+            LogStep("not ended " + slot.name);
+            *slot.thread = nullptr;
             continue;
         }
         delete thread;
-        *slot.pointer = nullptr;
-        LogStep(std::string("delete ") + slot.name);
+        *slot.thread = nullptr;
+        LogStep("delete " + slot.name);
     }
 }

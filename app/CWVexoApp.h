@@ -40,7 +40,11 @@ public:
     void OnAllThreadsReady() { m_allThreadsReady.Set(); }
     bool AreAllThreadsReady() const { return m_allThreadsReady.IsSet(); }
 
-    // What start-up and shutdown did, in order ("start CWVexoUIMgrThread", "quit CWDataMgrThread"...).
+    // What start-up and shutdown did, in order, each thread named as CWVexoWindowTable names it ("UI
+    // manager", "Transmitter Waveform", "engine"...): "main window", "start <thread>" (or "failed to
+    // start <thread>"); at exit "run ended" once the engine is idle (or "run not ended"), "quit
+    // <thread>" followed by "ended <thread>" when it ended within its pause, "main window destroyed";
+    // last "delete <thread>", or "not ended <thread>" for an object left undeleted.
     std::vector<std::string> GetSequenceLog() const;
 
 protected:

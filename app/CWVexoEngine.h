@@ -99,7 +99,7 @@ private:
     int m_xmtrIndex = 0;
     int m_rcvr1Index = 0;
     int m_rcvr2Index = 1;
-    int m_rcvrType = 2;
+    int m_rcvrType = kRcvrTypeLFM;
     int64_t m_numSamples = 0;
     double m_sampleRate = 0.0;
     double m_pulseDuration = 0.0;

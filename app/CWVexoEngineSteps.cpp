@@ -8,6 +8,7 @@
 #include "app/CWVexoEngine.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
+#include "app/CWVexoWindowTable.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
@@ -143,12 +144,8 @@ void CWVexoEngine::Initialize() {
     MakeOrEmpty(&m_rcvrCorr);
     MakeOrEmpty(&m_rangeProfile);
 
-    CWUIThread* const windows[] = {g_pXmtrWaveformThread, g_pRcvrWaveformThread,  g_pRcvrSpectrumThread,
-                                   g_pRcvrSpgmThread,     g_pXmtrCorrThread,      g_pRcvrCorrThread,
-                                   g_pRadarRangeThread,   g_pScrlRadarRangeThread};
-    for (CWUIThread* window : windows)
-        PutQuietly(window, kMsgPlotClear);
-    PutQuietly(g_pResultsThread, kMsgResultsClear);
+    for (const CWVexoWindow& window : CWVexoWindowTable::Windows())
+        PutQuietly(*window.thread, window.clearMessage);
     if (g_pRcvrSpectrumThread)
         g_pRcvrSpectrumThread->SetParam(true, kSpectrumParamFullSpan);
     ClearStatus();

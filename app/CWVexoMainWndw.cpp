@@ -12,6 +12,7 @@
 #include "app/CWVexoApp.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
+#include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
 #include "platform/Display.h"
 #include "plotting/CWImageFile.h"
@@ -263,49 +264,26 @@ void CWVexoMainWndw::OnSize(const plat::Msg& msg) {
     RECT area;
     if (!m_allThreadsReady || (msg.wParam & plat::kSizeChanged) == 0 || !GetFreeClientArea(&area))
         return;
-    const std::pair<CWUIThread*, int> targets[] = {
-        {g_pXmtrWaveformThread, kPlotParamLimitRect},
-        {g_pRcvrWaveformThread, kPlotParamLimitRect},
-        {g_pRcvrSpectrumThread, kSpectrumParamLimitRect},
-        {g_pRcvrSpgmThread, kPlotParamLimitRect},
-    };
-    for (const auto& [thread, param] : targets)
-        if (thread)
-            thread->SetParamNoWait(&area, param);
+    for (const CWVexoWindow& window : CWVexoWindowTable::Windows())
+        if (window.limitRectParam != 0 && *window.thread)
+            (*window.thread)->SetParamNoWait(&area, window.limitRectParam);
 }
 
 void CWVexoMainWndw::ArrangeWindows() {
-    struct Target {
-        CWUIThread* thread;
-        int visibleParam;
-        int showMessage;
-        int moveParam;
-    };
-    // In the order of CKWindowTiling::Window, which is the order in which the visibilities are asked.
-    const Target targets[CKWindowTiling::kWindowCount] = {
-        {g_pXmtrWaveformThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
-        {g_pRcvrWaveformThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
-        {g_pRcvrSpectrumThread, kSpectrumParamVisible, kMsgPlotShow, kSpectrumParamMoveWindow},
-        {g_pRcvrSpgmThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
-        {g_pXmtrCorrThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
-        {g_pRcvrCorrThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
-        {g_pRadarRangeThread, kPlotParamVisible, kMsgPlotShow, kPlotParamMoveWindow},
-        {g_pResultsThread, kResultsParamVisible, kMsgResultsShow, kResultsParamMoveWindow},
-        {g_pScrlRadarRangeThread, kScrlRangeParamVisible, kMsgPlotShow, kScrlRangeParamMoveWindow},
-    };
     // Windows are never tiled into an area the display server has not reported.
     RECT area;
     if (!GetFreeClientArea(&area))
         return;
+    const std::vector<const CWVexoWindow*> windows = CWVexoWindowTable::TilingOrder();
     try {
         CKWindowTiling::Visibility visible{};
-        for (int w = 0; w < CKWindowTiling::kWindowCount; ++w)
-            if (targets[w].thread)
-                targets[w].thread->GetParam(&visible[w], targets[w].visibleParam);
+        for (const CWVexoWindow* window : windows)
+            if (*window->thread)
+                (*window->thread)->GetParam(&visible[window->tilingPlace], window->visibleParam);
         for (const CKWindowTiling::Placement& p : CKWindowTiling::Tile(visible, area)) {
-            const Target& t = targets[p.window];
-            t.thread->PutMessage(t.showMessage, 1);
-            t.thread->SetParamNoWait(&p.rect, t.moveParam);
+            const CWVexoWindow& window = *windows[p.window];
+            (*window.thread)->PutMessage(window.showMessage, 1);
+            (*window.thread)->SetParamNoWait(&p.rect, window.moveParam);
         }
     } catch (CKError* e) {
         e->AddToCallStack("CWVexoMainWndw::ArrangeWindows");

@@ -4,7 +4,6 @@
 // runs the save and recall chain of settings. Run by the application thread.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/CWTextStatusBar.h"
+#include "app/CWVexoMessageIds.h"
 #include "platform/Rect.h"
 #include "platform/Window.h"
 
@@ -24,8 +24,6 @@ class CWVexoApp;
 
 class CWVexoMainWndw : public plat::Window {
 public:
-    static constexpr int kThreadCount = 13;
-    static constexpr int kChainLength = 12;
     static constexpr int kStatusPaneCount = CWTextStatusBar::kPaneCount;
 
     // app: whose ShutDown runs on close and "Exit"; null in tests, where they do nothing.
@@ -90,7 +88,8 @@ private:
     // after every thread that could still write to it has ended.
     void FinishSave(std::vector<CKError*>* errors);
     void AbandonSave();
-    static std::array<CWUIThread*, kChainLength> ChainThreads();
+    // The threads of the chain in turn, as their pointers stand now.
+    static std::vector<CWUIThread*> ChainThreads();
     void Log(const std::string& step);
 
     CWVexoApp* m_app;
@@ -99,7 +98,7 @@ private:
     std::atomic<bool> m_allThreadsReady{false};
     bool m_paused = false;
     bool m_startImmediate = false;
-    int m_rcvrType = 2;
+    int m_rcvrType = kRcvrTypeLFM;
     std::wstring m_currentDirectory;
     std::wstring m_basebandDirectory;
     std::set<CWUIThread*> m_readyThreads;

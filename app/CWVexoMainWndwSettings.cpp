@@ -1,15 +1,16 @@
 // The main window's side of thread readiness and of the save and recall chain of settings.
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/CWAppSettings.h"
 #include "app/CWVexoApp.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
+#include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
 #include "platform/Display.h"
 #include "transceiver/CWInstrMessageIds.h"
@@ -48,34 +49,17 @@ std::vector<std::string> CWVexoMainWndw::GetEventLog() const {
 }
 
 void CWVexoMainWndw::OnMsgThreadReady(CWUIThread* thread) {
-    struct Prefix {
-        CWUIThread* thread;
-        int param;
-        const wchar_t* prefix;
-    };
-    const Prefix prefixes[] = {
-        {g_pXmtrWaveformThread, kPlotParamSettingsPrefix, L"PlotXmtr:"},
-        {g_pRcvrWaveformThread, kPlotParamSettingsPrefix, L"PlotRcvr:"},
-        {g_pRcvrSpectrumThread, kSpectrumParamSettingsPrefix, L"PlotRcvrSpectrum:"},
-        {g_pRcvrSpgmThread, kPlotParamSettingsPrefix, L"PlotSpgm:"},
-        {g_pXmtrCorrThread, kPlotParamSettingsPrefix, L"PlotXmtrCorr:"},
-        {g_pRcvrCorrThread, kPlotParamSettingsPrefix, L"PlotRcvrCorr:"},
-        {g_pRadarRangeThread, kPlotParamSettingsPrefix, L"PlotRange:"},
-    };
-    CWUIThread* const known[kThreadCount] = {
-        g_pUIMgrThread,          g_pXmtrWaveformThread, g_pRcvrWaveformThread, g_pRcvrSpectrumThread,
-        g_pRcvrSpgmThread,       g_pXmtrCorrThread,     g_pRcvrCorrThread,     g_pRadarRangeThread,
-        g_pScrlRadarRangeThread, g_pResultsThread,      g_pDataMgrThread,      g_pInstrMgrThread,
-        g_pEngineThread};
-    if (!thread || std::find(std::begin(known), std::end(known), thread) == std::end(known))
+    const std::vector<CWVexoThreadSlot> known = CWVexoWindowTable::StartOrder();
+    if (!thread || std::none_of(known.begin(), known.end(),
+                                [&](const CWVexoThreadSlot& slot) { return *slot.thread == thread; }))
         return;
     if (!m_readyThreads.insert(thread).second)
         return;  // each thread reports once; a repeated report changes nothing
     Log("ready");
     try {
-        for (const Prefix& p : prefixes)
-            if (p.thread == thread)
-                thread->SetParam(p.prefix, p.param);
+        const CWVexoWindow* window = CWVexoWindowTable::Find(thread);
+        if (window && window->prefixParam != 0)
+            thread->SetParam(window->prefix, window->prefixParam);
         if (thread == g_pInstrMgrThread) {
             std::error_code error;
             if (std::filesystem::is_directory(m_basebandDirectory, error))
@@ -85,7 +69,7 @@ void CWVexoMainWndw::OnMsgThreadReady(CWUIThread* thread) {
         e->AddToCallStack("CWVexoMainWndw::OnMsgThreadReady");
         CKError::ShowError(e);
     }
-    if (m_allThreadsReady || static_cast<int>(m_readyThreads.size()) < kThreadCount)
+    if (m_allThreadsReady || m_readyThreads.size() < known.size())
         return;
     m_allThreadsReady = true;
     Log("all ready");
@@ -226,15 +210,16 @@ void CWVexoMainWndw::AbandonSave() {
     m_savePath.clear();
 }
 
-std::array<CWUIThread*, CWVexoMainWndw::kChainLength> CWVexoMainWndw::ChainThreads() {
-    return {g_pEngineThread,         g_pXmtrWaveformThread, g_pRcvrWaveformThread, g_pRcvrSpectrumThread,
-            g_pRcvrSpgmThread,       g_pXmtrCorrThread,     g_pRcvrCorrThread,     g_pRadarRangeThread,
-            g_pScrlRadarRangeThread, g_pResultsThread,      g_pDataMgrThread,      g_pInstrMgrThread};
+std::vector<CWUIThread*> CWVexoMainWndw::ChainThreads() {
+    std::vector<CWUIThread*> threads;
+    for (const CWVexoThreadSlot& slot : CWVexoWindowTable::ChainOrder())
+        threads.push_back(*slot.thread);
+    return threads;
 }
 
 void CWVexoMainWndw::OnChainDone(ChainKind kind, CWUIThread* thread) {
     // Only the thread that holds the settings object moves the chain on.
-    if (kind != m_chain || m_chainPosition < 0 || ChainThreads()[m_chainPosition] != thread)
+    if (kind != m_chain || m_chainPosition < 0 || ChainThreads().at(m_chainPosition) != thread)
         return;
     AdvanceChain(m_chainPosition + 1);
 }
@@ -248,8 +233,9 @@ void CWVexoMainWndw::AdvanceChain(int first) {
     const char* method = m_chain == kChainSave ? "CWVexoMainWndw::OnMsgSaveSettingsDone"
                                                : "CWVexoMainWndw::OnMsgRecallSettingsDone";
     std::vector<CKError*> errors;
+    const int length = static_cast<int>(threads.size());
     int next = first;
-    for (; next < kChainLength; ++next) {
+    for (; next < length; ++next) {
         CWUIThread* thread = threads[next];
         if (!thread)
             continue;
@@ -266,7 +252,7 @@ void CWVexoMainWndw::AdvanceChain(int first) {
             errors.push_back(new CKError("Thread is not running.", method));
     }
     m_chainPosition = next;
-    if (next == kChainLength) {
+    if (next == length) {
         const bool recall = m_chain == kChainRecall;
         if (!recall)
             FinishSave(&errors);

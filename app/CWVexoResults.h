@@ -21,10 +21,10 @@ public:
     void GetParam(CWGetSetData* request);
 
     // "Results:Visible", "Results:Window rect" and "Results:Font size".
-    void SaveSettings(CKAppSettings* settings);
+    virtual void SaveSettings(CKAppSettings* settings);
     // Visible true: the rectangle applied, then shown; false: hidden where it is; missing: neither place
     // nor visibility changes. The font size is snapped to the nearest of 14, 16, 18 and 20.
-    void RecallSettings(CKAppSettings* settings);
+    virtual void RecallSettings(CKAppSettings* settings);
 
     // Queue messages of the thread.
     void ShowFromMessage(bool show);

@@ -2,6 +2,7 @@
 
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
+#include "ui/CWSettingsDoneGuard.h"
 
 CWVexoResultsThread::CWVexoResultsThread(const wchar_t* title, plat::Xpm icon)
     : m_icon(icon), m_title(title ? title : L"") {
@@ -20,7 +21,7 @@ bool CWVexoResultsThread::InitInstance() {
     if (!CWUIThread::InitInstance())
         return false;
     try {
-        m_window = std::make_unique<CWVexoResults>();
+        m_window = MakeWindow();
         if (!m_window->Create(m_title, m_icon))
             return false;
     } catch (CKError* e) {
@@ -60,25 +61,23 @@ void CWVexoResultsThread::ServeSetParamNoWait(CWGetSetData* request) {
     m_window->SetParamNoWait(request);
 }
 
-// The chain goes on first (the done message), then a failure is shown.
+// The chain moves on however the handler ends; a failure is shown afterwards in this thread.
 void CWVexoResultsThread::OnMsgSaveSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmSaveSettingsDone);
     try {
         m_window->SaveSettings(settings);
     } catch (CKError* e) {
-        PostSettingsDone(kWmSaveSettingsDone);
         e->AddToCallStack("CWVexoResultsThread::OnMsgSaveSettings");
         throw;
     }
-    PostSettingsDone(kWmSaveSettingsDone);
 }
 
 void CWVexoResultsThread::OnMsgRecallSettings(CKAppSettings* settings) {
+    CWSettingsDoneGuard done(this, kWmRecallSettingsDone);
     try {
         m_window->RecallSettings(settings);
     } catch (CKError* e) {
-        PostSettingsDone(kWmRecallSettingsDone);
         e->AddToCallStack("CWVexoResultsThread::OnMsgRecallSettings");
         throw;
     }
-    PostSettingsDone(kWmRecallSettingsDone);
 }

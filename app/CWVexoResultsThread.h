@@ -24,6 +24,9 @@ public:
     CWVexoResults* GetWindow() const { return m_window.get(); }
 
 protected:
+    // The window of this thread, made in the thread.
+    virtual std::unique_ptr<CWVexoResults> MakeWindow() { return std::make_unique<CWVexoResults>(); }
+
     bool InitInstance() override;
     const char* GetThreadName() const override { return "CWVexoResultsThread"; }
     void OnQueueMessage(const CWQueueMessage& message) override;

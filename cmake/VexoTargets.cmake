@@ -24,8 +24,9 @@ if(VEXO_FUZZ)
     target_link_options(vexo_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# vexo_library(name [DEPS ...] [SOURCES_GLOB ...]): one library per source folder; every .cpp in the
-# folder (not its sub-folders) belongs to it.
+# vexo_library(name [DEPS ...] [EXCLUDE regex ...]): one library per source folder; every .cpp in the
+# folder (not its sub-folders) belongs to it, except those whose path matches an EXCLUDE regex (a tool's
+# main.cpp). A folder without sources gives an interface library.
 function(vexo_library name)
     cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

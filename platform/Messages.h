@@ -1,5 +1,8 @@
-// Window handles and window messages of the platform layer. Values follow Win32 where Win32 has one, so
-// that message numbers read the same as in the system's design.
+// Window handles and window messages of the platform layer: the message numbers, the packing of their
+// parameters, the dialog answers, notification codes, keys and message box styles, and the message
+// record that the display server and the threads' window queues carry. Numbers that Win32 also has keep
+// its values (WM_USER-based private messages, IDOK, the notification codes); the display server's own
+// messages sit above WM_APP.
 #pragma once
 
 #include <any>

@@ -5,7 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <new>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "app/CWUIPlotCorr.h"
@@ -61,6 +65,59 @@ struct ThreadsFixture : ::testing::Test {
     test::RecordingWindow mainWindow;
     std::filesystem::path dir;
 };
+
+// A face whose save fails with a standard exception and whose recall runs out of memory: failures that
+// are not the system's own errors.
+struct FailingIQ : CWUIPlotIQ {
+    void SaveSettings(CKAppSettings*) override { throw std::runtime_error("the face's save failed"); }
+    void RecallSettings(CKAppSettings*) override { throw std::bad_alloc(); }
+};
+
+// The waveform thread with that face. What leaves a queue message's handler is kept for the test, where
+// it would otherwise end the process.
+struct FailingIQThread : CWUIPlotIQThread {
+    using CWUIPlotIQThread::CWUIPlotIQThread;
+    ~FailingIQThread() override {
+        PostQuitMessage();
+        Join();
+    }
+    std::unique_ptr<CWUIPlotFace> MakeFace() override { return std::make_unique<FailingIQ>(); }
+    void OnQueueMessage(const CWQueueMessage& message) override {
+        try {
+            CWUIPlotIQThread::OnQueueMessage(message);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(mutex);
+            escaped.push_back(e.what());
+        }
+    }
+    std::vector<std::string> Escaped() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return escaped;
+    }
+    std::mutex mutex;
+    std::vector<std::string> escaped;
+};
+
+// The chain moves on only when the thread holding the settings object posts its done message, so a
+// handler must post it however it fails.
+TEST_F(ThreadsFixture, ASaveOrRecallThatFailsWithAnyExceptionStillPostsItsDoneMessage) {
+    FailingIQThread thread(L"Transmitter Waveform");
+    Start(thread, L"PlotXmtr:");
+    CKAppSettings settings;
+    settings.SetFileName((dir / "s.txt").wstring().c_str());
+    thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
+    EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
+    thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
+    EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
+    Sync(thread);
+    EXPECT_EQ(thread.Escaped(),
+              (std::vector<std::string>{"the face's save failed", std::bad_alloc().what()}));
+    for (const plat::Msg& m : mainWindow.messages) {
+        if (m.message == kWmSaveSettingsDone || m.message == kWmRecallSettingsDone) {
+            EXPECT_EQ(m.wParam, reinterpret_cast<plat::WPARAM>(static_cast<CWUIThread*>(&thread)));
+        }
+    }
+}
 
 TEST_F(ThreadsFixture, WaveformThreadNamesItsAxesIAndQ) {
     Exposed<CWUIPlotIQThread> thread(L"Transmitter Waveform");

@@ -10,7 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -493,6 +497,60 @@ TEST_F(ResultsFixture, AFailedSaveOrRecallPostsItsDoneMessageFirstThenShowsTheEr
         EXPECT_FALSE(dialogs.back().destroyed);
         display.PressButton(dialogs.back().hwnd, 1002);
         Sync();
+    }
+}
+
+// A window whose save fails with a standard exception and whose recall runs out of memory: failures that
+// are not the system's own errors.
+struct FailingResults : CWVexoResults {
+    void SaveSettings(CKAppSettings*) override { throw std::runtime_error("the window's save failed"); }
+    void RecallSettings(CKAppSettings*) override { throw std::bad_alloc(); }
+};
+
+// The results thread with that window. What leaves a queue message's handler is kept for the test, where
+// it would otherwise end the process.
+struct FailingResultsThread : CWVexoResultsThread {
+    using CWVexoResultsThread::CWVexoResultsThread;
+    ~FailingResultsThread() override {
+        PostQuitMessage();
+        Join();
+    }
+    std::unique_ptr<CWVexoResults> MakeWindow() override { return std::make_unique<FailingResults>(); }
+    void OnQueueMessage(const CWQueueMessage& message) override {
+        try {
+            CWVexoResultsThread::OnQueueMessage(message);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(mutex);
+            escaped.push_back(e.what());
+        }
+    }
+    std::vector<std::string> Escaped() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return escaped;
+    }
+    std::mutex mutex;
+    std::vector<std::string> escaped;
+};
+
+// The chain moves on only when the thread holding the settings object posts its done message, so the
+// handler must post it however it fails.
+TEST_F(ResultsFixture, ASaveOrRecallThatFailsWithAnyExceptionStillPostsItsDoneMessage) {
+    FailingResultsThread failing(L"Results", kIcon);
+    ASSERT_TRUE(failing.Start());
+    CKAppSettings settings;
+    settings.SetFileName(SettingsFile("s.config").c_str());
+    failing.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
+    EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
+    failing.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
+    EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
+    bool visible = true;
+    failing.GetParam(&visible, kResultsParamVisible);  // every message before has been served
+    EXPECT_EQ(failing.Escaped(),
+              (std::vector<std::string>{"the window's save failed", std::bad_alloc().what()}));
+    for (const plat::Msg& m : mainWindow.messages) {
+        if (m.message == kWmSaveSettingsDone || m.message == kWmRecallSettingsDone) {
+            EXPECT_EQ(m.wParam, reinterpret_cast<plat::WPARAM>(static_cast<CWUIThread*>(&failing)));
+        }
     }
 }
 

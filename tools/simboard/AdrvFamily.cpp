@@ -10,8 +10,9 @@ namespace {
 
 using namespace build;
 
-// What sets the family's boards apart.
-struct AdrvSpec {
+// The traits that set each board of the family apart: its names, chip, channel counts, rates, gains and
+// local oscillators.
+struct AdrvBoardTraits {
     std::string key;
     std::string displayName;
     int modelId;
@@ -37,7 +38,7 @@ ChannelInfo LO(const std::string& id, const std::string& name, const std::string
         id, true, {Integer(attr, 2400000000LL, 70000000.0, 6000000000.0), Boolean("powerdown", false)}, name);
 }
 
-DeviceInfo Phy(const AdrvSpec& s) {
+DeviceInfo Phy(const AdrvBoardTraits& s) {
     DeviceInfo d;
     d.id = "iio:device0";
     d.name = s.chip + "-phy";
@@ -79,7 +80,7 @@ std::vector<AttrInfo> BufferAttrs() {
             Integer("watermark", 2048, 1.0, 16777216.0)};
 }
 
-DeviceInfo Receiver(const AdrvSpec& s) {
+DeviceInfo Receiver(const AdrvBoardTraits& s) {
     DeviceInfo d;
     d.id = "iio:device1";
     d.name = "axi-" + s.chip + "-rx-hpc";
@@ -95,7 +96,7 @@ DeviceInfo Receiver(const AdrvSpec& s) {
     return d;
 }
 
-DeviceInfo Transmitter(const AdrvSpec& s) {
+DeviceInfo Transmitter(const AdrvBoardTraits& s) {
     DeviceInfo d;
     d.id = "iio:device2";
     d.name = "axi-" + s.chip + "-tx-hpc";
@@ -118,7 +119,7 @@ DeviceInfo Transmitter(const AdrvSpec& s) {
     return d;
 }
 
-BoardModel Board(const AdrvSpec& s) {
+BoardModel Board(const AdrvBoardTraits& s) {
     BoardModel m;
     m.key = s.key;
     m.displayName = s.displayName;
@@ -133,7 +134,7 @@ BoardModel Board(const AdrvSpec& s) {
 
 std::vector<BoardModel> MakeAdrvFamily() {
     const std::string twoModes = "manual slow_attack";
-    const std::vector<AdrvSpec> specs = {
+    const std::vector<AdrvBoardTraits> boards = {
         {"ad9371",
          "AD9371",
          4,
@@ -192,7 +193,7 @@ std::vector<BoardModel> MakeAdrvFamily() {
          {LO("altvoltage0", "LO1", "frequency"), LO("altvoltage1", "LO2", "frequency")}},
     };
     std::vector<BoardModel> models;
-    for (const AdrvSpec& s : specs)
+    for (const AdrvBoardTraits& s : boards)
         models.push_back(Board(s));
     return models;
 }
