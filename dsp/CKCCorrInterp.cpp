@@ -132,7 +132,15 @@ void CKCCorrInterp::Compute() {
                                m_signal->GetSampleRate(), m_output);
         if (m_peakSearchDuration > 0.0) {
             const int64_t n = RoundToInt64(m_output->GetSampleRate() * m_peakSearchDuration);
-            FindPeak(n < m_output->GetNumPoints() ? static_cast<int>(n) : m_output->GetNumPoints());
+            const int64_t total = m_output->GetNumPoints();
+            // A peak within the interpolation's reach of an end is drawn out of place by the other end
+            // (standing in for the lags before the first, which the correlation lacks), and a pulse there
+            // would misplace range zero. A whole span clear of the edges still holds one pulse's peak.
+            const int64_t edge = m_interpolate->GetEdgePoints();
+            if (n >= 1 && edge + n <= total - edge)
+                FindPeak(static_cast<int>(edge), static_cast<int>(n));
+            else
+                FindPeak(0, static_cast<int>(n < total ? n : total));
         }
     } catch (CKError* e) {
         e->AddToCallStack("CKCCorrInterp::Compute");
@@ -142,8 +150,8 @@ void CKCCorrInterp::Compute() {
 
 // The first index of the largest magnitude, as one pass from the start would find it: each part finds
 // its own, and a later part wins only with a strictly larger one.
-void CKCCorrInterp::FindPeak(int n) {
-    const CKComplex* data = m_output->GetData();
+void CKCCorrInterp::FindPeak(int first, int n) {
+    const CKComplex* data = m_output->GetData() + first;
     const int parts = m_helpers ? m_helpers->PartsFor(n) : 1;
     std::vector<int> index(static_cast<size_t>(parts), 0);
     std::vector<float> peak(static_cast<size_t>(parts), 0.0f);
@@ -161,6 +169,6 @@ void CKCCorrInterp::FindPeak(int n) {
     for (size_t p = 1; p < peak.size(); ++p)
         if (peak[p] > peak[best])
             best = p;
-    m_peakIndex = index[best];
+    m_peakIndex = first + index[best];
     m_peakMagnitude = peak[best];
 }

@@ -26,8 +26,9 @@ public:
     // Threads for this correlation's transforms, interpolation, peak search and scaling (1 by default);
     // the output is that of one thread (the transforms' within rounding).
     void SetNumThreads(int threads);
-    // With seconds > 0, Compute also finds the largest magnitude among the output's first
-    // round(output rate * seconds) points (all when fewer).
+    // With seconds > 0, Compute also finds the largest magnitude among n = round(output rate * seconds)
+    // points of the output: the n from the first that the interpolation's edges do not reach, when the
+    // output holds them clear of both edges; otherwise the first n (all when fewer).
     void SetPeakSearchDuration(double seconds) { m_peakSearchDuration = seconds; }
     int GetPeakIndex() const { return m_peakIndex; }
     float GetPeakMagnitude() const { return m_peakMagnitude; }
@@ -41,7 +42,8 @@ public:
     CKCArrayTD* GetOutputPtr() const { return m_output; }
 
 private:
-    void FindPeak(int n);
+    // The largest magnitude among the n points from first.
+    void FindPeak(int first, int n);
 
     CKCArrayTD* m_signal = nullptr;
     CKCArrayTD* m_reference = nullptr;

@@ -36,6 +36,28 @@ void AdviseLargePages(CKComplex* data, int n) {
 #endif
 }
 
+struct StageFilter {
+    int factor;
+    const float* taps;
+    int numTaps;
+    const char* name;
+};
+
+// The factors in the order the stages run.
+const StageFilter kStageFilters[] = {
+    {2, kInterpFilterTaps2, kInterpFilterLength2, "CKCInterpolate::InterpolateBy2"},
+    {3, kInterpFilterTaps3, kInterpFilterLength3, "CKCInterpolate::InterpolateBy3"},
+    {5, kInterpFilterTaps5, kInterpFilterLength5, "CKCInterpolate::InterpolateBy5"},
+    {7, kInterpFilterTaps7, kInterpFilterLength7, "CKCInterpolate::InterpolateBy7"},
+};
+
+const StageFilter& StageFilterOf(int factor) {
+    for (const StageFilter& stage : kStageFilters)
+        if (stage.factor == factor)
+            return stage;
+    return kStageFilters[3];
+}
+
 }  // namespace
 
 CKCInterpolate::~CKCInterpolate() {
@@ -92,6 +114,17 @@ void CKCInterpolate::GetStageCounts(int* twos, int* threes, int* fives, int* sev
     *threes = m_threes;
     *fives = m_fives;
     *sevens = m_sevens;
+}
+
+int CKCInterpolate::GetEdgePoints() const {
+    // A stage's filter reaches half its length past an output on either side, in points of its output;
+    // the points its input already had wrong at an end spread by its factor.
+    const int counts[4] = {m_twos, m_threes, m_fives, m_sevens};
+    long long points = 0;
+    for (int f = 0; f < 4; ++f)
+        for (int i = 0; i < counts[f] && points <= INT_MAX; ++i)
+            points = points * kStageFilters[f].factor + kStageFilters[f].numTaps / 2;
+    return points > INT_MAX ? INT_MAX : static_cast<int>(points);
 }
 
 void CKCInterpolate::ReserveWork(int n) {
@@ -167,10 +200,9 @@ void CKCInterpolate::ComputeInto(const CKComplex* in, int n, double sampleRate, 
         int stages[32];
         int numStages = 0;
         const int counts[4] = {m_twos, m_threes, m_fives, m_sevens};
-        const int factors[4] = {2, 3, 5, 7};
         for (int f = 0; f < 4; ++f)
             for (int i = 0; i < counts[f]; ++i)
-                stages[numStages++] = factors[f];
+                stages[numStages++] = kStageFilters[f].factor;
         if (numStages == 0) {
             output->Set(in, n, m_sampleRate, 0.0);
             m_current = output->GetData();
@@ -196,29 +228,14 @@ void CKCInterpolate::ComputeInto(const CKComplex* in, int n, double sampleRate, 
 }
 
 void CKCInterpolate::Stage(int factor, CKComplex* dest) {
-    const char* name = "CKCInterpolate::InterpolateBy7";
-    const float* taps = kInterpFilterTaps7;
-    int numTaps = kInterpFilterLength7;
-    if (factor == 2) {
-        name = "CKCInterpolate::InterpolateBy2";
-        taps = kInterpFilterTaps2;
-        numTaps = kInterpFilterLength2;
-    } else if (factor == 3) {
-        name = "CKCInterpolate::InterpolateBy3";
-        taps = kInterpFilterTaps3;
-        numTaps = kInterpFilterLength3;
-    } else if (factor == 5) {
-        name = "CKCInterpolate::InterpolateBy5";
-        taps = kInterpFilterTaps5;
-        numTaps = kInterpFilterLength5;
-    }
+    const StageFilter& stage = StageFilterOf(factor);
     try {
         if (!m_current)
             throw new CKError("Null pointer to input data.");
         if (m_numPoints <= 0)
             throw new CKError("Invalid number of input points.");
         CKCFIR& filter = m_current == m_filters[0].GetOutputPtr() ? m_filters[1] : m_filters[0];
-        filter.SetTaps(taps, numTaps);
+        filter.SetTaps(stage.taps, stage.numTaps);
         // The gain L keeps the amplitude: the stuffed signal has only every L-th point non-zero.
         const float gain = m_gainApplied ? 1.0f : static_cast<float>(factor);
         filter.ApplyInterpolating(m_current, m_numPoints, factor, gain, dest);
@@ -226,7 +243,7 @@ void CKCInterpolate::Stage(int factor, CKComplex* dest) {
         m_numPoints *= factor;
         m_sampleRate *= factor;
     } catch (CKError* e) {
-        e->AddToCallStack(name);
+        e->AddToCallStack(stage.name);
         throw;
     }
 }

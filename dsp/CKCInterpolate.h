@@ -23,6 +23,10 @@ public:
     static bool IsValidInterpolationRate(int rate);
     int GetInterpolationRate() const { return m_rate; }
     void GetStageCounts(int* twos, int* threes, int* fives, int* sevens) const;
+    // The points at either end of a result, at most, whose filters reach past the ends of the input and
+    // so take in points from its other end (the edges are circular): there the result is not the
+    // interpolation of the input's own neighbourhood. 0 for a rate of 1.
+    int GetEdgePoints() const;
     // True when the caller has already multiplied the input by the rate (the product of the stages'
     // gains), in a pass it makes anyway: the stages then filter without a gain of their own.
     void SetGainApplied(bool applied) { m_gainApplied = applied; }

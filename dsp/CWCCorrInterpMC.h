@@ -31,7 +31,8 @@ public:
     void SetThreadsPerJob(int threads) { m_threadsPerJob = threads; }
     // The threads each job uses (after the automatic choice).
     int GetThreadsPerJob() const;
-    // With seconds > 0, job index also finds the largest magnitude within that time of its output's start.
+    // With seconds > 0, job index also finds the largest magnitude over that time of its output, clear of
+    // the interpolation's edges where the output allows (CKCCorrInterp::SetPeakSearchDuration).
     void SetPeakSearchDuration(double seconds, int index);
     int GetPeakIndex(int index) const;
     float GetPeakMagnitude(int index) const;

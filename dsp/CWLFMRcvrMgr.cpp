@@ -274,7 +274,9 @@ void CWLFMRcvrMgr::CheckInputs() {
 }
 
 void CWLFMRcvrMgr::Correlate() {
-    // The monitor's job finds its peak within the first pulse interval itself, beside the other job.
+    // The monitor's job finds its peak over one pulse interval itself, beside the other job; the interval
+    // begins where the interpolation's edges no longer reach, so that a pulse at the very start of the
+    // capture cannot set range zero from a misshapen peak.
     m_correlator->SetPeakSearchDuration(m_pulseInterval, 0);
     m_correlator->SetPeakSearchDuration(0.0, 1);
     m_correlator->SetInputData(m_xmtrData, m_chirp, 0);

@@ -13,7 +13,7 @@ cd "$root"
 
 packages=(cmake ninja-build g++ pkg-config python3 qt6-base-dev qt6-qpa-plugins libfftw3-dev libiio-dev
           libiio-utils libgif-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-          clang libclang-rt-14-dev locales poppler-utils xclip imagemagick)
+          clang libclang-rt-14-dev locales poppler-utils xclip libxtst6 imagemagick)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

@@ -9,11 +9,17 @@ On the virtual screen that xvfb-run gives this test, with its own screenshots, e
 As on a machine without a display, with the script's virtual screen and screenshots, ended by Ctrl-C:
     python3 demo_acceptance.py --build BUILD_DIR --without-display
 
-Only the standard library and ImageMagick's import and convert are used. The screenshots stay in
-BUILD_DIR/acceptance/demo for a look.
+On its own screen the test also reads the range at peak that the results window shows, by its "Copy Text"
+(a right click and the keyboard, sent through the X server's test extension), and checks it against the
+board's target within one range step.
+
+Only the standard library, ImageMagick's import and convert, xclip and the X libraries (libX11, libXtst)
+are used. The screenshots stay in BUILD_DIR/acceptance/demo for a look.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import functools
 import hashlib
 import os
@@ -46,6 +52,11 @@ RAINBOW = [(0, 0, 0), (85, 0, 170), (0, 0, 255), (0, 220, 220), (0, 255, 0), (25
 # The results table at its default font size: one line every 16 pixels, the rows of its seven lines.
 RESULTS_LINE = 16
 RESULTS_ROWS = [0, 1, 2, 3, 4, 6, 7]
+# The results window's menu (CWVexoResultsWndw): "Copy Image", "Save Image...", "Copy Text", ...
+COPY_TEXT_ITEM = 3
+# The scrolling range image (CWScrlRadarRangeWndw): 10 pixels above it and its time axis of 40 below it in
+# the client area. One row of it is one point of the range axis.
+SCRL_IMAGE_MARGINS = 10 + 40
 
 CAPTURES = 40           # seen in the board's log before the screen is looked at
 START_TIMEOUT = 120.0   # s, for the build's slowest variant (sanitizers) on a loaded machine
@@ -285,6 +296,121 @@ def look(png, settings):
     return found
 
 
+# --- the range the demonstration reads -------------------------------------------------------------------
+
+
+class XTest:
+    """Pointer and keyboard input to the X server of DISPLAY, through its test extension."""
+
+    def __init__(self):
+        x11, xtst = (ctypes.util.find_library(name) for name in ("X11", "Xtst"))
+        if not x11 or not xtst:
+            raise OSError("libX11 and libXtst are needed to send input to the screen")
+        self.x11, self.xtst = ctypes.CDLL(x11), ctypes.CDLL(xtst)
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        for name in ("XFlush", "XCloseDisplay"):
+            getattr(self.x11, name).argtypes = [ctypes.c_void_p]
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            raise OSError("cannot open the display %s" % os.environ.get("DISPLAY"))
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
+
+    def right_click(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 3, True, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, 3, False, 0)
+        self.x11.XFlush(self.display)
+
+    def keys(self, *names):
+        for name in names:
+            code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+            self.xtst.XTestFakeKeyEvent(self.display, code, True, 0)
+            self.xtst.XTestFakeKeyEvent(self.display, code, False, 0)
+        self.x11.XFlush(self.display)
+
+
+def region(x, y, size, env):
+    """The pixels of a square of the screen."""
+    return subprocess.run(["import", "-silent", "-window", "root", "-crop", "%dx%d+%d+%d" % (size, size, x, y),
+                           "rgb:-"], check=True, stdout=subprocess.PIPE, env=env).stdout
+
+
+def clipboard(env):
+    found = subprocess.run(["xclip", "-o", "-selection", "clipboard"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL, env=env)
+    return found.stdout.decode(errors="replace") if found.returncode == 0 else ""
+
+
+def results_text(area, env, demo):
+    """The results table as "Copy Text" puts it on the clipboard; "" when it never arrives. The click goes
+    below the table's rows, where the window is empty, so that the menu shows where nothing else changes."""
+    left, top, right, bottom = area
+    x, y = (left + right) // 2, top + (RESULTS_ROWS[-1] + 4) * RESULTS_LINE
+    if y + 60 > bottom:
+        return ""
+    try:
+        xtest = XTest()
+    except OSError as error:
+        check(False, "Results: cannot send the menu command: %s" % error)
+        return ""
+    try:
+        empty = region(x, y, 40, env)
+        # Keys that reach the menu before it has taken the keyboard go elsewhere: then once more.
+        for _ in range(3):
+            xtest.right_click(x, y)
+            if not wait_for(lambda: region(x, y, 40, env) != empty, 10.0, demo):
+                check(False, "Results: no menu appeared at %d,%d" % (x, y))
+                return ""
+            xtest.keys(*(["Down"] * COPY_TEXT_ITEM + ["Return"]))
+            if wait_for(lambda: "Range at Peak" in clipboard(env), 5.0, demo):
+                break
+            xtest.keys("Escape")
+            wait_for(lambda: region(x, y, 40, env) == empty, 10.0, demo)
+        return clipboard(env)
+    finally:
+        xtest.close()
+
+
+def range_at_peak(settings, env, demo):
+    """The range at peak that the results window shows lies within one range step of the board's target.
+    The range step is that of the scrolling range image's rows, which the range axis follows. The failures
+    found."""
+    global failures
+    failures = []
+    found = read_range_at_peak(settings, env, demo)
+    found, failures = failures, []
+    return found
+
+
+def read_range_at_peak(settings, env, demo):
+    text = results_text(client_of(rect_of(settings, "Results:"), False), env, demo)
+    found = re.search(r"Range at Peak\t(-?[0-9.]+) (k?m)", text)
+    if not check(found is not None, "Results: no range at peak on the clipboard: %r" % text):
+        return
+    value = float(found.group(1)) * (1000.0 if found.group(2) == "km" else 1.0)
+    target_range, _ = demo_target()
+    _, top, _, bottom = client_of(rect_of(settings, "PlotScrlRange:"), False)
+    rows = bottom - top - SCRL_IMAGE_MARGINS
+    r0 = float(settings.get("LFMRcvr:Range min", "0"))
+    step = (float(settings["LFMRcvr:Range max"]) - r0) / (rows - 1)
+    delay = re.search(r"Time delay\t([^\n]*)", text)
+    print("Range at Peak %.1f m (time delay %s): the target at %.1f m, range step %.3f m"
+          % (value, delay.group(1) if delay else "?", target_range, step), flush=True)
+    check(abs(value - target_range) <= step, "Results: the range at peak %.1f m is more than one range step "
+          "(%.3f m) from the target's %.1f m" % (value, step, target_range))
+
+
 def wait_for(condition, timeout, demo):
     start = time.monotonic()
     while not condition() and demo.poll() is None and time.monotonic() - start < timeout:
@@ -417,6 +543,7 @@ def main():
                 all_failures.append("the virtual screen %s is still there" % screen.group(1))
         else:
             all_failures += screenshots_by_import(out, settings, log, demo, env)
+            all_failures += range_at_peak(settings, env, demo)
             app = child_named(demo.pid, "ambrel-vexo")
             if app is None:
                 all_failures.append("the application is not running")
