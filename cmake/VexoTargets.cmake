@@ -11,17 +11,17 @@ target_compile_options(vexo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unus
 if(VEXO_WERROR)
     target_compile_options(vexo_options INTERFACE -Werror)
 endif()
-if(VEXO_SANITIZE)
-    target_compile_options(vexo_options INTERFACE -fsanitize=${VEXO_SANITIZE} -fno-omit-frame-pointer
-                                                  -fno-sanitize-recover=undefined)
-    target_link_options(vexo_options INTERFACE -fsanitize=${VEXO_SANITIZE})
-endif()
 if(VEXO_FUZZ)
     # Every library of the fuzz build, and so whatever the readers call, gets coverage for the fuzzer and
     # the sanitizers; undefined behaviour stops the run, so that the fuzzer reports it as a finding.
     target_compile_options(vexo_options INTERFACE -g -O1 -fno-omit-frame-pointer -fsanitize=address,undefined
                                                   -fno-sanitize-recover=all -fsanitize=fuzzer-no-link)
     target_link_options(vexo_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(VEXO_SANITIZE)
+    target_compile_options(vexo_options INTERFACE -fsanitize=${VEXO_SANITIZE} -fno-omit-frame-pointer
+                                                  -fno-sanitize-recover=undefined)
+    target_link_options(vexo_options INTERFACE -fsanitize=${VEXO_SANITIZE})
 endif()
 
 # vexo_library(name [DEPS ...] [EXCLUDE regex ...]): one library per source folder; every .cpp in the
