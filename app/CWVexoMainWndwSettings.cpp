@@ -12,6 +12,7 @@
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
+#include "core/CKRegularFile.h"
 #include "platform/Display.h"
 #include "transceiver/CWInstrMessageIds.h"
 #include "ui/CWThreadMessages.h"
@@ -23,12 +24,9 @@ std::string Narrow(const std::wstring& text) {
     return std::filesystem::path(text).string();
 }
 
+// Never waits on the file: what is not a regular file opens here, and its reading raises the error.
 bool CanOpenForReading(const std::wstring& path) {
-    FILE* file = std::fopen(Narrow(path).c_str(), "rt");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+    return FileOpensForReading(Narrow(path).c_str());
 }
 
 bool Intersect(const RECT& a, const RECT& b) {

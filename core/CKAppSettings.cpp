@@ -21,6 +21,7 @@
 
 #include "core/CKCNumericLocale.h"
 #include "core/CKError.h"
+#include "core/CKRegularFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -47,43 +48,73 @@ struct FileCloser {
 };
 using FileHolder = std::unique_ptr<FILE, FileCloser>;
 
-// Reads a UTF-8 file as wide chunks of at most kMaxChunk characters, each keeping its line feed.
+// Reads a UTF-8 file as wide chunks of at most kMaxChunk characters, each keeping its line feed: a line
+// is cut into chunks from its start, the last one holding the line feed. Only a chunk and a block of the
+// file's bytes are held, whatever the length of a line.
 class ChunkReader {
 public:
     explicit ChunkReader(FILE* file) : m_file(file) {}
 
     // False at the end of the file.
     bool Next(std::wstring* chunk) {
-        if (m_offset >= m_line.size() && !ReadLine())
+        if (m_offset == m_text.size() && m_lineEnded)
+            m_lineEnded = false;  // the next line begins
+        while (m_text.size() - m_offset < kMaxChunk && !m_lineEnded)
+            DecodeMore();
+        if (m_offset == m_text.size())
             return false;
-        size_t n = std::min(kMaxChunk, m_line.size() - m_offset);
-        chunk->assign(m_line, m_offset, n);
+        const size_t n = std::min(kMaxChunk, m_text.size() - m_offset);
+        chunk->assign(m_text, m_offset, n);
         m_offset += n;
         return true;
     }
 
 private:
-    bool ReadLine() {
-        std::string bytes;
-        int c;
-        while ((c = std::getc(m_file)) != EOF) {
+    // Enough bytes for a chunk of characters of up to four bytes each.
+    static constexpr size_t kBlock = 4 * kMaxChunk + 8;
+
+    static bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+    // Where a character starts among the last four bytes, so that the bytes before it widen as they would
+    // with the rest of the line. The bytes begin with a character. Every byte that is not a continuation
+    // byte starts one, and so does a byte after three continuation bytes: a character begins with one
+    // byte and takes at most three continuation bytes after it.
+    static size_t CharacterStart(const std::string& bytes) {
+        size_t k = bytes.size() - 1;
+        while (IsContinuation(bytes[k]) &&
+               !std::all_of(bytes.begin() + static_cast<std::ptrdiff_t>(k - 3),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(k), IsContinuation))
+            --k;
+        return k;
+    }
+
+    // Widens the next block of the line's bytes, or the rest of the line.
+    void DecodeMore() {
+        m_text.erase(0, m_offset);
+        m_offset = 0;
+        int c = 0;
+        while (m_bytes.size() < kBlock && (c = std::getc(m_file)) != EOF) {
             // A zero would end a line early in the section buffer, where lines are zero-terminated.
             if (c == 0)
                 continue;
-            bytes += static_cast<char>(c);
+            m_bytes += static_cast<char>(c);
             if (c == '\n')
                 break;
         }
-        if (bytes.empty())
-            return false;
-        m_line = plat::ToWide(bytes);
-        m_offset = 0;
-        return true;
+        size_t n = m_bytes.size();
+        if (c == '\n' || c == EOF)
+            m_lineEnded = true;
+        else
+            n = CharacterStart(m_bytes);
+        m_text += plat::ToWide(m_bytes.substr(0, n));
+        m_bytes.erase(0, n);
     }
 
     FILE* m_file;
-    std::wstring m_line;
+    std::string m_bytes;  // of the line, not widened yet
+    std::wstring m_text;  // of the line, widened; the characters before m_offset have been given
     size_t m_offset = 0;
+    bool m_lineEnded = true;
 };
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -311,7 +342,8 @@ bool CKAppSettings::CanHoldString(const wchar_t* key, const wchar_t* value) {
 FILE* CKAppSettings::OpenFileForReading() {
     return Guarded("CKAppSettings::OpenFileForReading", [&] {
         CheckFileName();
-        FILE* f = std::fopen(plat::ToUtf8(*m_fileName).c_str(), "r");
+        // Never waits on the file, and reads only a file that ends.
+        FILE* f = OpenRegularFileForReading(plat::ToUtf8(*m_fileName).c_str());
         if (!f)
             throw new CKError("Error opening settings file.");
         return f;

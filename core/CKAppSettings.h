@@ -8,7 +8,9 @@
 // Value formats: bool and int "%d", float "%e" (widened to double), double "%le", a string between double
 // quotes (no escaping), a rectangle as four ints top, left, bottom, right. Numbers are always written and
 // read with the "C" decimal point, whatever the process locale. Lines are read in chunks of at most 1023
-// wide characters; the rest of a longer line is read as a further line.
+// wide characters; the rest of a longer line is read as a further line, and no more than a chunk of it is
+// held at a time, so a reading takes bounded memory whatever the file holds. Only a regular file is read:
+// a FIFO, a device or a directory gives "Error opening settings file." at once.
 //
 // A value that its look-up would not give back is never written: an infinity or a NaN is left out (a
 // look-up then keeps its value, as for any unreadable number), and a string that a line cannot hold as it
@@ -103,7 +105,8 @@ public:
     bool FindValueString(const wchar_t* key, wchar_t* valueString);
     bool FindValueString(const wchar_t* key, std::wstring* valueString);
 
-    // The caller closes the stream. Both raise "Error opening settings file." when the file cannot be opened.
+    // The caller closes the stream. Both raise "Error opening settings file." when the file cannot be opened;
+    // reading also when it is not a regular file, without waiting on it.
     FILE* OpenFileForReading();
     FILE* OpenFileForAppending();
 

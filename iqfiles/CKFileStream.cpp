@@ -1,34 +1,11 @@
 #include "iqfiles/CKFileStream.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "core/CKRegularFile.h"
 
 bool CKFileStream::OpenForReading(const char* name) {
     Close();
-    if (!name)
-        return false;
-    // Non-blocking, so that a FIFO without a writer is refused instead of blocking the open.
-    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return false;
-    }
-    int flags = fcntl(fd, F_GETFL);
-    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return false;
-    }
-    file = fdopen(fd, "rb");
-    if (!file) {
-        close(fd);
-        return false;
-    }
-    size = static_cast<int64_t>(info.st_size);
-    return true;
+    file = OpenRegularFileForReading(name, &size);
+    return file != nullptr;
 }
 
 bool CKFileStream::Create(const char* name) {

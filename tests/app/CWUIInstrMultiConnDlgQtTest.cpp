@@ -1,11 +1,30 @@
 // "Instrument Connection" in the whole application on the Qt display server, offscreen: the address the user
 // types is where the next run connects, through the real instrument manager, to a simulated board on the IIO
 // default port (the address control carries no port), and "Apply" with the address left as shown keeps a
-// board on a port of its own reachable. The first board takes port 30431 itself, so this test holds the
-// CTest resource lock "simboard-30431" and no other test shares the port.
+// board on a port of its own reachable.
+//
+// The first board needs port 30431, which the demonstration's board or an IIO daemon of this machine may
+// hold. Where the process may (as root, in CI), it takes a network namespace of its own before any thread
+// starts, with a loopback interface of its own on which the port is free; elsewhere the board takes the
+// machine's port, under the CTest resource lock "simboard-30431", and a test that finds the port held by
+// another program is skipped with the name of that program.
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QtTest/QTest>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/qt/QtAddressEdit.h"
 #include "resources/InstrDialogs.h"
@@ -17,6 +36,96 @@ using namespace appqttest;
 namespace {
 
 constexpr uint16_t kIIODefaultPort = 30431;
+
+// Brings up the loopback interface of the calling thread's network namespace.
+bool BringUpLoopback() {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(fd, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+    up = up && ::ioctl(fd, SIOCSIFFLAGS, &request) == 0;
+    ::close(fd);
+    return up;
+}
+
+// A network namespace of the process's own, taken while only the main thread runs, so that every thread
+// started later is in it; false (and the machine's network kept) where the process may not take one.
+bool TakeOwnNetwork() {
+    const int machine = ::open("/proc/self/ns/net", O_RDONLY | O_CLOEXEC);
+    if (machine < 0)
+        return false;
+    bool own = ::unshare(CLONE_NEWNET) == 0;
+    if (own && !BringUpLoopback()) {
+        own = false;
+        ::setns(machine, CLONE_NEWNET);
+    }
+    ::close(machine);
+    return own;
+}
+
+const bool g_ownNetwork = TakeOwnNetwork();
+
+bool PortInUse(uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int yes = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool inUse =
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+    ::close(fd);
+    return inUse;
+}
+
+// The programs that listen on the port of 127.0.0.1 (or of every address), as "name (process N)"; empty
+// when none is found, or none that this user may see.
+std::string ListenersOf(uint16_t port) {
+    std::vector<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);  // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >>
+                inode;
+            const size_t colon = local.rfind(':');
+            if (state == "0A" && colon != std::string::npos &&
+                std::stoul(local.substr(colon + 1), nullptr, 16) == port)
+                inodes.push_back("socket:[" + inode + "]");
+        }
+    }
+    std::string holders;
+    DIR* processes = ::opendir("/proc");
+    for (dirent* entry; processes && (entry = ::readdir(processes)) != nullptr;) {
+        const std::string pid = entry->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        DIR* fds = ::opendir(("/proc/" + pid + "/fd").c_str());
+        for (dirent* fd; fds && (fd = ::readdir(fds)) != nullptr;) {
+            char target[64] = {};
+            const std::string link = "/proc/" + pid + "/fd/" + fd->d_name;
+            if (::readlink(link.c_str(), target, sizeof target - 1) <= 0 ||
+                std::find(inodes.begin(), inodes.end(), target) == inodes.end())
+                continue;
+            std::string name;
+            std::getline(std::ifstream("/proc/" + pid + "/comm"), name);
+            holders += (holders.empty() ? "" : ", ") + name + " (process " + pid + ")";
+            break;
+        }
+        if (fds)
+            ::closedir(fds);
+    }
+    if (processes)
+        ::closedir(processes);
+    return holders;
+}
 
 size_t CapturesServed(const simboard::SimBoard& board) {
     size_t n = 0;
@@ -46,6 +155,13 @@ TEST_F(ConnDlgQt, TheAddressTypedIsWhereTheNextRunConnectsOnTheDefaultPort) {
     config.pace = false;
     config.noiseDb = -400.0;
     config.targets = {{150.0, -20.0}};
+    if (!g_ownNetwork && PortInUse(kIIODefaultPort)) {
+        const std::string holders = ListenersOf(kIIODefaultPort);
+        GTEST_SKIP()
+            << "Port " << kIIODefaultPort << " of 127.0.0.1 is held by "
+            << (holders.empty() ? "another program (an IIO daemon, or the demonstration's board)" : holders)
+            << ", and this process may not take a network namespace of its own (that takes CAP_SYS_ADMIN).";
+    }
     simboard::SimBoard board(config);
     ASSERT_TRUE(board.Start()) << board.LastError();
     PrepareRun(L"192.168.2.1", kRepeatTypeSingle, 1.0f);

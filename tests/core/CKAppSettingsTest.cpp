@@ -5,6 +5,7 @@
 #include "tests/support/LocaleSupport.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,11 +19,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "core/CKError.h"
+#include "platform/Text.h"
+#include "tests/core/ChildProcessSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -136,6 +140,15 @@ void CheckEveryType(CKAppSettings& s) {
     EXPECT_FALSE(s.GetValue(L"T:Nothing:", text, 32));
     EXPECT_TRUE(s.GetValue(L"T:Rect:", &r));
     EXPECT_EQ(r, (RECT{10, 20, 30, 40}));
+}
+
+// A field of the process's status in kilobytes ("VmRSS", "VmHWM"); -1 when it is missing.
+long StatusKb(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    return -1;
 }
 
 // Runs call and checks that it raises exactly this error.
@@ -295,6 +308,142 @@ TEST_F(CKAppSettingsTest, LongLinesAreReadIn1023CharacterChunks) {
     wchar_t valueString[CKAppSettings::kValueStringSize];
     EXPECT_TRUE(m_settings.FindValueString(L"K", valueString));
     EXPECT_STREQ(valueString, L" = 2\n");
+}
+
+// A line is cut into the chunks that widening it whole and cutting every 1023 characters would give,
+// however long it is and whatever its bytes: characters of one to four bytes, malformed sequences (each
+// widened to U+FFFD), runs of continuation bytes and zero bytes (dropped) wherever a block of the file
+// ends. Each chunk, taken whole as a key, is found with nothing after it.
+TEST_F(CKAppSettingsTest, ALongLineIsCutAsItsWholeWideTextWouldBe) {
+    const std::string pieces[] = {"a",
+                                  "Z",
+                                  " ",
+                                  "\xC3\xA9",
+                                  "\xE2\x82\xAC",
+                                  "\xF0\x9F\x98\x80",
+                                  "\x80",
+                                  "\xBF\xBF\xBF\xBF\xBF\xBF\xBF",
+                                  "\xE2\x82",
+                                  "\xF0\x9F",
+                                  "\xFF",
+                                  "\xF8",
+                                  "\xC0\xAF",
+                                  std::string(1, '\0'),
+                                  "\xF0\x80\x80\x80\x80\x80\x80"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+        std::string line;
+        while (line.size() < 9000 + 97 * seed)
+            line += pieces[pick(random)];
+        WriteFile("Before = 1\n" + line + "\nAfter = 2\n");
+        std::string withoutZeros = line + "\n";
+        withoutZeros.erase(std::remove(withoutZeros.begin(), withoutZeros.end(), '\0'), withoutZeros.end());
+        const std::wstring wide = plat::ToWide(withoutZeros);
+        for (size_t at = 0; at < wide.size(); at += 1023) {
+            const std::wstring chunk = wide.substr(at, 1023);
+            std::wstring after = L"?";
+            EXPECT_TRUE(m_settings.FindValueString(chunk.c_str(), &after)) << "chunk at " << at;
+            EXPECT_EQ(after, L"") << "chunk at " << at;
+        }
+        int value = 0;
+        EXPECT_TRUE(m_settings.GetValue(L"After", &value));
+        EXPECT_EQ(value, 2);
+    }
+}
+
+// A line of 64 MB between two keys is read while the process's resident memory grows by far less than the
+// line (in a child process, whose peak is its own). Its chunks count as lines: a key that starts one of
+// them is found, in the file and in a section.
+TEST_F(CKAppSettingsTest, ALineOfAnyLengthIsReadInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed blocks in its quarantine, which the peak would count";
+#endif
+    constexpr size_t kLineBytes = size_t{64} << 20;
+    constexpr size_t kInside = 1023 * 40000;  // where a chunk of the long line starts
+    constexpr long kMaxGrowthKb = 16 * 1024;
+    {
+        std::ofstream out(m_file, std::ios::binary);
+        out << "Settings File v1\nA:Before = 1\n";
+        std::string block(size_t{1} << 20, 'x');
+        for (size_t at = 0; at < kLineBytes; at += block.size()) {
+            std::string part = block;
+            if (kInside >= at && kInside < at + part.size())
+                part.replace(kInside - at, 13, "A:Inside = 3 ");
+            out << part;
+        }
+        out << "\nA:After = 2\n";
+        ASSERT_TRUE(out.good());
+    }
+    const std::string wrong = test::RunInChild([&]() -> std::string {
+        const long before = StatusKb("VmRSS");
+        std::string found;
+        for (bool section : {false, true}) {
+            if (section) {
+                m_settings.ExtractSection(L"A:");
+                m_settings.SetUseSection(true);
+            }
+            const std::pair<const wchar_t*, int> keys[] = {
+                {L"A:After", 2}, {L"A:Before", 1}, {L"A:Inside", 3}};
+            for (const auto& [key, expected] : keys) {
+                int value = 0;
+                if (!m_settings.GetValue(key, &value) || value != expected)
+                    found += plat::ToUtf8(key) + (section ? " not in the section; " : " not in the file; ");
+            }
+        }
+        const long growth = StatusKb("VmHWM") - before;
+        if (before <= 0 || growth > kMaxGrowthKb)
+            found += "resident memory grew by " + std::to_string(growth) + " kB";
+        return found;
+    });
+    EXPECT_EQ(wrong, "");
+}
+
+// Files that are not regular files give the error of a file that cannot be opened, at once: a FIFO without
+// a writer (an open would wait for one), endless and empty devices, a directory. Each read runs in a child
+// process, so that one that waits or never ends fails at the deadline.
+TEST_F(CKAppSettingsTest, FilesThatAreNotRegularGiveTheOpeningErrorAtOnce) {
+    const fs::path fifo = m_dir / "fifo.config";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path folder = m_dir / "folder.config";
+    fs::create_directory(folder);
+    const std::string kinds[] = {fifo.string(), folder.string(), "/dev/zero", "/dev/null"};
+    struct Read {
+        const char* name;
+        std::function<void(CKAppSettings&)> call;
+        const char* callStack;
+    } reads[] = {
+        {"section", [](CKAppSettings& s) { s.ExtractSection(L"A:"); },
+         "CKAppSettings::OpenFileForReading\nCKAppSettings::ExtractSection\n"},
+        {"number",
+         [](CKAppSettings& s) {
+             int n = 0;
+             s.GetValue(L"A:N", &n);
+         },
+         "CKAppSettings::OpenFileForReading\nCKAppSettings::FindValueString\nCKAppSettings::GetValue\n"},
+        {"string",
+         [](CKAppSettings& s) {
+             std::wstring text;
+             s.GetValue(L"A:S", &text);
+         },
+         "CKAppSettings::OpenFileForReading\nCKAppSettings::FindValueString\nCKAppSettings::GetValue\n"},
+    };
+    for (const std::string& kind : kinds) {
+        for (const Read& read : reads) {
+            SCOPED_TRACE(kind + ", " + read.name);
+            m_settings.SetFileName(fs::path(kind).wstring().c_str());
+            const std::string raised = test::RunInChild([&]() -> std::string {
+                try {
+                    read.call(m_settings);
+                    return "no error raised";
+                } catch (CKError* e) {
+                    return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
+                }
+            });
+            EXPECT_EQ(raised, std::string("Error opening settings file. | ") + read.callStack);
+        }
+    }
 }
 
 TEST_F(CKAppSettingsTest, SectionHoldsOnlyItsOwnersLines) {

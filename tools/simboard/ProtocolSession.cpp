@@ -44,6 +44,7 @@ void ProtocolSession::Run() {
             break;
         }
         if (status == SocketStream::Status::kTooLong) {
+            m_stream.MarkActive();
             m_services.log->Add(m_connection, "(command line longer than the limit)");
             m_quiet = m_services.faults->IsSilent();
             if (!Reply(-EINVAL)) {
@@ -78,6 +79,11 @@ bool ProtocolSession::Handle(const std::string& line) {
     }
     m_services.log->Add(m_connection, line);
     const std::string_view command = words[0];
+    // A command keeps its connection from being idle once the board has read it whole: one that carries
+    // bytes when they are in (Write, SessionBuffers::WriteBuffer).
+    if (!IsWord(command, "WRITE") && !IsWord(command, "WRITEBUF")) {
+        m_stream.MarkActive();
+    }
     if (IsWord(command, "EXIT") || IsWord(command, "QUIT")) {
         m_stream.SetEndReason("the client said " + std::string(command), true);
         return false;
@@ -217,12 +223,17 @@ bool ProtocolSession::Write(const std::vector<std::string_view>& words, bool fai
         return false;
     }
     if (bytes > kMaxAttributeWrite) {
-        return m_stream.Discard(bytes) && Reply(-EFBIG);
+        if (!m_stream.Discard(bytes)) {
+            return false;
+        }
+        m_stream.MarkActive();
+        return Reply(-EFBIG);
     }
     std::string data(bytes, '\0');
     if (!m_stream.ReadExact(data.data(), bytes)) {
         return false;
     }
+    m_stream.MarkActive();
     m_services.log->AttachPayload(m_connection, data.substr(0, data.find('\0')));
     if (m_quiet) {
         return true;

@@ -247,6 +247,7 @@ bool SessionBuffers::WriteBuffer(const std::vector<std::string_view>& words) {
     if (!Reply(0) || !m_stream.ReadExact(data.data(), bytes)) {
         return false;
     }
+    m_stream.MarkActive();
     if (buffer->cyclic && buffer->pushed) {
         // The hardware repeats the first push of a cyclic buffer and takes no other.
         return Reply(-EBUSY);

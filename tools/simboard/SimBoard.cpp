@@ -186,7 +186,7 @@ void SimBoard::AcceptLoop() {
         std::unique_ptr<Connection> connection;
         try {
             connection = std::make_unique<Connection>();
-            connection->stream = std::make_unique<SocketStream>(fd, m_stopPipe[0]);
+            connection->stream = std::make_unique<SocketStream>(fd, m_stopPipe[0], m_config.clock);
         } catch (const std::exception& e) {
             // Out of memory: this client is turned away, the others go on.
             if (!connection || !connection->stream) {
@@ -231,8 +231,12 @@ void SimBoard::Serve(Connection* connection) {
     connection->stream->Shutdown();
 }
 
+std::chrono::steady_clock::time_point SimBoard::Now() const {
+    return m_config.clock ? m_config.clock() : std::chrono::steady_clock::now();
+}
+
 bool SimBoard::MakeRoom() {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Now();
     Connection* idlest = nullptr;
     std::chrono::steady_clock::duration longest{};
     for (const auto& c : m_connections) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -29,9 +30,12 @@ struct SimBoardConfig {
     uint64_t seed = 1;        // of the noise
     bool pace = true;         // deliver receive samples no faster than the sample rate
     int maxConnections = 16;
-    // A connection without a command, a byte of a transfer or a cyclic transmission for this long gives its
-    // place to a new client when every place is taken.
+    // A connection that has sent no whole command and has had no cyclic transmission for this long gives its
+    // place to a new client when every place is taken. Bytes that make no whole command do not count.
     double idleTimeoutS = 60.0;
+    // The clock that idle time is measured by; empty: the steady clock. A test gives one of its own, which it
+    // moves on instead of waiting for the time-out.
+    std::function<std::chrono::steady_clock::time_point()> clock;
     std::size_t commandLogBytes = CommandLog::kMaxBytes;
     // A file that follows the board: its commands, and its connections and buffers opening and closing.
     std::string logFile;
@@ -86,6 +90,7 @@ private:
     // With every place taken, closes the connection idle longest if it has been idle for the time-out; false
     // when none has. Called with m_connectionsMutex held.
     bool MakeRoom();
+    std::chrono::steady_clock::time_point Now() const;
     void Say(const std::string& message);
 
     SimBoardConfig m_config;

@@ -19,22 +19,23 @@ constexpr std::size_t kBufferSize = 65536;
 
 }  // namespace
 
-SocketStream::SocketStream(int fd, int stopFd)
-    : m_fd(fd), m_stopFd(stopFd), m_buffer(kBufferSize), m_lastMoved(0) {
-    Moved();
+SocketStream::SocketStream(int fd, int stopFd, Clock clock)
+    : m_fd(fd), m_stopFd(stopFd), m_clock(std::move(clock)), m_buffer(kBufferSize), m_lastActive(0) {
+    MarkActive();
 }
 
-void SocketStream::Moved() {
-    m_lastMoved = std::chrono::steady_clock::now().time_since_epoch().count();
+void SocketStream::MarkActive() {
+    const auto now = m_clock ? m_clock() : std::chrono::steady_clock::now();
+    m_lastActive = now.time_since_epoch().count();
 }
 
 std::chrono::steady_clock::duration SocketStream::IdleFor(std::chrono::steady_clock::time_point now) const {
     if (m_streaming) {
         return std::chrono::steady_clock::duration::zero();
     }
-    const std::chrono::steady_clock::time_point moved{
-        std::chrono::steady_clock::duration(m_lastMoved.load())};
-    return now - moved;
+    const std::chrono::steady_clock::time_point active{
+        std::chrono::steady_clock::duration(m_lastActive.load())};
+    return now - active;
 }
 
 void SocketStream::SetEndReason(std::string reason, bool clientLeft) {
@@ -88,7 +89,6 @@ bool SocketStream::Fill() {
         if (got <= 0) {
             return Failed("cannot read", got == 0 ? 0 : errno);
         }
-        Moved();
         m_end = static_cast<std::size_t>(got);
         return true;
     }
@@ -162,7 +162,6 @@ bool SocketStream::Send(std::string_view data) {
         if (sent <= 0) {
             return Failed("cannot send", sent == 0 ? EPIPE : errno);
         }
-        Moved();
         data.remove_prefix(static_cast<std::size_t>(sent));
     }
     return true;
@@ -182,7 +181,6 @@ bool SocketStream::Send(std::string_view head, std::string_view body) {
         if (sent <= 0) {
             return Failed("cannot send", sent == 0 ? EPIPE : errno);
         }
-        Moved();
         const auto taken = static_cast<std::size_t>(sent);
         if (taken < head.size()) {
             head.remove_prefix(taken);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,11 @@ class SocketStream {
 public:
     enum class Status { kOk, kClosed, kTooLong };
 
-    // Takes ownership of `fd`; `stopFd` becomes readable when the board stops.
-    SocketStream(int fd, int stopFd);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // Takes ownership of `fd`; `stopFd` becomes readable when the board stops. The idle time is measured by
+    // `clock` (empty: the steady clock).
+    SocketStream(int fd, int stopFd, Clock clock = {});
     ~SocketStream();
     SocketStream(const SocketStream&) = delete;
     SocketStream& operator=(const SocketStream&) = delete;
@@ -45,22 +49,25 @@ public:
     // The first reason given stays: it is the cause, what fails after it is the consequence.
     void SetEndReason(std::string reason, bool clientLeft = false);
 
-    // How long no byte has moved either way; zero while the connection streams (SetStreaming).
+    // Restarts the idle time: the board has read a command whole. Bytes alone do not, so that a client
+    // that sends a line without its end, or a transfer that stops, a byte at a time, still becomes idle.
+    void MarkActive();
+    // How long since the last command (or the opening); zero while the connection streams (SetStreaming).
     std::chrono::steady_clock::duration IdleFor(std::chrono::steady_clock::time_point now) const;
     // A cyclic transmission goes on without a byte on its connection: it is not idle.
     void SetStreaming(bool streaming) { m_streaming = streaming; }
 
 private:
     bool Fill();
-    void Moved();
     bool Failed(const char* what, int error);
 
     int m_fd;
     int m_stopFd;
+    Clock m_clock;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
-    std::atomic<std::chrono::steady_clock::rep> m_lastMoved;
+    std::atomic<std::chrono::steady_clock::rep> m_lastActive;
     std::atomic<bool> m_streaming{false};
     std::atomic<bool> m_shut{false};
     std::string m_endReason;

@@ -9,6 +9,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +28,25 @@ inline SimBoardConfig QuietConfig(const std::string& model = "fmcomms3") {
     config.noiseDb = -400.0;
     return config;
 }
+
+// A clock for the board's idle time (SimBoardConfig::clock) that stands still until the test moves it on. It
+// must outlive the board.
+class TestClock {
+public:
+    std::function<std::chrono::steady_clock::time_point()> Function() {
+        return [this] {
+            return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(m_now.load()));
+        };
+    }
+    void Advance(double seconds) {
+        m_now += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                     std::chrono::duration<double>(seconds))
+                     .count();
+    }
+
+private:
+    std::atomic<std::chrono::steady_clock::rep> m_now{0};
+};
 
 struct ContextDeleter {
     void operator()(iio_context* context) const { iio_context_destroy(context); }
