@@ -29,11 +29,11 @@
 #include "iqfiles/CKModFileInfo.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "platform/Text.h"
-#include "platform/Time.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/app/ResultsRecorderThread.h"
 #include "tests/app/RunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "tools/simboard/SimBoard.h"
@@ -78,10 +78,17 @@ struct EngineFixture : ::testing::Test {
     void Start(int rcvrType = kRcvrTypeLFM) { StartEngine(rcvrType); }
     // Waits (pumping the main window's messages) until the run has ended.
     bool WaitIdle(uint32_t milliseconds = 8000) {
-        return test::PumpUntil([&] { return !engine->RequestRunning(); }, milliseconds);
+        return test::WaitUntil([&] { return !engine->RequestRunning(); }, milliseconds);
     }
     bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds = 8000) {
-        return test::PumpUntil(done, milliseconds);
+        return test::WaitUntil(done, milliseconds);
+    }
+    // Whether the engine has nothing left to do until a message reaches it: a waiting request has come
+    // back, so everything queued before it has been served, and no step of a run is queued behind it (a
+    // run that goes on always queues its next step before it serves anything else).
+    bool EngineWaitsForAMessage() {
+        engine->RequestRunning();
+        return engine->GetCount() == 0;
     }
     CWStandInWindowThread* Window(CWUIThread* thread) { return static_cast<CWStandInWindowThread*>(thread); }
     // The engine's status texts and clears posted since the last call, in order (clear as "<clear>").
@@ -165,7 +172,7 @@ void EngineFixture::TearDown() {
 }
 
 std::vector<std::wstring> EngineFixture::TakeStatus() {
-    test::PumpUntil([] { return false; }, 20);
+    test::WaitUntil([] { return false; }, 20);
     std::vector<std::wstring> out;
     for (; statusSeen < mainWindow.messages.size(); ++statusSeen) {
         const plat::Msg& msg = mainWindow.messages[statusSeen];
@@ -302,14 +309,11 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return RangeCount() >= 7; }));
     engine->PutMessage(kMsgEnginePause, 1);
-    int paused = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        int before = RangeCount();
-        plat::Sleep(100);
-        paused = RangeCount();
-        return paused == before;
-    }));
-    plat::Sleep(200);
+    // The pause takes hold at the end of the iteration under way; from then on the run waits for a
+    // message.
+    ASSERT_TRUE(WaitFor([&] { return EngineWaitsForAMessage(); }));
+    const int paused = RangeCount();
+    EXPECT_TRUE(EngineWaitsForAMessage());
     EXPECT_EQ(RangeCount(), paused);
     EXPECT_TRUE(engine->RequestRunning());
     engine->PutMessage(kMsgEnginePause, 0);
@@ -326,7 +330,7 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     engine->PutMessage(kMsgEngineStop);
     ASSERT_TRUE(WaitIdle());
     const int stopped = RangeCount();
-    plat::Sleep(50);
+    EXPECT_TRUE(EngineWaitsForAMessage());
     EXPECT_EQ(RangeCount(), stopped);
 
     // "Continuous Paced": no two acquisitions closer than the pace; the time values count from the first.

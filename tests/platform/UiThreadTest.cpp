@@ -9,6 +9,7 @@
 
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -131,22 +132,30 @@ TEST(MessageQueue, AWakeEndsOneWaitAndAnEventCanWakeTheQueue) {
     EXPECT_FALSE(q->WaitForWork());
 }
 
+namespace {
+
+// An idle handler that asks to sleep, counting its passes.
+class Sleeper : public plat::UiThread {
+public:
+    std::atomic<int> idlePasses{0};
+
+protected:
+    bool OnIdle(long) override {
+        ++idlePasses;
+        return false;
+    }
+};
+
+}  // namespace
+
 TEST(UiThread, AnIdleLoopSleepsUntilAWindowMessageOrAWake) {
-    struct Sleeper : plat::UiThread {
-        std::atomic<int> idlePasses{0};
-        bool OnIdle(long) override {
-            ++idlePasses;
-            return false;
-        }
-    } sleeper;
+    Sleeper sleeper;
     ASSERT_TRUE(sleeper.CreateThread());
     // Each wake gives one more idle pass.
     for (int wakes = 1; wakes <= 3; ++wakes) {
         int before = sleeper.idlePasses;
         sleeper.GetMessageQueue()->Wake();
-        for (int i = 0; i < 5000 && sleeper.idlePasses == before; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_GT(sleeper.idlePasses, before);
+        EXPECT_TRUE(test::WaitUntil([&] { return sleeper.idlePasses > before; }));
     }
     sleeper.PostQuitMessage();
     ASSERT_TRUE(sleeper.Join(5000));
