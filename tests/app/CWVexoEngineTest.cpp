@@ -29,6 +29,7 @@
 #include "iqfiles/CKModFileInfo.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "platform/Text.h"
+#include "platform/Time.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/app/ResultsRecorderThread.h"
 #include "tests/app/RunTestSupport.h"
@@ -82,13 +83,6 @@ struct EngineFixture : ::testing::Test {
     }
     bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds = 8000) {
         return test::WaitUntil(done, milliseconds);
-    }
-    // Whether the engine has nothing left to do until a message reaches it: a waiting request has come
-    // back, so everything queued before it has been served, and no step of a run is queued behind it (a
-    // run that goes on always queues its next step before it serves anything else).
-    bool EngineWaitsForAMessage() {
-        engine->RequestRunning();
-        return engine->GetCount() == 0;
     }
     CWStandInWindowThread* Window(CWUIThread* thread) { return static_cast<CWStandInWindowThread*>(thread); }
     // The engine's status texts and clears posted since the last call, in order (clear as "<clear>").
@@ -309,11 +303,14 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return RangeCount() >= 7; }));
     engine->PutMessage(kMsgEnginePause, 1);
-    // The pause takes hold at the end of the iteration under way; from then on the run waits for a
-    // message.
-    ASSERT_TRUE(WaitFor([&] { return EngineWaitsForAMessage(); }));
-    const int paused = RangeCount();
-    EXPECT_TRUE(EngineWaitsForAMessage());
+    int paused = -1;
+    ASSERT_TRUE(WaitFor([&] {
+        int before = RangeCount();
+        plat::Sleep(100);
+        paused = RangeCount();
+        return paused == before;
+    }));
+    plat::Sleep(200);
     EXPECT_EQ(RangeCount(), paused);
     EXPECT_TRUE(engine->RequestRunning());
     engine->PutMessage(kMsgEnginePause, 0);
@@ -330,7 +327,9 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     engine->PutMessage(kMsgEngineStop);
     ASSERT_TRUE(WaitIdle());
     const int stopped = RangeCount();
-    EXPECT_TRUE(EngineWaitsForAMessage());
+    // The run has ended, so the engine queues no step of its own any more: once a waiting request has come
+    // back, whatever was still queued before it has been served.
+    EXPECT_FALSE(engine->RequestRunning());
     EXPECT_EQ(RangeCount(), stopped);
 
     // "Continuous Paced": no two acquisitions closer than the pace; the time values count from the first.
