@@ -140,7 +140,12 @@ TEST(CWMultiCore, WorkerProcedureEndsOnQuit) {
 
 TEST(CWMultiCore, DestroyingAPoolEndsItsWorkers) {
     // The process's threads as the system lists them: a worker that was left running, or left behind
-    // without being joined, stays in the list after its pool is gone.
+    // without being joined, stays in the list after its pool is gone. The count is taken after a first
+    // pool, since a runtime may start a thread of its own with the first (the thread sanitizer does).
+    {
+        RendezvousPool first;
+        first.Initialize(1, kAffinityNone, nullptr);
+    }
     const size_t threads = ThreadsOfThisProcess();
     ASSERT_GT(threads, 0u);
     for (int i = 0; i < 20; ++i) {
