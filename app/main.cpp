@@ -4,27 +4,16 @@
 #include <QApplication>
 
 #include <clocale>
-#include <cstdlib>
 
 #include "app/CWSignalCloser.h"
 #include "app/CWVexoApp.h"
 #include "platform/qt/QtDisplay.h"
-
-namespace {
-
-bool IsSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-}  // namespace
+#include "platform/qt/QtPlatform.h"
 
 int main(int argc, char** argv) {
-    // Wayland lets no program read or set its windows' positions, which the settings recall and "Arrange
-    // Windows" need: on a Wayland desktop with XWayland the application runs through xcb unless told
-    // otherwise. Set before any thread starts, since other threads may read the environment.
-    if (IsSet("WAYLAND_DISPLAY") && IsSet("DISPLAY") && !IsSet("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // The settings recall and "Arrange Windows" place windows, which Wayland does not let a program do.
+    // Before any thread starts, since other threads may read the environment.
+    plat::PrepareQtPlatform();
     CWSignalCloser signalCloser;
     signalCloser.Start();  // before any other thread, so that only its thread takes the signals
     QApplication qtApp(argc, argv);

@@ -3,9 +3,11 @@
 
 namespace plat {
 
-// On a Wayland desktop asks for Qt's xcb platform (XWayland), since Wayland lets no program read or
-// set its windows' positions, which the application stores and restores. A platform the user forced
-// (QT_QPA_PLATFORM) is kept.
+// On a Wayland desktop that also offers an X server (XWayland: DISPLAY is set) asks for Qt's xcb
+// platform, since Wayland lets no program read or set its windows' positions, which the application
+// stores and restores. Without an X server Qt's own choice stands, and so does a platform that the user
+// gave (QT_QPA_PLATFORM). A variable set to the empty text counts as unset, as Qt itself takes it.
+// Call before any other thread starts: it may change the environment.
 void PrepareQtPlatform();
 
 }  // namespace plat

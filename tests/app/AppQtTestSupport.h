@@ -16,7 +16,6 @@
 #include <QToolBar>
 #include <QWidget>
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,20 +37,12 @@
 #include "platform/qt/QtDisplay.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/app/RunTestSupport.h"
-#include "tests/app/WaitTestSupport.h"
+#include "tests/support/qt/QtWaitSupport.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
 #include "ui/CWUIThread.h"
 
 namespace appqttest {
-
-// Runs the GUI thread's events until done() holds; false after the bound.
-inline bool Pump(const std::function<bool()>& done, int milliseconds = 20000) {
-    return apptest::Poll(done, milliseconds, [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-}
 
 // Runs work on a thread of its own while the GUI thread goes on serving events; the message of an error
 // it raised, or empty.
@@ -67,7 +58,7 @@ inline std::string OffGui(const std::function<void()>& work) {
         }
         done = true;
     });
-    Pump([&] { return done.load(); }, 60000);
+    test::PumpQtUntil([&] { return done.load(); }, 60000);
     helper.join();
     return error;
 }
@@ -101,14 +92,15 @@ protected:
         app->SetPauses({1, 1, 1, 1, 10000});
         app->SetOnEnded([d = display.get()] { d->Quit(); });
         ASSERT_TRUE(app->CreateThread());
-        ASSERT_TRUE(Pump([&] { return app->AreAllThreadsReady(); }));
+        ASSERT_TRUE(test::PumpQtUntil([&] { return app->AreAllThreadsReady(); }));
         main = plat::GetMainWindow();
-        ASSERT_TRUE(Pump([&] { return (frame = display->WidgetOf(main)) && frame->isVisible(); }));
+        ASSERT_TRUE(
+            test::PumpQtUntil([&] { return (frame = display->WidgetOf(main)) && frame->isVisible(); }));
     }
     void TearDown() override {
         if (app && app->HasStarted() && !app->HasEnded()) {
             plat::PostMessage(main, plat::WM_CLOSE);
-            EXPECT_TRUE(Pump([&] { return app->HasEnded(); }, 60000));
+            EXPECT_TRUE(test::PumpQtUntil([&] { return app->HasEnded(); }, 60000));
         }
         app.reset();
         plat::Display::Install(nullptr);

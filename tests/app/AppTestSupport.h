@@ -12,7 +12,7 @@
 #include "app/CWAppDirectories.h"
 #include "app/CWVexoApp.h"
 #include "resources/VersionInfo.h"
-#include "tests/app/WaitTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 
 namespace apptest {

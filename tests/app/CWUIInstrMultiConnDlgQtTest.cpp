@@ -167,24 +167,25 @@ TEST_F(ConnDlgQt, TheAddressTypedIsWhereTheNextRunConnectsOnTheDefaultPort) {
     PrepareRun(L"192.168.2.1", kRepeatTypeSingle, 1.0f);
 
     MenuAction(32757)->trigger();  // "Connection..."
-    ASSERT_TRUE(Pump([&] { return DialogVisible(kDlgInstrConnection); }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return DialogVisible(kDlgInstrConnection); }));
     plat::QtDialog* d = Dialog(kDlgInstrConnection);
     auto* address = dynamic_cast<plat::QtAddressEdit*>(d->Item(res::kConnIPAddress));
     ASSERT_NE(address, nullptr);
-    ASSERT_TRUE(Pump([&] { return address->Address() == 0xC0A80201u; }));  // the stored address
+    ASSERT_TRUE(test::PumpQtUntil([&] { return address->Address() == 0xC0A80201u; }));  // the stored address
     const char* const typed[] = {"127", "0", "0", "1"};
     for (int field = 0; field < 4; ++field) {
         address->Field(field)->selectAll();
         QTest::keyClicks(address->Field(field), typed[field]);
     }
     static_cast<QAbstractButton*>(d->Item(res::kConnApply))->click();
-    ASSERT_TRUE(Pump([&] { return !d->isVisible(); }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return !d->isVisible(); }));
 
     ToolbarAction(32779)->trigger();  // "LFM Mode"
     ToolbarAction(32700)->trigger();  // "Start"
-    EXPECT_TRUE(Pump([&] { return Pane(kStatusPaneConnection)->text() == "LAN:127.0.0.1"; }, 30000))
+    EXPECT_TRUE(
+        test::PumpQtUntil([&] { return Pane(kStatusPaneConnection)->text() == "LAN:127.0.0.1"; }, 30000))
         << Pane(kStatusPaneConnection)->text().toStdString();
-    EXPECT_TRUE(Pump([&] { return CapturesServed(board) >= 1; }, 30000));
+    EXPECT_TRUE(test::PumpQtUntil([&] { return CapturesServed(board) >= 1; }, 30000));
     EXPECT_EQ(Pane(kStatusPaneInstrModel)->text(), "FMCOMMS3");
     EXPECT_EQ(ErrorDialogsShown(), 0);
 
@@ -206,13 +207,13 @@ TEST_F(ConnDlgQt, ApplyWithTheAddressAsShownKeepsTheBoardsOwnPort) {
     PrepareRun(stored, kRepeatTypeSingle, 1.0f);
 
     MenuAction(32757)->trigger();  // "Connection..."
-    ASSERT_TRUE(Pump([&] { return DialogVisible(kDlgInstrConnection); }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return DialogVisible(kDlgInstrConnection); }));
     plat::QtDialog* d = Dialog(kDlgInstrConnection);
     auto* address = dynamic_cast<plat::QtAddressEdit*>(d->Item(res::kConnIPAddress));
     ASSERT_NE(address, nullptr);
-    ASSERT_TRUE(Pump([&] { return address->Address() == 0x7F000001u; }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return address->Address() == 0x7F000001u; }));
     static_cast<QAbstractButton*>(d->Item(res::kConnApply))->click();
-    ASSERT_TRUE(Pump([&] { return !d->isVisible(); }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return !d->isVisible(); }));
 
     std::wstring kept;
     ASSERT_TRUE(KeptAddress(&kept));
@@ -220,6 +221,6 @@ TEST_F(ConnDlgQt, ApplyWithTheAddressAsShownKeepsTheBoardsOwnPort) {
 
     ToolbarAction(32779)->trigger();  // "LFM Mode"
     ToolbarAction(32700)->trigger();  // "Start"
-    EXPECT_TRUE(Pump([&] { return CapturesServed(board) >= 1; }, 30000));
+    EXPECT_TRUE(test::PumpQtUntil([&] { return CapturesServed(board) >= 1; }, 30000));
     EXPECT_EQ(ErrorDialogsShown(), 0);
 }

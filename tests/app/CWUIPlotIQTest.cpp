@@ -16,6 +16,7 @@
 #include "plotting/CWColors.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "ui/CWThreadMessages.h"
 
 namespace {
@@ -96,7 +97,7 @@ struct FaceFixture : ::testing::Test {
         uint32_t done = message == kMsgSaveSettings ? kWmSaveSettingsDone : kWmRecallSettingsDone;
         int before = mainWindow.Count(done);
         thread.PutMessage(message, reinterpret_cast<uint64_t>(settings));
-        ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(done) > before; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(done) > before; }));
         Visible();
     }
     std::wstring SaveToText(const char* name) {

@@ -21,6 +21,7 @@
 #include "platform/Sync.h"
 #include "tests/app/EngineRunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 
@@ -102,10 +103,10 @@ TEST_F(CWUIPlotSpectrumRun, TheBandPowerOfAContinuousRunIsTheCapturesMeanPower) 
     settings.xmtrCenterFreq = settings.rcvrCenterFreq = kCarrier;
     enginetest::SendRun(tone, settings, enginetest::Repeat(kRepeatTypeContinuous));
     enginetest::StartEngine(kRcvrTypeSpectrumAnalyzer);
-    ASSERT_TRUE(test::PumpUntil(enginetest::EngineRunning, 15000));
+    ASSERT_TRUE(test::WaitUntil(enginetest::EngineRunning, 15000));
     // A few captures measured, then the run is stopped and the engine is idle again.
     int measured = 0;
-    ASSERT_TRUE(test::PumpUntil(
+    ASSERT_TRUE(test::WaitUntil(
         [&] {
             InThread(spectrum, [&](CWUIPlotSpectrum& w) {
                 measured += w.pibBands->GetItem(0)->valid && w.inputData ? 1 : 0;
@@ -114,7 +115,7 @@ TEST_F(CWUIPlotSpectrumRun, TheBandPowerOfAContinuousRunIsTheCapturesMeanPower) 
         },
         20000));
     g_pEngineThread->PutMessage(kMsgEngineStop);
-    ASSERT_TRUE(test::PumpUntil([] { return !enginetest::EngineRunning(); }, 15000));
+    ASSERT_TRUE(test::WaitUntil([] { return !enginetest::EngineRunning(); }, 15000));
 
     double meanWatts = 0.0;
     float bandDBm = 0.0f;

@@ -44,11 +44,11 @@ struct AppDialogsQt : guitest::QtDisplayFixture {
         g_pInstrMgrThread = instr.get();
         uiMgr = std::make_unique<CWVexoUIMgrThread>(4, 4);
         ASSERT_TRUE(uiMgr->Start());
-        ASSERT_TRUE(guitest::PumpUntil([&] { return uiMgr->HasAnnounced(); }));
+        ASSERT_TRUE(test::PumpQtUntil([&] { return uiMgr->HasAnnounced(); }));
     }
     void TearDown() override {
         uiMgr->PutMessage(kMsgQuit);
-        guitest::PumpUntil([&] { return uiMgr->HasEnded(); });
+        test::PumpQtUntil([&] { return uiMgr->HasEnded(); });
         uiMgr.reset();
         g_pInstrMgrThread = nullptr;
         instr.reset();
@@ -62,7 +62,7 @@ struct AppDialogsQt : guitest::QtDisplayFixture {
     QtDialog* Show(int type) {
         uiMgr->PutMessage(kMsgShowDialog, type);
         QtDialog* d = nullptr;
-        guitest::PumpUntil([&] { return (d = DialogOf(type)) && d->isVisible(); });
+        test::PumpQtUntil([&] { return (d = DialogOf(type)) && d->isVisible(); });
         return d;
     }
 
@@ -149,7 +149,7 @@ TEST_F(AppDialogsQt, TypingACalibrationTicksItsBox) {
     auto* box = static_cast<QCheckBox*>(d->Item(res::kLFMUseRangeCal));
     EXPECT_FALSE(box->isChecked());
     QTest::keyClicks(d->Item(res::kLFMRangeCal), "2.5");
-    EXPECT_TRUE(guitest::PumpUntil([&] { return box->isChecked(); }));
+    EXPECT_TRUE(test::PumpQtUntil([&] { return box->isChecked(); }));
 }
 
 TEST_F(AppDialogsQt, TheAddressTypedReachesTheInstrumentManager) {
@@ -158,13 +158,13 @@ TEST_F(AppDialogsQt, TheAddressTypedReachesTheInstrumentManager) {
     ASSERT_NE(d, nullptr);
     auto* address = dynamic_cast<QtAddressEdit*>(d->Item(res::kConnIPAddress));
     ASSERT_NE(address, nullptr);
-    ASSERT_TRUE(guitest::PumpUntil([&] { return address->Address() == 0xC0A80201u; }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return address->Address() == 0xC0A80201u; }));
     for (int field = 0; field < 4; ++field) {
         address->Field(field)->selectAll();
         QTest::keyClicks(address->Field(field), field == 0 ? "127" : field == 3 ? "1" : "0");
     }
     static_cast<QAbstractButton*>(d->Item(res::kConnApply))->click();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return applied.load(); }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return applied.load(); }));
     EXPECT_EQ(sentAddress, L"127.0.0.1");
 }
 
@@ -177,7 +177,7 @@ TEST_F(AppDialogsQt, TheAboutBoxNamesTheProductAndVersion) {
         done = true;
     });
     QDialog* box = nullptr;
-    ASSERT_TRUE(guitest::PumpUntil([&] {
+    ASSERT_TRUE(test::PumpQtUntil([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->windowTitle() == "About Ambrel Vexo")
                 box = qobject_cast<QDialog*>(w);
@@ -188,6 +188,6 @@ TEST_F(AppDialogsQt, TheAboutBoxNamesTheProductAndVersion) {
     EXPECT_TRUE(about->grab().save(QString::fromStdString(std::filesystem::current_path().string()) +
                                    "/dialog-about.png"));
     static_cast<QAbstractButton*>(about->Item(IDOK))->click();
-    ASSERT_TRUE(guitest::PumpUntil([&] { return done.load(); }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return done.load(); }));
     owner.join();
 }

@@ -5,7 +5,7 @@
 #include "app/CWVexoAboutDlg.h"
 #include "resources/AppDialogs.h"
 #include "tests/app/AppDialogsTestSupport.h"
-#include "tests/app/WaitTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 using namespace uimgrtest;
 
@@ -69,7 +69,7 @@ TEST_F(AppDialogsFixture, ActiveWindowsApplyShowsTheTickedWindows) {
     display.UserClick(dlg, res::kActiveApply);
     Settle();
     // The show messages go without a wait: each window thread handles its own in its own time.
-    apptest::WaitUntil(
+    test::WaitUntil(
         [&] { return windows[2]->server->Record().size() >= 3 && windows[8]->server->Record().size() >= 3; });
     EXPECT_EQ(windows[2]->server->Record(),
               (std::vector<std::string>{"get 4", "set 4", "msg " + std::to_string(kMsgPlotShow) + " 1"}));

@@ -11,7 +11,6 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include <chrono>
 #include <filesystem>
 
 #include "app/CWAppDirectories.h"
@@ -19,21 +18,8 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "platform/qt/QtDisplay.h"
+#include "tests/support/qt/QtWaitSupport.h"
 #include "ui/CWThreadMessages.h"
-
-namespace {
-
-bool PumpQtUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-}  // namespace
 
 TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
     int argc = 1;
@@ -49,11 +35,12 @@ TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
         app.SetPauses({1, 1, 1, 1, 10000});
         app.SetOnEnded([&display] { display.Quit(); });
         ASSERT_TRUE(app.CreateThread());
-        ASSERT_TRUE(PumpQtUntil([&] { return app.AreAllThreadsReady(); }));
+        ASSERT_TRUE(test::PumpQtUntil([&] { return app.AreAllThreadsReady(); }));
         plat::HWND main = plat::GetMainWindow();
         PostStatusText(kStatusPaneInstrModel, L"FMCOMMS3");
         QWidget* frame = nullptr;
-        ASSERT_TRUE(PumpQtUntil([&] { return (frame = display.WidgetOf(main)) && frame->isVisible(); }));
+        ASSERT_TRUE(
+            test::PumpQtUntil([&] { return (frame = display.WidgetOf(main)) && frame->isVisible(); }));
         EXPECT_EQ(frame->windowTitle(), QString("Ambrel Vexo"));
         // The frame is no QMainWindow: its menu bar is one of its children.
         auto* menuBar = frame->findChild<QMenuBar*>();
@@ -92,24 +79,26 @@ TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
             tips << (a->isSeparator() ? QString("-") : a->objectName() + " " + a->toolTip());
         EXPECT_EQ(tips, QStringList({"32700 Start", "32702 Pause", "32701 Stop", "-", "32741 Arrange Windows",
                                      "-", "32756 Spectrum Analyzer Mode", "32779 LFM Mode"}));
-        PumpQtUntil([] { return false; }, 200);  // let the status text and layout arrive
         EXPECT_FALSE(frame->windowIcon().isNull());
         // The status panes, read from the widgets: the first four end at 150, 300, 600 and 1100 (their
-        // widths), the fifth reaches the window's edge.
+        // widths), the fifth reaches the window's edge. The layout arrives through the event loop.
         auto* statusBar = frame->findChild<QStatusBar*>();
         ASSERT_NE(statusBar, nullptr);
-        QList<int> widths;
-        for (int i = 0; i < 4; ++i) {
-            auto* pane = statusBar->findChild<QLabel*>(QStringLiteral("pane%1").arg(i));
-            ASSERT_NE(pane, nullptr);
-            widths << pane->width();
-        }
-        EXPECT_EQ(widths, QList<int>({150, 150, 300, 500}));
+        for (int i = 0; i < 4; ++i)
+            ASSERT_NE(statusBar->findChild<QLabel*>(QStringLiteral("pane%1").arg(i)), nullptr);
+        auto paneWidths = [&] {
+            QList<int> widths;
+            for (int i = 0; i < 4; ++i)
+                widths << statusBar->findChild<QLabel*>(QStringLiteral("pane%1").arg(i))->width();
+            return widths;
+        };
+        test::PumpQtUntil([&] { return paneWidths() == QList<int>({150, 150, 300, 500}); });
+        EXPECT_EQ(paneWidths(), QList<int>({150, 150, 300, 500}));
         auto* last = statusBar->findChild<QLabel*>(QStringLiteral("pane4"));
         ASSERT_NE(last, nullptr);
         // The text travels through the application thread: wait for it rather than for a set time.
         auto* first = statusBar->findChild<QLabel*>(QStringLiteral("pane0"));
-        EXPECT_TRUE(PumpQtUntil([&] { return first->text() == QString("FMCOMMS3"); }))
+        EXPECT_TRUE(test::PumpQtUntil([&] { return first->text() == QString("FMCOMMS3"); }))
             << first->text().toStdString();
 
         auto png = root / "Ambrel Vexo.png";
@@ -121,7 +110,7 @@ TEST(CWVexoAppQt, StartsShowsTheMainWindowAndEndsOnClose) {
         EXPECT_GE(image.height(), 780);
 
         plat::PostMessage(main, plat::WM_CLOSE);
-        ASSERT_TRUE(PumpQtUntil([&] { return app.HasEnded(); }));
+        ASSERT_TRUE(test::PumpQtUntil([&] { return app.HasEnded(); }));
         EXPECT_EQ(g_pEngineThread, nullptr);
     }
     plat::Display::Install(nullptr);

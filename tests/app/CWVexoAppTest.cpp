@@ -23,7 +23,7 @@
 namespace {
 
 using apptest::AppFixture;
-using apptest::WaitUntil;
+using test::WaitUntil;
 using Record = plat::HeadlessDisplay::WindowRecord;
 
 std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& prefix) {

@@ -34,6 +34,7 @@
 #include "tests/app/ResultsRecorderThread.h"
 #include "tests/app/RunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "tools/simboard/SimBoard.h"
@@ -78,10 +79,10 @@ struct EngineFixture : ::testing::Test {
     void Start(int rcvrType = kRcvrTypeLFM) { StartEngine(rcvrType); }
     // Waits (pumping the main window's messages) until the run has ended.
     bool WaitIdle(uint32_t milliseconds = 8000) {
-        return test::PumpUntil([&] { return !engine->RequestRunning(); }, milliseconds);
+        return test::WaitUntil([&] { return !engine->RequestRunning(); }, milliseconds);
     }
     bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds = 8000) {
-        return test::PumpUntil(done, milliseconds);
+        return test::WaitUntil(done, milliseconds);
     }
     CWStandInWindowThread* Window(CWUIThread* thread) { return static_cast<CWStandInWindowThread*>(thread); }
     // The engine's status texts and clears posted since the last call, in order (clear as "<clear>").
@@ -165,7 +166,7 @@ void EngineFixture::TearDown() {
 }
 
 std::vector<std::wstring> EngineFixture::TakeStatus() {
-    test::PumpUntil([] { return false; }, 20);
+    test::WaitUntil([] { return false; }, 20);
     std::vector<std::wstring> out;
     for (; statusSeen < mainWindow.messages.size(); ++statusSeen) {
         const plat::Msg& msg = mainWindow.messages[statusSeen];
@@ -326,7 +327,9 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     engine->PutMessage(kMsgEngineStop);
     ASSERT_TRUE(WaitIdle());
     const int stopped = RangeCount();
-    plat::Sleep(50);
+    // The run has ended, so the engine queues no step of its own any more: once a waiting request has come
+    // back, whatever was still queued before it has been served.
+    EXPECT_FALSE(engine->RequestRunning());
     EXPECT_EQ(RangeCount(), stopped);
 
     // "Continuous Paced": no two acquisitions closer than the pace; the time values count from the first.

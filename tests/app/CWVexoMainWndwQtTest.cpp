@@ -50,7 +50,7 @@ TEST_F(MainWndwQt, ChildPlacedAtTheClientOriginShowsAtTheClientAreasTopLeft) {
     g_pRadarRangeThread->PutMessage(kMsgPlotShow, 1);
     g_pRadarRangeThread->SetParamNoWait(&rect, kPlotParamMoveWindow);
     QMdiSubWindow* child = nullptr;
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(test::PumpQtUntil([&] {
         child = ChildTitled("Radar Range");
         return child && child->isVisible() && child->geometry() == QRect(0, 0, 320, 240);
     })) << (child ? child->geometry().x() : -1)
@@ -75,7 +75,7 @@ TEST_F(MainWndwQt, StatusPanesEndAtTheirEdgesAndTheLastReachesTheWindowsRightEdg
     ASSERT_NE(bar, nullptr);
     QLabel* last = Pane(4);
     ASSERT_NE(last, nullptr);
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(test::PumpQtUntil([&] {
         return FrameRect().width() == 1400 && bar->width() == frame->width() &&
                last->geometry().right() > 1100;
     })) << FrameRect().width()
@@ -93,7 +93,7 @@ TEST_F(MainWndwQt, StatusPanesEndAtTheirEdgesAndTheLastReachesTheWindowsRightEdg
     // A picture to look at, in the build folder.
     PostStatusText(kStatusPaneInstrModel, L"FMCOMMS3");
     PostStatusText(kStatusPaneConnection, L"LAN:127.0.0.1");
-    ASSERT_TRUE(Pump([&] { return Pane(kStatusPaneConnection)->text() == "LAN:127.0.0.1"; }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return Pane(kStatusPaneConnection)->text() == "LAN:127.0.0.1"; }));
     EXPECT_TRUE(bar->grab().save(
         QString::fromStdString((std::filesystem::current_path() / "status-bar.png").string())));
 }
@@ -102,12 +102,12 @@ TEST_F(MainWndwQt, SavedRectIsWhereARecallPutsTheWindowBack) {
     // The user moves the window, as a drag does: the widget moves and the owner hears of it.
     const QPoint first(60, 70);
     frame->move(first);
-    ASSERT_TRUE(Pump([&] { return FrameRect().topLeft() == first; }))
+    ASSERT_TRUE(test::PumpQtUntil([&] { return FrameRect().topLeft() == first; }))
         << FrameRect().x() << "," << FrameRect().y();
     const QRect saved = FrameRect();
 
     MenuAction(32712)->trigger();  // "Save Startup Settings"
-    ASSERT_TRUE(Pump([&] { return EventCount("save end") == 1; }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return EventCount("save end") == 1; }));
     const auto file = root / "Ambrel Systems" / "Ambrel Vexo" / "Ambrel Vexo Startup Settings.config";
     std::ostringstream expected;  // top, left, bottom, right; right and bottom lie outside
     expected << saved.top() << " " << saved.left() << " " << saved.top() + saved.height() << " "
@@ -116,11 +116,11 @@ TEST_F(MainWndwQt, SavedRectIsWhereARecallPutsTheWindowBack) {
 
     const QPoint elsewhere(250, 120);
     frame->move(elsewhere);
-    ASSERT_TRUE(Pump([&] { return FrameRect().topLeft() == elsewhere; }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return FrameRect().topLeft() == elsewhere; }));
 
     MenuAction(32714)->trigger();  // "Recall Startup Settings"
-    ASSERT_TRUE(Pump([&] { return EventCount("recall end") == 1; }));
-    EXPECT_TRUE(Pump([&] { return FrameRect() == saved; }))
+    ASSERT_TRUE(test::PumpQtUntil([&] { return EventCount("recall end") == 1; }));
+    EXPECT_TRUE(test::PumpQtUntil([&] { return FrameRect() == saved; }))
         << FrameRect().x() << "," << FrameRect().y() << " " << FrameRect().width() << "x"
         << FrameRect().height();
     EXPECT_EQ(ErrorDialogsShown(), 0);

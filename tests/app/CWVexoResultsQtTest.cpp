@@ -9,10 +9,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <chrono>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoResultsTable.h"
@@ -22,25 +19,10 @@
 #include "platform/qt/QtDisplay.h"
 #include "tests/app/ResultsTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/qt/QtWaitSupport.h"
 #include "ui/CWThreadMessages.h"
 
 namespace {
-
-// Runs the GUI's events and the test thread's window messages until done() holds.
-bool Pump(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    std::shared_ptr<plat::MessageQueue> queue = plat::MessageQueue::ForCurrentThread();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        plat::Msg msg;
-        while (queue->Take(msg))
-            plat::DispatchMessage(msg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 plat::SharedImage ToBuffer(const QImage& source) {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
@@ -72,7 +54,7 @@ TEST(CWVexoResultsQt, TheTableIsShownInTheMainWindowAndCopiedToTheClipboard) {
 
         auto* thread = new CWVexoResultsThread(L"Results");
         ASSERT_TRUE(thread->Start());
-        ASSERT_TRUE(Pump([&] { return mainWindow.Count(kWmThreadReady) == 1; }));
+        ASSERT_TRUE(test::PumpQtUntil([&] { return mainWindow.Count(kWmThreadReady) == 1; }));
         const plat::HWND hwnd = thread->GetWindow()->GetHwnd();
 
         CWVexoResultsData data;
@@ -88,7 +70,7 @@ TEST(CWVexoResultsQt, TheTableIsShownInTheMainWindowAndCopiedToTheClipboard) {
         thread->PutMessage(kMsgResultsShow, 1);
 
         plat::QtChildFrame* frame = nullptr;
-        ASSERT_TRUE(Pump([&] {
+        ASSERT_TRUE(test::PumpQtUntil([&] {
             frame = dynamic_cast<plat::QtChildFrame*>(display.WidgetOf(hwnd));
             return frame && frame->isVisible();
         }));
@@ -96,7 +78,7 @@ TEST(CWVexoResultsQt, TheTableIsShownInTheMainWindowAndCopiedToTheClipboard) {
         QWidget* client = frame->Client();
         // The drawing reaches the screen: text in the band of every row but row 5.
         QImage shown;
-        ASSERT_TRUE(Pump([&] {
+        ASSERT_TRUE(test::PumpQtUntil([&] {
             shown = client->grab().toImage();
             plat::SharedImage probe = ToBuffer(shown);
             return resultstest::DarkPixels(*probe, 0, 7 * 16, 300, 8 * 16) > 0;
@@ -109,10 +91,11 @@ TEST(CWVexoResultsQt, TheTableIsShownInTheMainWindowAndCopiedToTheClipboard) {
         std::wstring expected;
         CWVexoResultsTable::AppendText(data, &expected, CWVexoResultsTable::kTextBufferLength);
         plat::PostMessage(hwnd, plat::WM_COMMAND, plat::MakeWParam(kCmdResultsCopyText, 0));
-        EXPECT_TRUE(Pump([&] { return QGuiApplication::clipboard()->text().toStdWString() == expected; }));
+        EXPECT_TRUE(test::PumpQtUntil(
+            [&] { return QGuiApplication::clipboard()->text().toStdWString() == expected; }));
         plat::PostMessage(hwnd, plat::WM_COMMAND, plat::MakeWParam(kCmdResultsCopyImage, 0));
         QImage copied;
-        EXPECT_TRUE(Pump([&] {
+        EXPECT_TRUE(test::PumpQtUntil([&] {
             copied = QGuiApplication::clipboard()->image();
             return !copied.isNull();
         }));

@@ -23,6 +23,7 @@
 #include "tests/app/ResultsTestSupport.h"
 #include "tests/app/RunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -115,7 +116,7 @@ void ResultsRunFixture::SetUp() {
     engine = new CWVexoEngineThread();
     g_pEngineThread = engine;
     ASSERT_TRUE(engine->Start());
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmThreadReady) == 12; }, 8000));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmThreadReady) == 12; }, 8000));
 
     CKInstrIIOMultiXcvrSettings s = RunSettings(*board, kCaptureLength);
     s.xmtrCenterFreq = s.rcvrCenterFreq = kCarrier;
@@ -127,7 +128,7 @@ void ResultsRunFixture::SetUp() {
 
 void ResultsRunFixture::TearDown() {
     EndRunThreads();
-    test::PumpUntil([] { return false; }, 20);
+    test::WaitUntil([] { return false; }, 20);
     board.reset();
     EXPECT_EQ(display.Errors(), std::vector<std::string>{});
     plat::SetMainWindow(0);
@@ -145,8 +146,8 @@ double Number(const std::wstring& line) {
 
 TEST_F(ResultsRunFixture, CopyTextAfterASingleRunHoldsTheTargetsRangeAndDelayAndTheFilesPulse) {
     StartEngine(kRcvrTypeLFM);
-    ASSERT_TRUE(test::PumpUntil([&] { return rcvrWaveform->GetInputCount() == 1; }, 8000));
-    ASSERT_TRUE(test::PumpUntil([&] { return !engine->RequestRunning(); }, 8000));
+    ASSERT_TRUE(test::WaitUntil([&] { return rcvrWaveform->GetInputCount() == 1; }, 8000));
+    ASSERT_TRUE(test::WaitUntil([&] { return !engine->RequestRunning(); }, 8000));
 
     // The engine has handed over its record (a waiting set) and queued the redraw: serve both, then
     // ask the window for its text.

@@ -24,6 +24,7 @@
 #include "platform/Text.h"
 #include "tests/app/ResultsTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "ui/CWThreadMessages.h"
 
 namespace {
@@ -42,7 +43,7 @@ struct ResultsFixture : ::testing::Test {
         std::filesystem::create_directories(dir);
         thread = new CWVexoResultsThread(L"Results", kIcon);
         ASSERT_TRUE(thread->Start());
-        ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmThreadReady) == 1; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmThreadReady) == 1; }));
         hwnd = thread->GetWindow()->GetHwnd();
     }
     void TearDown() override {
@@ -125,7 +126,7 @@ struct ResultsFixture : ::testing::Test {
         settings.SetFileName(name.c_str());
         const int done = mainWindow.Count(kWmRecallSettingsDone);
         thread->PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
-        ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == done + 1; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == done + 1; }));
         Sync();
     }
     void Save(const std::wstring& name) {
@@ -134,7 +135,7 @@ struct ResultsFixture : ::testing::Test {
         settings.ResetContents();
         const int done = mainWindow.Count(kWmSaveSettingsDone);
         thread->PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-        ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == done + 1; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == done + 1; }));
     }
     std::vector<int> CheckedItems() {
         Sync();
@@ -491,7 +492,7 @@ TEST_F(ResultsFixture, AFailedSaveOrRecallPostsItsDoneMessageFirstThenShowsTheEr
         const size_t before = Errors();
         thread->PutMessage(c.message, reinterpret_cast<uint64_t>(&settings));
         // The done message arrives while the error dialog is still open.
-        ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(c.done) == 1; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(c.done) == 1; }));
         ASSERT_FALSE(WaitForErrors(before).empty());
         auto dialogs = display.WindowsWithTemplate("ErrorDialog");
         EXPECT_FALSE(dialogs.back().destroyed);

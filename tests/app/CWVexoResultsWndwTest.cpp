@@ -1,22 +1,19 @@
-// The results window's pixels against a table drawn here with QPainter alone: labels at x = 5 on their
-// rows, values at the first tab stop right of the label, black, unantialiased, in DejaVu Sans narrowed at
-// the larger sizes until every label ends 6 pixels short of that stop. The window, its "Copy Image" and
-// its "Save Image" must all give exactly that image.
+// The results window's pixels against a table drawn here with QPainter alone, at fixed places in fixed
+// fonts for each of the four sizes. The window, its "Copy Image" and its "Save Image" must all give
+// exactly that image.
 #include "app/CWVexoResultsWndw.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <QFontMetrics>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QString>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "app/CWVexoResultsTable.h"
-#include "platform/qtgui/QtFonts.h"
 #include "tests/app/ResultsTestSupport.h"
 
 namespace {
@@ -32,49 +29,45 @@ public:
     using CWVexoResultsWndw::SetFontSize;
 };
 
-QString Label(const std::wstring& line) {
-    return QString::fromStdWString(line.substr(0, line.find(L'\t')));
-}
+// The table as the layout rule places it, with the font of each size written down here: labels at x = 5,
+// values at x = 141 (tab stop 140 from the tab origin 1), one cell height per row. The face is DejaVu
+// Sans (the installed stand-in for "MS Shell Dlg"), unantialiased, at the largest pixel size whose
+// ascent plus descent fits the cell; at 18 and 20 it is narrowed in steps of 2 % until the widest label
+// ("Range Resolution") ends 6 pixels or more short of the value column. The figures were measured once
+// with Qt's font metrics, apart from the code under test; its labels then end at x = 109, 127, 133 and
+// 134.
+struct SizeFont {
+    int cellHeight;
+    int pixelSize;
+    int stretch;  // % of the face's width
+    int ascent;   // pixels above the baseline
+};
+constexpr SizeFont kSizeFonts[] = {{14, 12, 100, 11}, {16, 14, 100, 13}, {18, 15, 98, 14}, {20, 17, 84, 16}};
+constexpr int kLabelLeft = 5;
+constexpr int kValueLeft = 141;
+constexpr int kLabelsEndBefore = kValueLeft - 6;
 
-QFont ReferenceFont(int size) {
-    QFont font = plat::FontByPixelHeight(L"MS Shell Dlg", size);
-    const int room = 1 + 140 - 6 - 5;
-    auto widest = [&] {
-        const QFontMetrics metrics(font);
-        int widest = 0;
-        for (int line = 0; line < CWVexoResultsTable::kNumLines; ++line)
-            widest = std::max(widest, metrics.horizontalAdvance(
-                                          Label(CWVexoResultsTable::FormatLine(CWVexoResultsData(), line))));
-        return widest;
-    };
-    for (int stretch = 100; stretch > 50 && widest() > room; stretch -= 2)
-        font.setStretch(stretch - 2);
+QFont ReferenceFont(const SizeFont& size) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setPixelSize(size.pixelSize);
+    font.setStretch(size.stretch);
     return font;
 }
 
-QImage ReferenceImage(const CWVexoResultsData& data, int size, int width, int height) {
+QImage ReferenceImage(const CWVexoResultsData& data, const SizeFont& size, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(255, 255, 255));
     QPainter painter(&image);
-    const QFont font = ReferenceFont(size);
-    painter.setFont(font);
+    painter.setFont(ReferenceFont(size));
     painter.setPen(QColor(0, 0, 0));
-    const QFontMetrics metrics(font, &image);
     for (int line = 0; line < CWVexoResultsTable::kNumLines; ++line) {
         const std::wstring text = CWVexoResultsTable::FormatLine(data, line);
         const size_t tab = text.find(L'\t');
-        const int baseline = CWVexoResultsTable::GetRow(line) * size + metrics.ascent();
-        const QString label = Label(text);
-        painter.drawText(5, baseline, label);
-        const int end = 5 + metrics.horizontalAdvance(label);
-        int x = end + metrics.horizontalAdvance(QLatin1Char(' '));
-        for (int stop : {141, 241})
-            if (stop > end) {
-                x = stop;
-                break;
-            }
+        const int baseline = CWVexoResultsTable::GetRow(line) * size.cellHeight + size.ascent;
+        painter.drawText(kLabelLeft, baseline, QString::fromStdWString(text.substr(0, tab)));
         if (tab != std::wstring::npos && tab + 1 < text.size())
-            painter.drawText(x, baseline, QString::fromStdWString(text.substr(tab + 1)));
+            painter.drawText(kValueLeft, baseline, QString::fromStdWString(text.substr(tab + 1)));
     }
     return image;
 }
@@ -136,13 +129,15 @@ TEST_F(ResultsWndwDrawing, TheWindowCopyAndSavedImageAreTheReferenceTableAtEvery
     };
     const Case cases[] = {{CWVexoResultsData(), "empty"}, {Record(), "measured"}};
     for (const Case& c : cases)
-        for (int size : CWVexoResultsWndw::kFontSizes) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size));
+        for (const SizeFont& size : kSizeFonts) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.cellHeight));
             window.m_results = c.data;
-            window.SetFontSize(size);
+            window.SetFontSize(size.cellHeight);
             window.Invalidate();
             plat::SharedImage shown = Shown();
             ASSERT_TRUE(shown);
+            // Every label ends short of the value column, whatever the reference shows.
+            EXPECT_EQ(resultstest::DarkPixels(*shown, kLabelsEndBefore, 0, kValueLeft, shown->Height()), 0);
             EXPECT_EQ(Differences(*shown, ReferenceImage(c.data, size, shown->Width(), shown->Height())), 0);
 
             Command(kCmdResultsCopyImage);
@@ -151,7 +146,8 @@ TEST_F(ResultsWndwDrawing, TheWindowCopyAndSavedImageAreTheReferenceTableAtEvery
                                   ReferenceImage(c.data, size, shown->Width(), shown->Height())),
                       0);
 
-            const std::filesystem::path path = dir / (std::string(c.name) + std::to_string(size) + ".png");
+            const std::filesystem::path path =
+                dir / (std::string(c.name) + std::to_string(size.cellHeight) + ".png");
             window.SaveImageFile(path.wstring());
             QImage saved(QString::fromStdString(path.string()));
             ASSERT_FALSE(saved.isNull());

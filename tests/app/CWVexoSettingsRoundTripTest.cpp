@@ -281,11 +281,11 @@ struct RoundTrip : apptest::AppFixture {
         std::filesystem::create_directories(UserDir());
         std::ofstream(UserDir() / "Ambrel Vexo Startup Settings.config") << FileText(lines);
         ASSERT_TRUE(app.CreateThread());
-        ASSERT_TRUE(apptest::WaitUntil([&] { return app.AreAllThreadsReady(); }));
+        ASSERT_TRUE(test::WaitUntil([&] { return app.AreAllThreadsReady(); }));
         ASSERT_TRUE(WaitForChains("recall end", recalls = 1));
     }
     bool WaitForChains(const std::string& end, size_t count) {
-        return apptest::WaitUntil([&] {
+        return test::WaitUntil([&] {
             auto log = g_pMainWndw->GetEventLog();
             return static_cast<size_t>(std::count(log.begin(), log.end(), end)) >= count;
         });

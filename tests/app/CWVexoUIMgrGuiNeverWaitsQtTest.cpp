@@ -3,9 +3,14 @@
 // request for another dialog waits in the UI manager's queue, and both complete, in order, once the engine
 // answers. The whole application runs on the Qt display server, offscreen.
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QtTest/QTest>
 
+#include "app/CWVexoResultsTable.h"
+#include "app/CWVexoResultsThread.h"
+#include "app/CWVexoResultsWndw.h"
 #include "resources/AppDialogs.h"
 #include "tests/app/AppQtTestSupport.h"
 #include "tools/simboard/SimBoard.h"
@@ -14,8 +19,8 @@ using namespace appqttest;
 
 namespace {
 
-// Long enough that a run's processing ends well inside it and the probes below are answered before it does;
-// the conditions are checked against the engine's own progress, not against a clock.
+// Long enough that the probes below are answered well inside the paced wait that follows the first
+// capture's processing; the test waits for the engine's own progress, never for a set time.
 constexpr float kPace = 4.0f;  // s
 
 size_t CapturesServed(const simboard::SimBoard& board) {
@@ -23,6 +28,25 @@ size_t CapturesServed(const simboard::SimBoard& board) {
     for (const std::string& line : board.CommandLines())
         n += line.rfind("READBUF", 0) == 0;
     return n;
+}
+
+// The results window's table as its "Copy Text" gives it.
+std::wstring CopiedResults(plat::HWND results) {
+    QGuiApplication::clipboard()->clear();
+    plat::PostMessage(results, plat::WM_COMMAND, plat::MakeWParam(kCmdResultsCopyText, 0));
+    QString text;
+    test::PumpQtUntil([&] {
+        text = QGuiApplication::clipboard()->text();
+        return !text.isEmpty();
+    });
+    return text.toStdWString();
+}
+
+// The table of a run that has no results yet.
+std::wstring ClearedResults() {
+    std::wstring text;
+    CWVexoResultsTable::AppendText(CWVexoResultsData(), &text, CWVexoResultsTable::kTextBufferLength);
+    return text;
 }
 
 struct GuiNeverWaitsQt : AppQtFixture {};
@@ -40,23 +64,24 @@ TEST_F(GuiNeverWaitsQt, AnApplyHeldByTheEnginesPacedWaitLeavesTheMainWindowAndTh
 
     // The user opens "Repeat..." first: it shows the engine's record.
     MenuAction(32729)->trigger();
-    ASSERT_TRUE(Pump([&] { return DialogVisible(kDlgRepeat); }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return DialogVisible(kDlgRepeat); }));
     plat::QtDialog* repeat = Dialog(kDlgRepeat);
     auto* pace = static_cast<QLineEdit*>(repeat->Item(res::kRepeatPace));
-    ASSERT_TRUE(Pump([&] { return pace->text() == "4.000"; }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return pace->text() == "4.000"; }));
 
     ToolbarAction(32779)->trigger();  // "LFM Mode"
     ToolbarAction(32700)->trigger();  // "Start"
-    ASSERT_TRUE(Pump([&] { return CapturesServed(board) >= 1; }, 30000));
-    // The iteration's processing ends long before the next capture is due: the engine is in its paced wait.
-    Pump([] { return false; }, 1500);
+    // The engine hands the results window its record as the last act of an iteration's processing, then
+    // goes straight into its paced wait: the next capture is not due for seconds.
+    const plat::HWND results = static_cast<CWVexoResultsThread*>(g_pResultsThread)->GetWindow()->GetHwnd();
+    ASSERT_TRUE(test::PumpQtUntil([&] { return CopiedResults(results) != ClearedResults(); }, 30000));
     const size_t captures = CapturesServed(board);
 
     static_cast<QAbstractButton*>(repeat->Item(res::kRepeatApply))->click();
     MenuAction(32757)->trigger();  // "Connection...", queued behind the Apply
     // The application thread hands a status text to the GUI, which shows it.
     plat::PostMessage(main, kWmSetStatusText, 0, 4, L"probe");
-    ASSERT_TRUE(Pump([&] { return Pane(4)->text() == "probe"; }, 10000));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return Pane(4)->text() == "probe"; }, 10000));
     // A dialog of the waiting thread still takes typing.
     auto* number = static_cast<QLineEdit*>(repeat->Item(res::kRepeatNumber));
     number->selectAll();
@@ -70,7 +95,7 @@ TEST_F(GuiNeverWaitsQt, AnApplyHeldByTheEnginesPacedWaitLeavesTheMainWindowAndTh
 
     // The engine answers when its wait ends: the Apply completes and hides its dialog, then the
     // connection dialog shows.
-    ASSERT_TRUE(Pump([&] { return DialogVisible(kDlgInstrConnection); }, 30000));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return DialogVisible(kDlgInstrConnection); }, 30000));
     EXPECT_FALSE(repeat->isVisible());
     EXPECT_EQ(ErrorDialogsShown(), 0);
     ToolbarAction(32701)->trigger();  // "Stop"

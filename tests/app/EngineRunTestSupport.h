@@ -27,6 +27,7 @@
 #include "tests/app/RunTestSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
@@ -73,7 +74,7 @@ protected:
         app = std::make_unique<CWVexoApp>();
         app->SetPauses({1, 1, 1, 1, 10000});
         ASSERT_TRUE(app->CreateThread());
-        ASSERT_TRUE(test::PumpUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }, 10000));
+        ASSERT_TRUE(test::WaitUntil([] { return g_pMainWndw && g_pMainWndw->AreAllThreadsReady(); }, 10000));
     }
 
     void TearDown() override {
@@ -91,8 +92,8 @@ protected:
         SendRun(file, RunSettings(*board, kCaptureLength), repeat);
         StartEngine(kRcvrTypeLFM);
         // The run is seen going, then idle again: the engine answers between its steps.
-        ASSERT_TRUE(test::PumpUntil(EngineRunning, startMilliseconds));
-        ASSERT_TRUE(test::PumpUntil([] { return !EngineRunning(); }, 15000));
+        ASSERT_TRUE(test::WaitUntil(EngineRunning, startMilliseconds));
+        ASSERT_TRUE(test::WaitUntil([] { return !EngineRunning(); }, 15000));
     }
 
     // Closes the main window as the user does and waits for every thread to end.

@@ -17,14 +17,14 @@
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "platform/Sync.h"
-#include "tests/app/WaitTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "ui/CWThreadMessages.h"
 
 namespace mainwndwtest {
 
-using apptest::WaitUntil;
+using test::WaitUntil;
 
 // Runs the main window; it reports to no application (close and "Exit" do nothing).
 class MainHost : public plat::UiThread {

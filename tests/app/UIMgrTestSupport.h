@@ -21,6 +21,7 @@
 #include "platform/Sync.h"
 #include "resources/ErrorDialog.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "ui/CWThreadMessages.h"
 #include "ui/CWUIThread.h"
@@ -117,7 +118,7 @@ struct UIMgrFixture : ::testing::Test {
                     return true;
             return false;
         };
-        ASSERT_TRUE(test::PumpUntil(ready));
+        ASSERT_TRUE(test::WaitUntil(ready));
     }
     void StopUIMgr() {
         if (!uiMgr)
@@ -182,7 +183,7 @@ struct UIMgrFixture : ::testing::Test {
     }
     // Messages of a kind the main window received, in order.
     std::vector<plat::Msg> MainMessages(uint32_t message) {
-        test::PumpUntil([] { return false; }, 20);
+        test::WaitUntil([] { return false; }, 20);
         std::vector<plat::Msg> found;
         for (const plat::Msg& m : mainWindow.messages)
             if (m.message == message)

@@ -4,12 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/Sync.h"
 #include "tests/core/CKArrayTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -47,6 +49,15 @@ protected:
     }
     void DoPostProcessing() override {}
 };
+
+// The threads of this process that have not ended (and been joined) yet.
+size_t ThreadsOfThisProcess() {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -127,13 +138,29 @@ TEST(CWMultiCore, WorkerProcedureEndsOnQuit) {
     EXPECT_EQ(code, 8);
 }
 
-TEST(CWMultiCore, DestroyingIdlePoolsEndsTheirWorkers) {
+TEST(CWMultiCore, DestroyingAPoolEndsItsWorkers) {
+    // The process's threads as the system lists them: a worker that was left running, or left behind
+    // without being joined, stays in the list after its pool is gone. The count is taken after a first
+    // pool, since a runtime may start a thread of its own with the first (the thread sanitizer does).
+    {
+        RendezvousPool first;
+        first.Initialize(1, kAffinityNone, nullptr);
+    }
+    const size_t threads = ThreadsOfThisProcess();
+    ASSERT_GT(threads, 0u);
     for (int i = 0; i < 20; ++i) {
-        RendezvousPool pool;
-        pool.Initialize(3, kAffinityNone, nullptr);
-        if (i % 2 == 0) {
-            pool.Process();
+        SCOPED_TRACE(i);
+        {
+            RendezvousPool pool;
+            pool.Initialize(3, kAffinityNone, nullptr);
+            EXPECT_GT(ThreadsOfThisProcess(), threads);  // the workers are in the list
+            if (i % 2 == 0) {
+                pool.Process();  // a pool that has run a pass, and one whose workers only ever waited
+            }
         }
-    }  // each destructor joins its workers; a hang or a leak would show here
-    SUCCEED();
+        // A joined thread leaves the list a moment after the join has returned (so may one of an earlier
+        // test, counted above).
+        ASSERT_TRUE(test::WaitUntil([&] { return ThreadsOfThisProcess() <= threads; }))
+            << ThreadsOfThisProcess() << " threads, " << threads << " before the pool";
+    }
 }

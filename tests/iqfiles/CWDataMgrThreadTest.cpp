@@ -13,6 +13,7 @@
 #include "iqfiles/CKModFileInfo.h"
 #include "tests/iqfiles/IQTempDir.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 
 using iqtest::ErrorOf;
@@ -244,18 +245,18 @@ TEST_F(DataMgrThreadFixture, SettingsMessagesReportDoneAlsoAfterAFailure) {
     settings.ResetContents();
     thread.SetParam(L"/rec/a.iqbin", kDataMgrParamFileName);
     thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
 
     thread.SetParam(L"/rec/b.iqtxt", kDataMgrParamFileName);
     thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
     EXPECT_EQ(thread.RequestFileName(), L"/rec/a.iqbin");
 
     // A settings file that cannot be read: the chain is told first, then the error is shown.
     CKAppSettings missing;
     missing.SetFileName(dir.Wide("no/such/file.config").c_str());
     thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&missing));
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 2; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 2; }));
     std::vector<std::wstring> lines = ShownError();
     EXPECT_TRUE(Contains(lines, L"Error opening settings file."));
 }

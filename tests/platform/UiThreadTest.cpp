@@ -9,6 +9,8 @@
 
 #include "platform/Text.h"
 #include "platform/Window.h"
+#include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -131,23 +133,68 @@ TEST(MessageQueue, AWakeEndsOneWaitAndAnEventCanWakeTheQueue) {
     EXPECT_FALSE(q->WaitForWork());
 }
 
+namespace {
+
+// An idle handler that asks to sleep, counting its passes; the thread's processor clock is taken as it
+// starts.
+class Sleeper : public plat::UiThread {
+public:
+    std::atomic<int> idlePasses{0};
+    test::ThreadCpuClock clock;
+    plat::Event started;
+
+protected:
+    bool InitInstance() override {
+        clock = test::ThreadCpuClock::OfCallingThread();
+        started.Set();
+        return true;
+    }
+    bool OnIdle(long) override {
+        ++idlePasses;
+        return false;
+    }
+};
+
+}  // namespace
+
 TEST(UiThread, AnIdleLoopSleepsUntilAWindowMessageOrAWake) {
-    struct Sleeper : plat::UiThread {
-        std::atomic<int> idlePasses{0};
-        bool OnIdle(long) override {
-            ++idlePasses;
-            return false;
-        }
-    } sleeper;
+    Sleeper sleeper;
     ASSERT_TRUE(sleeper.CreateThread());
     // Each wake gives one more idle pass.
     for (int wakes = 1; wakes <= 3; ++wakes) {
         int before = sleeper.idlePasses;
         sleeper.GetMessageQueue()->Wake();
-        for (int i = 0; i < 5000 && sleeper.idlePasses == before; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_GT(sleeper.idlePasses, before);
+        EXPECT_TRUE(test::WaitUntil([&] { return sleeper.idlePasses > before; }));
     }
+    sleeper.PostQuitMessage();
+    ASSERT_TRUE(sleeper.Join(5000));
+}
+
+TEST(UiThread, AnIdleLoopUsesNoProcessorTimeWhileNothingHappens) {
+    Sleeper sleeper;
+    ASSERT_TRUE(sleeper.CreateThread());
+    ASSERT_TRUE(sleeper.started.Wait(5000));
+    // Past its first idle pass and one woken pass, so that a wake that is kept for ever would show too.
+    ASSERT_TRUE(test::WaitUntil([&] { return sleeper.idlePasses >= 1; }));
+    sleeper.GetMessageQueue()->Wake();
+    ASSERT_TRUE(test::WaitUntil([&] { return sleeper.idlePasses >= 2; }));
+
+    // Over half a second with nothing to do, a loop that spins uses nearly all of it (still a large share
+    // on a loaded machine, since the clock counts only the thread's own running); one that sleeps uses
+    // microseconds. The bound lies far from both.
+    constexpr auto kInterval = std::chrono::milliseconds(500);
+    constexpr auto kBound = std::chrono::milliseconds(50);
+    const int passes = sleeper.idlePasses;
+    const auto before = sleeper.clock.Used();
+    const auto end = std::chrono::steady_clock::now() + kInterval;
+    while (std::chrono::steady_clock::now() < end && sleeper.clock.Used() - before < kBound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto used = sleeper.clock.Used() - before;
+    EXPECT_LT(used, kBound) << "the idle thread used "
+                            << std::chrono::duration_cast<std::chrono::microseconds>(used).count() << " us";
+    // With no message and no wake the handler is not asked again.
+    EXPECT_EQ(sleeper.idlePasses, passes);
+
     sleeper.PostQuitMessage();
     ASSERT_TRUE(sleeper.Join(5000));
 }

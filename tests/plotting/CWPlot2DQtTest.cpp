@@ -83,7 +83,7 @@ protected:
     // what shows() looks for: a grab may differ from the last one before the new picture is posted).
     QImage GrabShowing(const Shown& s, QRgb rgb, const std::function<bool(const QImage&)>& shows = {}) {
         QImage image;
-        PumpUntil([&] {
+        PumpQtUntil([&] {
             image = Grab(hwnd);
             return image != lastGrab &&
                    CountColor(image, rgb, s.plot.left, s.plot.top, s.plot.right - 1, s.plot.bottom - 1) >
@@ -187,12 +187,12 @@ TEST_F(CWPlot2DQt, ThePopupShowsTheWindowsEntriesAndItsSchemeChangesTheScreen) {
 
     // The screen turns to paper: a white plot background.
     Shown paper;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         RunInOwner([&] { paper = Read(); });
         return (paper.background & 0xFFFFFFu) == 0xFFFFFFu;
     }));
     QImage image;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         image = Grab(hwnd);
         const QPoint m = PlotMiddle(s);
         return (image.pixel(m.x() + 3, s.plot.top + 5) & 0xFFFFFFu) == 0xFFFFFFu;
@@ -210,7 +210,7 @@ TEST_F(CWPlot2DQt, SaveImageThroughTheFileDialogWritesWhatTheScreenShows) {
     const QImage screen = GrabShowing(s, s.set1);
     Choose(OpenPopup(hwnd, PlotMiddle(s)), "Save Image...");
     plat::QtFileDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }));
     EXPECT_EQ(dialog->selectedNameFilter(), "PNG Files (*.png)");
     EXPECT_EQ(dialog->nameFilters(), QStringList({"Bitmap Files (*.bmp)", "JPEG Files (*.jpg)",
                                                   "GIF Files (*.gif)", "PNG Files (*.png)"}));
@@ -222,7 +222,7 @@ TEST_F(CWPlot2DQt, SaveImageThroughTheFileDialogWritesWhatTheScreenShows) {
     const QString path = folder.filePath("tone.png");
     ASSERT_TRUE(WaitForFile(path));
     QImage saved;
-    ASSERT_TRUE(PumpUntil([&] { return saved.load(path); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return saved.load(path); }));
     // The drawing area, toolbar excluded, pixel for pixel as the screen shows it.
     ASSERT_EQ(saved.size(), QSize(RectWidth(s.draw), RectHeight(s.draw)));
     int different = 0;
@@ -240,13 +240,13 @@ TEST_F(CWPlot2DQt, PrintImageMakesOnePageTitledMorvoPlotWithThePlotCentred) {
     Choose(OpenPopup(hwnd, PlotMiddle(s)), "Print Image...");
     const QString pdf = folder.filePath("plot.pdf");
     QPrintDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
     if (!dialog->findChild<QLineEdit*>("filename"))
         GTEST_SKIP() << "this print dialog has no file output";
     // Where the printable area lies on the page, in points (1/72 inch).
     const QRectF paint = dialog->printer()->pageLayout().paintRect(QPageLayout::Point);
     ASSERT_TRUE(AcceptPrintDialogToPdf(pdf));
-    ASSERT_TRUE(PumpUntil([&] { return PdfInfo(pdf).contains("Pages:"); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return PdfInfo(pdf).contains("Pages:"); }));
     const QString info = PdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Morvo Plot\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
@@ -274,20 +274,20 @@ TEST_F(CWPlot2DQt, TheLimitsDialogTakesWhatIsTypedIntoIt) {
     ASSERT_NE(button, nullptr);
     button->trigger();
     plat::QtDialog* d = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         d = OpenWindow<plat::QtDialog>();
         return d && d->windowTitle() == "Axes Limits";
     }));
     QAbstractButton* xManual = ButtonOf(d, kLimitsXManual);
     QLineEdit* xMax = EditOf(d, kLimitsXMax);
     ASSERT_TRUE(xManual && xMax && EditOf(d, kLimitsYMin));
-    ASSERT_TRUE(PumpUntil([&] { return !xMax->text().isEmpty(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !xMax->text().isEmpty(); }));
     EXPECT_FALSE(xManual->isChecked());
     const double shownMax = xMax->text().toDouble();
     ASSERT_GT(shownMax, 0.0);
     // Typing into the x maximum selects x "Manual Scale".
     Type(d, kLimitsXMax, QString::number(shownMax / 2.0, 'f', 6));
-    ASSERT_TRUE(PumpUntil([&] { return xManual->isChecked(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return xManual->isChecked(); }));
     Type(d, kLimitsYMin, "-30");
     ASSERT_TRUE(Press(d, kLimitsAccept));
 
@@ -305,7 +305,7 @@ TEST_F(CWPlot2DQt, TheLimitsDialogTakesWhatIsTypedIntoIt) {
     const int row =
         static_cast<int>(std::lround(after.plot.top + (after.yMax - 10.0) / (after.yMax - after.yMin) * h));
     QImage image;
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(PumpQtUntil([&] {
         image = Grab(hwnd);
         return CountColor(image, after.set1, after.plot.left, row - 1, after.plot.right - 1, row + 1) >
                (after.plot.right - after.plot.left) * 0.9;

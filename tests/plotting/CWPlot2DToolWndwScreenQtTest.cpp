@@ -36,7 +36,7 @@ protected:
             wnd->SetData(&data);
             wnd->DrawPlot();
         }));
-        ASSERT_TRUE(PumpUntil([&] { return FrameOf(hwnd)->width() == 300; }));
+        ASSERT_TRUE(PumpQtUntil([&] { return FrameOf(hwnd)->width() == 300; }));
     }
 
     QRect available;
@@ -49,7 +49,7 @@ TEST_F(CWPlot2DToolWndwScreenQt, AxesLimitsOfAWindowAtTheLeftEdgeOpensWhollyOnTh
     ASSERT_NE(button, nullptr);
     button->trigger();
     plat::QtDialog* d = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         d = OpenWindow<plat::QtDialog>();
         return d && d->windowTitle() == "Axes Limits";
     }));

@@ -49,11 +49,11 @@ bool PickType(QFileDialog* dialog, int index) {
         return false;
     QTest::mouseClick(types, Qt::LeftButton);
     QAbstractItemView* view = types->view();
-    if (!PumpUntil([&] { return view->isVisible(); }))
+    if (!PumpQtUntil([&] { return view->isVisible(); }))
         return false;
     view->setCurrentIndex(types->model()->index(index, 0));
     QTest::keyClick(view, Qt::Key_Return);
-    return PumpUntil([&] { return !view->isVisible(); }) && types->currentIndex() == index;
+    return PumpQtUntil([&] { return !view->isVisible(); }) && types->currentIndex() == index;
 }
 
 template <class W>
@@ -83,7 +83,7 @@ protected:
         QStringList shown;
         Base::Choose(this->OpenPopup(this->hwnd, QPoint(200, 150)), entry);
         plat::QtFileDialog* dialog = nullptr;
-        if (!PumpUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }))
+        if (!PumpQtUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }))
             return shown;
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (!name)
@@ -97,14 +97,14 @@ protected:
             }
             EXPECT_TRUE(PickType(dialog, step.type)) << step.type;
             Settle();
-            PumpUntil([&] { return name->text() == step.shown; });
+            PumpQtUntil([&] { return name->text() == step.shown; });
             Settle();
             shown.append(name->text());
             if (shown.size() == 1)
                 QGuiApplication::primaryScreen()->grabWindow(0).save(picture);
         }
         dialog->accept();
-        PumpUntil([&] { return OpenWindow<plat::QtFileDialog>() == nullptr; });
+        PumpQtUntil([&] { return OpenWindow<plat::QtFileDialog>() == nullptr; });
         return shown;
     }
     // The files in the folder, by name.

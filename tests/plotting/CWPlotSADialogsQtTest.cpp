@@ -62,16 +62,16 @@ TEST_F(CWPlotSADialogsQt, SpectrumDialogSetsTheRangeAndTheResolutionTyped) {
     ASSERT_NE(d, nullptr);
     // Full span at first: its box checked, as the field says.
     auto* fullSpan = ButtonOf(d, kSADlgAutoFreqRange);
-    ASSERT_TRUE(PumpUntil([&] { return fullSpan->isChecked(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return fullSpan->isChecked(); }));
     ChooseUnit(d, kSADlgStartUnits, "kHz");
     Type(d, kSADlgStart, "-3000");
     // Editing "Start" clears the box.
-    ASSERT_TRUE(PumpUntil([&] { return !fullSpan->isChecked(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !fullSpan->isChecked(); }));
     ChooseUnit(d, kSADlgStopUnits, "MHz");
     Type(d, kSADlgStop, "3");
     ChooseUnit(d, kSADlgRBWUnits, "kHz");
     Type(d, kSADlgRBW, "30");
-    ASSERT_TRUE(PumpUntil([&] { return !ButtonOf(d, kSADlgAutoRBW)->isChecked(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !ButtonOf(d, kSADlgAutoRBW)->isChecked(); }));
     ASSERT_TRUE(Press(d, kSADlgAccept));
 
     bool full = true, autoRBW = true;
@@ -147,7 +147,7 @@ TEST_F(CWPlotSADialogsQt, PiBDialogMeasuresTheBandTypedAroundTheTone) {
     EXPECT_NEAR(band.powerdBm, -10.0, 0.1);
     // What the screen shows: the block around the tone, in the first band's colour.
     QImage image;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         image = Grab(hwnd);
         return CountColor(image, CWColors::GetQColor(15).rgb(), plot.left, plot.top, plot.right - 1,
                           plot.bottom - 1) > 50;

@@ -61,7 +61,7 @@ protected:
     // What the screen shows at a point inside the image, once it shows the spectrogram.
     QImage GrabShown() {
         QImage shown;
-        PumpUntil([&] {
+        PumpQtUntil([&] {
             shown = Grab(hwnd);
             const QRect r = ImageInClient();
             return CountColor(shown, CWColors::GetQColor(10).rgb(), 0, 0, shown.width() - 1,
@@ -109,15 +109,15 @@ TEST_F(CWPlotSpgmQt, Toolbar209IsDockedLeftAndTheCursorFollowsTheTool) {
         SCOPED_TRACE(c.command);
         client->Button(c.command)->trigger();
         // Only the current tool's button is checked.
-        ASSERT_TRUE(PumpUntil([&] { return client->Button(c.command)->isChecked(); }));
+        ASSERT_TRUE(PumpQtUntil([&] { return client->Button(c.command)->isChecked(); }));
         for (const Case& other : cases) {
             if (other.command != c.command) {
-                EXPECT_TRUE(PumpUntil([&] { return !client->Button(other.command)->isChecked(); }))
+                EXPECT_TRUE(PumpQtUntil([&] { return !client->Button(other.command)->isChecked(); }))
                     << other.command;
             }
         }
         const QCursor expected = plat::CursorFor(c.cursor);
-        EXPECT_TRUE(PumpUntil([&] {
+        EXPECT_TRUE(PumpQtUntil([&] {
             QTest::mouseMove(client, inside.center());
             return client->cursor().pixmap().cacheKey() == expected.pixmap().cacheKey();
         }));
@@ -128,7 +128,7 @@ TEST_F(CWPlotSpgmQt, Toolbar209IsDockedLeftAndTheCursorFollowsTheTool) {
     // "Auto Limits" is a command, not a tool: the box zoom stays checked.
     client->Button(res::kCmdAutoLimits)->trigger();
     ASSERT_TRUE(RunInOwner([] {}));  // the command has been served
-    PumpUntil([] { return true; });
+    PumpQtUntil([] { return true; });
     EXPECT_TRUE(client->Button(res::kCmdSpgmBoxZoomTool)->isChecked());
     EXPECT_FALSE(client->Button(res::kCmdAutoLimits)->isChecked());
     Grab(hwnd).save("CWPlotSpgmQt.png");
@@ -142,7 +142,7 @@ TEST_F(CWPlotSpgmQt, TheValueReadOutShowsInsideTheImageAndGoesWhenTheMouseLeaves
     EXPECT_FALSE(readOut->isVisible());
     const QRect inside = ImageInClient();
     QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, inside.center());
-    ASSERT_TRUE(PumpUntil([&] { return readOut->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return readOut->isVisible(); }));
     // Time, then frequency, of the cell under the mouse: the middle of a 40 ms capture centred at 1 GHz.
     const QStringList time = readOut->Line(0).split(" = "), freq = readOut->Line(1).split(" = ");
     ASSERT_EQ(time.size(), 2) << readOut->Line(0).toStdString();
@@ -152,7 +152,7 @@ TEST_F(CWPlotSpgmQt, TheValueReadOutShowsInsideTheImageAndGoesWhenTheMouseLeaves
     EXPECT_EQ(freq[0], "Frequency (GHz)");
     EXPECT_NEAR(freq[1].toDouble(), 1.0, 1e-3);
     QTest::mouseMove(client, QPoint(inside.right() + 10, inside.center().y()));
-    EXPECT_TRUE(PumpUntil([&] { return !readOut->isVisible(); }));
+    EXPECT_TRUE(PumpQtUntil([&] { return !readOut->isVisible(); }));
     QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier,
                         QPoint(inside.right() + 10, inside.center().y()));
 }
@@ -169,14 +169,14 @@ TEST_F(CWPlotSpgmQt, PrintGivesOnePaperColouredPageWhileTheScreenStaysBlack) {
     const QPoint at = ImageInClient().center();
     Choose(OpenPopup(hwnd, at), "Print Image...");
     QPrintDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
     if (!dialog->findChild<QLineEdit*>("filename"))
         GTEST_SKIP() << "this print dialog has no file output";
     // While the print dialog is open the screen keeps its colours.
     EXPECT_EQ(Grab(hwnd).pixel(probe) & 0xFFFFFFu, black & 0xFFFFFFu);
     const QString pdf = folder.filePath("spectrogram.pdf");
     ASSERT_TRUE(AcceptPrintDialogToPdf(pdf));
-    ASSERT_TRUE(PumpUntil([&] { return PdfInfo(pdf).contains("Pages:"); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return PdfInfo(pdf).contains("Pages:"); }));
     const QString info = PdfInfo(pdf);
     EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Spectrogram\\n"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
@@ -208,7 +208,7 @@ TEST_F(CWPlotSpgmQt, SaveImageWritesTheExportSizeThroughTheFileDialog) {
     GrabShown();
     Choose(OpenPopup(hwnd, ImageInClient().center()), "Save Image...");
     plat::QtFileDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }));
     EXPECT_EQ(dialog->selectedNameFilter(), "JPEG Files (*.jpg)");
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
@@ -217,7 +217,7 @@ TEST_F(CWPlotSpgmQt, SaveImageWritesTheExportSizeThroughTheFileDialog) {
     const QString path = folder.filePath("spgm.jpg");
     ASSERT_TRUE(WaitForFile(path));
     QImage saved;
-    ASSERT_TRUE(PumpUntil([&] { return saved.load(path); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return saved.load(path); }));
     EXPECT_EQ(saved.size(), exportSize);
     saved.save("CWPlotSpgmQtSaved.png");
 }

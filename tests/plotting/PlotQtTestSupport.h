@@ -36,7 +36,7 @@ using guitest::InkBox;
 using guitest::OpenWindow;
 using guitest::PdfInfo;
 using guitest::PdfPage;
-using guitest::PumpUntil;
+using test::PumpQtUntil;
 
 // The popup's entry with the text, or null.
 inline QAction* MenuEntry(QMenu* menu, const QString& text) {
@@ -69,7 +69,7 @@ protected:
             main.Create(desc);
             plat::SetMainWindow(main.GetHwnd());
         }));
-        ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(main.GetHwnd()) != nullptr; }));
+        ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(main.GetHwnd()) != nullptr; }));
         ASSERT_TRUE(folder.isValid());
     }
     void TearDown() override {
@@ -90,7 +90,7 @@ protected:
             step();
             *done = true;
         });
-        return PumpUntil([&] { return done->load(); });
+        return PumpQtUntil([&] { return done->load(); });
     }
     plat::QtChildFrame* FrameOf(plat::HWND hwnd) const {
         return dynamic_cast<plat::QtChildFrame*>(display->WidgetOf(hwnd));
@@ -101,7 +101,7 @@ protected:
     QMenu* OpenPopup(plat::HWND hwnd, QPoint at) {
         guitest::Click(FrameOf(hwnd)->Client(), at, Qt::RightButton);
         QMenu* menu = nullptr;
-        PumpUntil(
+        PumpQtUntil(
             [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; });
         return menu;
     }
@@ -115,19 +115,19 @@ protected:
     // Types a full path into the open file dialog and accepts it.
     static bool AcceptFileDialog(const QString& path) {
         plat::QtFileDialog* dialog = nullptr;
-        if (!PumpUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }))
+        if (!PumpQtUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }))
             return false;
         auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
         if (!name)
             return false;
         name->setText(path);
         dialog->accept();
-        return PumpUntil([&] { return OpenWindow<plat::QtFileDialog>() == nullptr; });
+        return PumpQtUntil([&] { return OpenWindow<plat::QtFileDialog>() == nullptr; });
     }
     // Sends the open print dialog's page to a PDF file; false when this print dialog cannot.
     static bool AcceptPrintDialogToPdf(const QString& pdf) {
         QPrintDialog* dialog = nullptr;
-        if (!PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }))
+        if (!PumpQtUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }))
             return false;
         if (!guitest::PrintToPdf(dialog, pdf)) {
             dialog->reject();
@@ -138,7 +138,7 @@ protected:
     }
     // Waits until the file exists and has stopped growing to a whole file.
     static bool WaitForFile(const QString& path) {
-        return PumpUntil([&] { return QFile::exists(path) && QFile(path).size() > 0; });
+        return PumpQtUntil([&] { return QFile::exists(path) && QFile(path).size() > 0; });
     }
 
     std::unique_ptr<test::OwnerThread> owner;
@@ -159,9 +159,9 @@ protected:
             wnd->ShowWndw(true);
         }));
         hwnd = wnd->GetHwnd();
-        ASSERT_TRUE(PumpUntil([&] { return FrameOf(hwnd) && FrameOf(hwnd)->isVisible(); }));
+        ASSERT_TRUE(PumpQtUntil([&] { return FrameOf(hwnd) && FrameOf(hwnd)->isVisible(); }));
         // The window has taken the client size the screen gives it, so its layout holds from here on.
-        ASSERT_TRUE(PumpUntil([&] {
+        ASSERT_TRUE(PumpQtUntil([&] {
             QSize known;
             RunInOwner([&] { known = QSize(wnd->clientWidth, wnd->clientHeight); });
             return known == FrameOf(hwnd)->Client()->size();
@@ -182,7 +182,7 @@ protected:
             return nullptr;
         Choose(menu, entry);
         plat::QtDialog* dialog = nullptr;
-        PumpUntil([&] {
+        PumpQtUntil([&] {
             dialog = OpenWindow<plat::QtDialog>();
             return dialog && dialog->windowTitle() == caption;
         });
@@ -213,19 +213,19 @@ inline void ChooseUnit(plat::QtDialog* dialog, int id, const QString& unit) {
     ASSERT_NE(button, nullptr) << id;
     button->click();
     QMenu* menu = nullptr;
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(PumpQtUntil(
         [&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
     QAction* action = MenuEntry(menu, unit);
     ASSERT_NE(action, nullptr) << unit.toStdString();
     action->trigger();
     menu->hide();
-    ASSERT_TRUE(PumpUntil([&] { return button->text() == unit; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return button->text() == unit; }));
 }
 // Clicks a button and, for a dialog's closing button, waits until the dialog is gone.
 inline bool Press(plat::QtDialog* dialog, int id) {
     QPointer<plat::QtDialog> guard(dialog);
     ButtonOf(dialog, id)->click();
-    return PumpUntil([&] { return !guard || !guard->isVisible(); });
+    return PumpQtUntil([&] { return !guard || !guard->isVisible(); });
 }
 
 }  // namespace plotqt

@@ -1,9 +1,6 @@
 #include "tests/support/ThreadTestSupport.h"
 
-#include <algorithm>
-#include <chrono>
-
-#include "platform/MessageQueue.h"
+#include <pthread.h>
 
 namespace test {
 
@@ -15,18 +12,18 @@ int RecordingWindow::Count(uint32_t message) const {
     return n;
 }
 
-bool PumpUntil(const std::function<bool()>& done, uint32_t milliseconds) {
-    auto queue = plat::MessageQueue::ForCurrentThread();
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        // Short slices: done() may become true through another thread without a message to this one.
-        plat::Msg msg;
-        if (queue->WaitAndTake(msg, 5))
-            plat::DispatchMessage(msg);
-    }
-    return true;
+ThreadCpuClock ThreadCpuClock::OfCallingThread() {
+    ThreadCpuClock clock;
+    // CLOCK_THREAD_CPUTIME_ID is always the reader's own thread: this id names the calling thread for every
+    // reader.
+    pthread_getcpuclockid(pthread_self(), &clock.m_clock);
+    return clock;
+}
+
+std::chrono::nanoseconds ThreadCpuClock::Used() const {
+    timespec used{};
+    clock_gettime(m_clock, &used);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
 }
 
 }  // namespace test

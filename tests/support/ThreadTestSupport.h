@@ -1,8 +1,9 @@
-// Helpers for tests of threads: a main window that records what threads post to it, and a pump that
-// dispatches the calling thread's window messages until a condition holds.
+// Helpers for tests of threads: a main window that records what threads post to it, and the processor
+// time a thread has used.
 #pragma once
 
-#include <functional>
+#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "platform/Window.h"
@@ -20,7 +21,17 @@ public:
     int Count(uint32_t message) const;
 };
 
-// Dispatches the calling thread's window messages until done() or the time has passed; returns done().
-bool PumpUntil(const std::function<bool()>& done, uint32_t milliseconds = 5000);
+// The processor time that one thread has used so far, readable from any thread while that thread runs.
+// Unlike the wall clock it does not grow while the thread waits, nor because other threads load the
+// machine: a waiting thread adds almost nothing to it, a spinning one nearly all of the time that passes.
+class ThreadCpuClock {
+public:
+    // The clock of the calling thread.
+    static ThreadCpuClock OfCallingThread();
+    std::chrono::nanoseconds Used() const;
+
+private:
+    clockid_t m_clock = CLOCK_THREAD_CPUTIME_ID;
+};
 
 }  // namespace test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/CKCIArrayTD.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/transceiver/XcvrTestSupport.h"
 
 using namespace xcvrtest;
@@ -200,7 +201,7 @@ TEST_F(BoardFixture, TransmitScalesToTheBackoffAndStops) {
 
     Current().xmtr[0].on = false;
     EXPECT_CK_TRUE(driver.Transmit());
-    EXPECT_TRUE(Eventually([&] { return !board->IsTransmitting(); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return !board->IsTransmitting(); }));
     EXPECT_TRUE(driver.IsConnected());
 }
 
@@ -426,5 +427,5 @@ TEST_F(BoardFixture, DestroyedWhileTransmittingReleasesTheBoard) {
     ASSERT_NO_CKERROR(owned->Receive());
     ASSERT_TRUE(board->IsTransmitting());
     owned.reset();
-    EXPECT_TRUE(Eventually([&] { return !board->IsTransmitting(); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return !board->IsTransmitting(); }));
 }

@@ -16,6 +16,7 @@
 #include "core/CKAppSettings.h"
 #include "core/CKCIArrayTD.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "tests/transceiver/XcvrTestSupport.h"
 
@@ -42,7 +43,7 @@ struct ThreadFixture : ::testing::Test {
         board = std::make_unique<simboard::SimBoard>(config);
         ASSERT_TRUE(board->Start()) << board->LastError();
         ASSERT_TRUE(thread.Start());
-        ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmThreadReady) == 1; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmThreadReady) == 1; }));
     }
     void TearDown() override {
         thread.PutMessage(kMsgQuit);
@@ -69,7 +70,7 @@ struct ThreadFixture : ::testing::Test {
     }
     // The status texts posted so far, in order.
     std::vector<std::wstring> StatusTexts() {
-        test::PumpUntil([] { return false; }, 30);
+        test::WaitUntil([] { return false; }, 30);
         for (const plat::Msg& msg : mainWindow.messages) {
             if (msg.message != kWmSetStatusText)
                 continue;
@@ -164,7 +165,7 @@ TEST_F(ThreadFixture, RadarRunTransmitsAChirpAndCapturesItsEcho) {
 
     thread.PutMessage(kMsgInstrDisconnect);
     thread.GetParam(&model, kInstrParamModel);  // served after the disconnect
-    EXPECT_TRUE(Eventually([&] { return !board->IsTransmitting(); }));
+    EXPECT_TRUE(test::WaitUntil([&] { return !board->IsTransmitting(); }));
     EXPECT_EQ(StatusTexts(),
               (std::vector<std::wstring>{L"Connecting", L" ", L"Transmitting", L"Disconnecting", L" "}));
 }
@@ -299,14 +300,14 @@ TEST_F(ThreadFixture, SettingsSavedAndRecalledThroughTheChain) {
 
     Configure(Address(*board));
     thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&app));
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
 
     // A file without any transceiver key: the record defaults, whatever was set before.
     CKAppSettings other;
     other.SetFileName((dir / "other.config").wstring().c_str());
     other.ResetContents();
     thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&other));
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
     void* p = nullptr;
     thread.GetParam(&p, kInstrParamSettings);
     const auto* snapshot = static_cast<const CKInstrIIOMultiXcvrSettings*>(p);
@@ -316,7 +317,7 @@ TEST_F(ThreadFixture, SettingsSavedAndRecalledThroughTheChain) {
     EXPECT_TRUE(snapshot->modelChanged && snapshot->connChanged);
 
     thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&app));
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 2; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 2; }));
     thread.GetParam(&p, kInstrParamSettings);
     snapshot = static_cast<const CKInstrIIOMultiXcvrSettings*>(p);
     EXPECT_EQ(snapshot->model, 12);
@@ -327,7 +328,7 @@ TEST_F(ThreadFixture, SettingsSavedAndRecalledThroughTheChain) {
     // A failed save still lets the chain go on.
     CKAppSettings unnamed;
     thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&unnamed));
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 2; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 2; }));
     std::filesystem::remove_all(dir);
 }
 
@@ -338,7 +339,7 @@ TEST(CWInstrIIOMultiXcvrMgr, StatusTextsArePosted) {
     driver.ShowStatusText(L" ");
     driver.ShowStatusText(L"");
     driver.ShowStatusText(nullptr);
-    test::PumpUntil([] { return false; }, 30);
+    test::WaitUntil([] { return false; }, 30);
     ASSERT_EQ(mainWindow.Count(kWmSetStatusText), 1);
     EXPECT_EQ(mainWindow.messages[0].text, L" ");
     EXPECT_EQ(mainWindow.messages[0].lParam, kStatusPaneInstrStatus);

@@ -121,17 +121,6 @@ inline void ExpectError(const std::function<void()>& call, const std::wstring& t
     }
 }
 
-// Polls until the board's state reaches what the test waits for (the board sees a closed buffer a little
-// after the driver has closed it); false after about five seconds.
-inline bool Eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done())
-            return true;
-        ::usleep(5000);
-    }
-    return done();
-}
-
 inline int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
     int count = 0;
     for (const std::string& line : lines)

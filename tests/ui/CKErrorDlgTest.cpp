@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "ui/CKMessage.h"
 #include "ui/CWUIThread.h"
@@ -195,7 +196,7 @@ TEST_F(ErrorDialogFixture, ErrorDialogHandlesWindowMessagesButServesNoQueueMessa
     });
     // Window messages of the dialog's thread are dispatched during the modal wait...
     plat::PostMessage(server.windowHwnd, plat::WM_USER + 77);
-    ASSERT_TRUE(test::PumpUntil([&] { return server.window.count == 1; }, 5000));
+    ASSERT_TRUE(test::WaitUntil([&] { return server.window.count == 1; }, 5000));
     // ...but the queued request waits until the dialog is closed.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(answered.load());
@@ -229,7 +230,7 @@ TEST(RequestWait, DispatchesNothingWhileWaiting) {
     server.GetParam(&v, 1);
     EXPECT_TRUE(window.messages.empty());
     poster.join();
-    EXPECT_TRUE(test::PumpUntil([&] { return window.messages.size() == 1; }, 2000));
+    EXPECT_TRUE(test::WaitUntil([&] { return window.messages.size() == 1; }, 2000));
     server.PutMessage(kMsgQuit);
     server.Join();
 }

@@ -5,6 +5,7 @@
 
 #include "core/CKError.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "ui/CWThreadMessages.h"
 
 namespace {
@@ -28,7 +29,7 @@ TEST(CWSettingsDoneGuard, PostsTheDoneMessageOnReturnAndOnAnError) {
         ADD_FAILURE() << "the error was lost";
     } catch (CKError* e) {
         // The message is already on its way when the error reaches the thread's error dialog.
-        EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.messages.size() == 2u; }));
+        EXPECT_TRUE(test::WaitUntil([&] { return mainWindow.messages.size() == 2u; }));
         delete e;
     }
     ASSERT_EQ(mainWindow.messages.size(), 2u);

@@ -9,6 +9,7 @@
 #include "tests/support/AllKindsTemplate.h"
 #include "tests/support/OwnerThread.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 
 namespace {
@@ -208,11 +209,11 @@ TEST_F(ServerFixture, ServerErrorsTravelBackWithTheServersTrace) {
 }
 
 TEST_F(ServerFixture, AnnouncesOnceOnItsFirstIdlePass) {
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmThreadReady) == 1; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmThreadReady) == 1; }));
     int i;
     server.GetParam(&i, 2);
     server.GetParam(&i, 2);
-    test::PumpUntil([] { return false; }, 30);
+    test::WaitUntil([] { return false; }, 30);
     EXPECT_EQ(mainWindow.Count(kWmThreadReady), 1);
     EXPECT_EQ(mainWindow.messages[0].wParam,
               reinterpret_cast<plat::WPARAM>(static_cast<CWUIThread*>(&server)));
@@ -222,7 +223,7 @@ TEST_F(ServerFixture, AnnouncesOnceOnItsFirstIdlePass) {
 TEST_F(ServerFixture, SettingsMessagesReportDone) {
     server.PutMessage(kMsgSaveSettings, 0);
     server.PutMessage(kMsgRecallSettings, 0);
-    ASSERT_TRUE(test::PumpUntil([&] {
+    ASSERT_TRUE(test::WaitUntil([&] {
         return mainWindow.Count(kWmSaveSettingsDone) == 1 && mainWindow.Count(kWmRecallSettingsDone) == 1;
     }));
 }

@@ -15,6 +15,7 @@
 #include "platform/MessageQueue.h"
 #include "tests/support/LocaleSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "ui/CKUnitsDlgItems.h"
 
@@ -81,7 +82,7 @@ protected:
     void Click(UnitsDialog& dialog) {
         const size_t before = display.popups.size();
         ASSERT_TRUE(display.PressButton(dialog.GetHwnd(), kButton));
-        ASSERT_TRUE(test::PumpUntil([&] { return display.popups.size() > before; }));
+        ASSERT_TRUE(test::WaitUntil([&] { return display.popups.size() > before; }));
     }
 
     PopupDisplay display;
@@ -204,7 +205,7 @@ TEST_F(CWUnitsButtonTest, TheHeadlessDisplaysPopupScriptChoosesKHz) {
         dialog.Create();
         headless.ScriptPopup(36207);
         ASSERT_TRUE(headless.PressButton(dialog.GetHwnd(), kButton));
-        EXPECT_TRUE(test::PumpUntil([&] { return dialog.commands.size() == 2; }));
+        EXPECT_TRUE(test::WaitUntil([&] { return dialog.commands.size() == 2; }));
         EXPECT_EQ(dialog.button.unitCode, kUnitKHz);
         EXPECT_EQ(dialog.button.GetUnitsMultiplier(), 1000.0);
         EXPECT_EQ(headless.WindowState(dialog.GetHwnd()).itemTexts[kButton], L"kHz");

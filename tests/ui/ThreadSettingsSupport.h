@@ -11,6 +11,7 @@
 
 #include "core/CKAppSettings.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "ui/CWThreadMessages.h"
 #include "ui/CWUIThread.h"
 
@@ -24,7 +25,7 @@ inline std::wstring SaveThreadSettings(CWUIThread& thread, const RecordingWindow
     settings.ResetContents();
     const int before = mainWindow.Count(kWmSaveSettingsDone);
     thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-    EXPECT_TRUE(PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
+    EXPECT_TRUE(WaitUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
     std::wifstream in(file.string());
     std::wstringstream text;
     text << in.rdbuf();
@@ -37,7 +38,7 @@ inline void RecallThreadSettings(CWUIThread& thread, const RecordingWindow& main
     settings.SetFileName(file.wstring().c_str());
     const int before = mainWindow.Count(kWmRecallSettingsDone);
     thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
-    EXPECT_TRUE(PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) > before; }));
+    EXPECT_TRUE(WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) > before; }));
 }
 
 }  // namespace test

@@ -58,7 +58,7 @@ TEST_F(QtDialogPlacementTest, DropListsComboBoxesAndEditsAtOneTemplateXShareThei
         QtDialog dialog(PlacementTemplate(), [](const Msg&) {});
         static_cast<QComboBox*>(dialog.Item(kDropList))->addItem("2 Msps");
         dialog.show();
-        ASSERT_TRUE(guitest::PumpUntil([&] { return dialog.isVisible(); }));
+        ASSERT_TRUE(test::PumpQtUntil([&] { return dialog.isVisible(); }));
         const QImage image = dialog.grab().toImage();
         const int edit = VisibleLeftEdge(image, dialog.Item(kEdit));
         EXPECT_EQ(edit, dialog.Item(kEdit)->x()) << name.toStdString();

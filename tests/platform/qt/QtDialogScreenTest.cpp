@@ -18,7 +18,7 @@
 using namespace plat;
 using guitest::Inbox;
 using guitest::OpenWindow;
-using guitest::PumpUntil;
+using test::PumpQtUntil;
 
 namespace {
 
@@ -70,14 +70,14 @@ protected:
         plot.rect = RECT{0, 0, kPlotWidth, kPlotHeight};
         plot.visible = true;
         display->CreateFrame(kPlot, owner.queue, plot);
-        ASSERT_TRUE(PumpUntil([&] { return Plot() && Plot()->isVisible(); }));
+        ASSERT_TRUE(PumpQtUntil([&] { return Plot() && Plot()->isVisible(); }));
         if (GetParam() == Corner::BottomRight) {
             QWidget* area = Plot()->mdiArea()->viewport();
             const QPoint corner = area->mapFrom(area->window(), area->window()->rect().bottomRight());
             const int right = std::min(area->width(), corner.x());
             const int bottom = std::min(area->height(), corner.y());
             display->MoveWindow(kPlot, RECT{right - kPlotWidth, bottom - kPlotHeight, right, bottom});
-            ASSERT_TRUE(PumpUntil([&] { return Plot()->x() == right - kPlotWidth; }));
+            ASSERT_TRUE(PumpQtUntil([&] { return Plot()->x() == right - kPlotWidth; }));
         }
         plotOnScreen = QRect(Plot()->mapToGlobal(QPoint(0, 0)), Plot()->size());
     }
@@ -111,7 +111,7 @@ protected:
     template <class T>
     T* WaitOpen() {
         T* found = nullptr;
-        PumpUntil([&] { return (found = OpenWindow<T>()) != nullptr; });
+        PumpQtUntil([&] { return (found = OpenWindow<T>()) != nullptr; });
         return found;
     }
 
@@ -127,7 +127,7 @@ TEST_P(QtDialogScreenTest, EveryKindOfDialogOpensInsideTheAvailableArea) {
     auto* dialog = WaitOpen<QtDialog>();
     ExpectOnScreen(dialog, "template dialog");
     display->DestroyWindow(4000);
-    ASSERT_TRUE(PumpUntil([&] { return OpenWindow<QtDialog>() == nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<QtDialog>() == nullptr; }));
 
     display->MessageBox(1, owner.queue, kPlot,
                         L"The file could not be written because the folder named in its path does not exist.",

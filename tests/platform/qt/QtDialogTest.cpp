@@ -22,7 +22,7 @@
 using namespace plat;
 using namespace test;
 using guitest::Click;
-using guitest::PumpUntil;
+using test::PumpQtUntil;
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST_F(QtDialogTest, EveryControlKindReachesTheOwnersMirror) {
         done = true;
     });
     QtDialog* d = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         d = dynamic_cast<QtDialog*>(display->WidgetOf(dialog.shown));
         return d && d->isVisible() && static_cast<QComboBox*>(d->Item(kAllDropList))->count() == 3;
     }));
@@ -105,7 +105,7 @@ TEST_F(QtDialogTest, EveryControlKindReachesTheOwnersMirror) {
     // The kinds the template adds, as built.
     auto* units = qobject_cast<QPushButton*>(d->Item(kAllUnits));
     ASSERT_NE(units, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return units->text() == "kHz"; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return units->text() == "kHz"; }));
     EXPECT_EQ(units->font(), d->font());
     auto* icon = qobject_cast<QLabel*>(d->Item(kAllIcon));
     ASSERT_NE(icon, nullptr);
@@ -133,11 +133,11 @@ TEST_F(QtDialogTest, EveryControlKindReachesTheOwnersMirror) {
     QTest::keyClicks(address->Field(0), "10");
     QTest::keyClicks(address->Field(1), "200");
     Click(d->Item(kAllButton));
-    ASSERT_TRUE(PumpUntil([&] { return dialog.applied.load(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return dialog.applied.load(); }));
 
     // The owner's changes show, and the GUI tells nothing back.
     auto* drop = static_cast<QComboBox*>(d->Item(kAllDropList));
-    ASSERT_TRUE(PumpUntil([&] { return drop->currentIndex() == 2; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return drop->currentIndex() == 2; }));
     EXPECT_FALSE(static_cast<QCheckBox*>(d->Item(kAllCheck))->isChecked());
     EXPECT_TRUE(static_cast<QRadioButton*>(d->Item(kAllRadioB2))->isChecked());
     EXPECT_TRUE(static_cast<QRadioButton*>(d->Item(kAllRadioA2))->isChecked());
@@ -147,7 +147,7 @@ TEST_F(QtDialogTest, EveryControlKindReachesTheOwnersMirror) {
     EXPECT_FALSE(d->Item(kAllReadOnlyEdit)->isEnabled());
 
     d->findChild<QPushButton*>(QString::number(IDOK))->click();
-    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return done.load(); }));
     owner.join();
     EXPECT_EQ(result, IDOK);
 
@@ -181,12 +181,13 @@ TEST_F(QtDialogTest, UnitsPopupOpensAtTheButtonsLowerLeftCorner) {
     guitest::Inbox owner;
     display->CreateDialog(500, owner.queue, AllKindsTemplate(), 0, false);
     display->ShowWindow(500, true);
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(500) && display->WidgetOf(500)->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(500) && display->WidgetOf(500)->isVisible(); }));
     QWidget* button = static_cast<QtDialog*>(display->WidgetOf(500))->Item(kAllUnits);
     display->TrackItemPopupMenu(9, owner.queue, 500, kAllUnits,
                                 {{36206, L"Hz", {}}, {36207, L"kHz", {}, true}, {36208, L"MHz", {}}});
     QMenu* menu = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    ASSERT_TRUE(
+        PumpQtUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
     EXPECT_EQ(menu->pos(), button->mapToGlobal(QPoint(0, button->height())));
     EXPECT_TRUE(menu->actions().at(1)->isChecked());
     menu->actions().at(1)->trigger();
@@ -209,7 +210,7 @@ TEST_F(QtDialogTest, ModelessDialogIsOwnedByItsWindowAndCentredOverIt) {
     display->CreateFrame(600, owner.queue, main);
     display->CreateDialog(601, owner.queue, AllKindsTemplate(), 600, false);
     display->CenterWindow(601, 600);
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(601) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(601) != nullptr; }));
     QWidget* dialog = display->WidgetOf(601);
     QWidget* frame = display->WidgetOf(600);
     EXPECT_EQ(dialog->parentWidget(), frame);
@@ -218,7 +219,7 @@ TEST_F(QtDialogTest, ModelessDialogIsOwnedByItsWindowAndCentredOverIt) {
     display->ShowWindow(601, true);
     display->RaiseWindow(601);
     display->SetForegroundWindow(601);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return dialog->isVisible(); }));
     QPoint centre = dialog->frameGeometry().center();
     EXPECT_LE(std::abs(centre.x() - frame->frameGeometry().center().x()), 2);  // rounded twice
     EXPECT_LE(std::abs(centre.y() - frame->frameGeometry().center().y()), 2);

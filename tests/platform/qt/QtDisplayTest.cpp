@@ -41,7 +41,7 @@ namespace {
 
 using guitest::Click;
 using guitest::Inbox;
-using guitest::PumpUntil;
+using test::PumpQtUntil;
 
 QMessageBox* OpenBox() {
     for (QWidget* widget : QApplication::topLevelWidgets())
@@ -97,7 +97,7 @@ TEST_F(QtDisplayTest, FrameShowsMenuToolbarStatusAndHostsChildFrames) {
     display->CreateFrame(1001, owner.queue, child);
     display->SetStatusText(1000, 1, L"Ready");
     display->CheckToolbarButton(1000, 201, true);
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(1001) && display->WidgetOf(1001)->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(1001) && display->WidgetOf(1001)->isVisible(); }));
 
     auto* frame = static_cast<QtFrame*>(display->WidgetOf(1000));
     EXPECT_TRUE(frame->isWindow());
@@ -118,7 +118,7 @@ TEST_F(QtDisplayTest, FrameShowsMenuToolbarStatusAndHostsChildFrames) {
     EXPECT_EQ(menuBar->height(), FrameMetrics::kMenuBar);
     EXPECT_EQ(client->width(), frame->width());
     EXPECT_EQ(client->height() + menuBar->height(), frame->height());
-    EXPECT_TRUE(PumpUntil([&] {
+    EXPECT_TRUE(PumpQtUntil([&] {
         const Msg* size = owner.Last(WM_SIZE, 1000);
         return size && size->lParam == PackPoint(client->width(), client->height());
     }));
@@ -128,7 +128,7 @@ TEST_F(QtDisplayTest, FrameShowsMenuToolbarStatusAndHostsChildFrames) {
     EXPECT_TRUE(client->isAncestorOf(plot));
     EXPECT_EQ(QRect(plot->mapTo(client, QPoint(0, 0)), plot->size()), QRect(5, 40, 200, 120));
     display->MoveWindow(1001, RECT{0, 50, 100, 150});
-    ASSERT_TRUE(PumpUntil([&] { return plot->geometry() == QRect(0, 50, 100, 100); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return plot->geometry() == QRect(0, 50, 100, 100); }));
     EXPECT_EQ(plot->mapTo(client, QPoint(0, 0)), QPoint(0, 50));
 
     // Commands from the menu and the toolbar, and a close the owner has to decide on.
@@ -155,7 +155,7 @@ TEST_F(QtDisplayTest, FrameShowsMenuToolbarStatusAndHostsChildFrames) {
     display->DestroyWindow(1000);
     display->DestroyWindow(1000);
     display->DestroyWindow(4242);
-    ASSERT_TRUE(PumpUntil([&] { return !gone && !goneChild; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !gone && !goneChild; }));
     EXPECT_EQ(display->WidgetOf(1000), nullptr);
     EXPECT_EQ(display->WidgetOf(1001), nullptr);
 }
@@ -193,14 +193,14 @@ TEST_F(QtDisplayTest, ModalDialogTakesInputAndBlocksOnlyItsOwnersOtherWindows) {
         frameHwnd = frame.GetHwnd();
         result = dialog.DoModal(frame.GetHwnd());
         blockedCommands = frame.Count(WM_COMMAND);
-        unblocked = test::PumpUntil([&] { return frame.Count(WM_COMMAND) == 1; });
+        unblocked = test::WaitUntil([&] { return frame.Count(WM_COMMAND) == 1; });
         display->DestroyWindow(frame.GetHwnd());
         done = true;
     });
     Inbox other;
     display->CreateFrame(1050, other.queue, ToolbarFrame(L"Other", RECT{300, 0, 600, 200}, 301));
 
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         HWND hwnd = dialog.shown;
         auto* d = static_cast<QtDialog*>(display->WidgetOf(hwnd));
         return d && d->isVisible() && static_cast<QListWidget*>(d->Item(12))->count() == 2 &&
@@ -239,11 +239,11 @@ TEST_F(QtDisplayTest, ModalDialogTakesInputAndBlocksOnlyItsOwnersOtherWindows) {
     QApplication::sendEvent(d->findChild<QLineEdit*>("11"), &key);
     Click(d->findChild<QCheckBox*>("13"));
     d->findChild<QPushButton*>(QString::number(IDOK))->click();
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(hwnd) == nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(hwnd) == nullptr; }));
 
     // Once the dialog is gone the owner's frame takes input again.
     ToolbarAction(display->WidgetOf(frameHwnd), 301)->trigger();
-    ASSERT_TRUE(PumpUntil([&] { return done.load(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return done.load(); }));
     owner.join();
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(blockedCommands, 0);
@@ -264,13 +264,13 @@ TEST_F(QtDisplayTest, ModelessDialogStaysHiddenUntilShownAndFollowsRequests) {
     display->CreateDialog(1100, owner.queue, kSettings, 0, false);
     display->SetItemText(1100, 10, L"Label:");
     display->EnableItem(1100, IDCANCEL, false);
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(1100) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(1100) != nullptr; }));
     auto* d = static_cast<QtDialog*>(display->WidgetOf(1100));
-    ASSERT_TRUE(PumpUntil([&] { return !d->Item(IDCANCEL)->isEnabled(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !d->Item(IDCANCEL)->isEnabled(); }));
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(static_cast<QLabel*>(d->Item(10))->text(), "Label:");
     display->ShowWindow(1100, true);
-    ASSERT_TRUE(PumpUntil([&] { return d->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return d->isVisible(); }));
     // Escape asks for Cancel and the close box for a close; the dialog stays until the owner decides.
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(d, &escape);
@@ -306,7 +306,7 @@ TEST_F(QtDisplayTest, MessageBoxAnswersWithTheButtonTheUserPressed) {
         SCOPED_TRACE(c.type);
         ++request;
         display->MessageBox(request, owner.queue, 0, L"The sweep has ended.", L"Radar", c.type);
-        ASSERT_TRUE(PumpUntil([] { return OpenBox() != nullptr; }));
+        ASSERT_TRUE(PumpQtUntil([] { return OpenBox() != nullptr; }));
         QPointer<QMessageBox> box = OpenBox();
         EXPECT_EQ(box->text(), "The sweep has ended.");
         EXPECT_EQ(box->windowTitle(), "Radar");
@@ -321,7 +321,7 @@ TEST_F(QtDisplayTest, MessageBoxAnswersWithTheButtonTheUserPressed) {
         const Msg* reply = owner.WaitFor(kWmModalReply, request);
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->lParam, c.answer);
-        ASSERT_TRUE(PumpUntil([&] { return !box; }));
+        ASSERT_TRUE(PumpQtUntil([&] { return !box; }));
     }
 }
 
@@ -354,7 +354,7 @@ TEST_F(QtDisplayTest, BeginShutdownAnswersOpenAndNewModalRequestsAtOnce) {
     Inbox owner;
     display->MessageBox(5, owner.queue, 0, L"Still there?", L"Radar", MB_OKCANCEL);
     display->CreateDialog(1300, owner.queue, kSettings, 0, true);
-    ASSERT_TRUE(PumpUntil([&] { return OpenBox() && display->WidgetOf(1300); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return OpenBox() && display->WidgetOf(1300); }));
     QPointer<QMessageBox> box = OpenBox();
 
     // Answered by the calling thread itself: no owner depends on the GUI thread running any more.
@@ -370,12 +370,12 @@ TEST_F(QtDisplayTest, BeginShutdownAnswersOpenAndNewModalRequestsAtOnce) {
         closes += m.message == WM_CLOSE;
     EXPECT_EQ(closes, 2);  // the open modal dialog and the new one
 
-    ASSERT_TRUE(PumpUntil([&] { return !box; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !box; }));
     EXPECT_EQ(display->WidgetOf(1301), nullptr);
     EXPECT_EQ(owner.Count(kWmModalReply, 5), 1);
     ASSERT_NE(display->WidgetOf(1300), nullptr);
     display->DestroyWindow(1300);
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(1300) == nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(1300) == nullptr; }));
 }
 
 TEST_F(QtDisplayTest, QuitFromAnotherThreadEndsTheEventLoop) {
@@ -411,7 +411,7 @@ TEST_F(QtDisplayTest, ThreadEndedRemovesOnlyThatOwnersWindows) {
     display->CreateFrame(1450, survivor.queue, ToolbarFrame(L"Main", RECT{0, 0, 200, 100}, 1));
     WindowOwner worker(display.get());
     ASSERT_TRUE(worker.CreateThread());
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(PumpQtUntil(
         [&] { return display->WidgetOf(1401) && display->WidgetOf(1401)->isVisible() && OpenBox(); }));
     QPointer<QWidget> frame = display->WidgetOf(1400);
     QPointer<QWidget> dialog = display->WidgetOf(1401);
@@ -419,7 +419,7 @@ TEST_F(QtDisplayTest, ThreadEndedRemovesOnlyThatOwnersWindows) {
 
     worker.PostQuitMessage();
     ASSERT_TRUE(worker.Join(5000));
-    ASSERT_TRUE(PumpUntil([&] { return !frame && !dialog && !box; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !frame && !dialog && !box; }));
     EXPECT_EQ(display->WidgetOf(1400), nullptr);
     EXPECT_EQ(display->WidgetOf(1401), nullptr);
     ASSERT_NE(display->WidgetOf(1450), nullptr);

@@ -22,7 +22,7 @@
 
 using namespace plat;
 using guitest::Inbox;
-using guitest::PumpUntil;
+using test::PumpQtUntil;
 
 namespace {
 
@@ -79,7 +79,7 @@ protected:
     void MakeFrames() {
         display->CreateFrame(kMain, owner.queue, MainDesc());
         display->CreateFrame(kPlot, owner.queue, PlotDesc(true));
-        ASSERT_TRUE(PumpUntil([&] { return Plot() && Plot()->isVisible(); }));
+        ASSERT_TRUE(PumpQtUntil([&] { return Plot() && Plot()->isVisible(); }));
         client = Plot()->Client();
     }
     QtChildFrame* Plot() { return dynamic_cast<QtChildFrame*>(display->WidgetOf(kPlot)); }
@@ -169,12 +169,12 @@ TEST_F(QtFrameTest, MovesAreReportedAndBoundedByTheLimit) {
         plot->showNormal();
         display->SetWindowLimit(kPlot, RECT{0, 0, 0, 0});
         display->MoveWindow(kPlot, kPlotRect);
-        ASSERT_TRUE(PumpUntil([&] { return plot->geometry() == ToQRect(kPlotRect); }));
+        ASSERT_TRUE(PumpQtUntil([&] { return plot->geometry() == ToQRect(kPlotRect); }));
         display->SetWindowLimit(kPlot, c.limit);
-        ASSERT_TRUE(PumpUntil([&] { return true; }));
+        ASSERT_TRUE(PumpQtUntil([&] { return true; }));
         owner.Clear();
         c.move();
-        EXPECT_TRUE(PumpUntil([&] { return plot->geometry() == ToQRect(c.expected); }))
+        EXPECT_TRUE(PumpQtUntil([&] { return plot->geometry() == ToQRect(c.expected); }))
             << plot->geometry().x() << "," << plot->geometry().y() << " " << plot->width() << "x"
             << plot->height();
         const Msg* move = owner.WaitLast(WM_MOVE, kPlot, [&](const Msg& m) { return m.rect == c.expected; });
@@ -185,12 +185,12 @@ TEST_F(QtFrameTest, MovesAreReportedAndBoundedByTheLimit) {
 TEST_F(QtFrameTest, CloseIsTheOwnersDecisionAndAClickRaises) {
     MakeFrames();
     display->CreateFrame(kPlot + 1, owner.queue, PlotDesc(true));
-    ASSERT_TRUE(
-        PumpUntil([&] { return display->WidgetOf(kPlot + 1) && display->WidgetOf(kPlot + 1)->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil(
+        [&] { return display->WidgetOf(kPlot + 1) && display->WidgetOf(kPlot + 1)->isVisible(); }));
     QtChildFrame* plot = Plot();
     plot->close();
     plot->systemMenu()->actions().last()->trigger();  // "Close" of the system menu
-    ASSERT_TRUE(PumpUntil([&] { return owner.Count(WM_CLOSE, 0) == 2; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return owner.Count(WM_CLOSE, 0) == 2; }));
     EXPECT_TRUE(plot->isVisible());
     for (QAction* action : plot->systemMenu()->actions()) {
         if (action->text().contains("Min")) {
@@ -209,11 +209,11 @@ TEST_F(QtFrameTest, CloseIsTheOwnersDecisionAndAClickRaises) {
 TEST_F(QtFrameTest, ShowWithoutActivatingLeavesTheActiveFrame) {
     MakeFrames();
     display->CreateFrame(kPlot + 1, owner.queue, PlotDesc(false));
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(kPlot + 1) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(kPlot + 1) != nullptr; }));
     QMdiArea* mdi = Plot()->mdiArea();
     mdi->setActiveSubWindow(Plot());
     display->ShowWindowNoActivate(kPlot + 1);
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(kPlot + 1)->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(kPlot + 1)->isVisible(); }));
     EXPECT_EQ(mdi->activeSubWindow(), Plot());
 }
 
@@ -246,7 +246,7 @@ TEST_F(QtFrameTest, ToolbarOfAChildIsDockedAtTheLeftWithTipsChecksAndCommands) {
     EXPECT_EQ(toolbar->actions().at(1)->isSeparator(), true);
 
     display->CheckToolbarButton(kPlot, 302, true);
-    ASSERT_TRUE(PumpUntil([&] { return client->Button(302)->isChecked(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return client->Button(302)->isChecked(); }));
     EXPECT_FALSE(client->Button(301)->isChecked());
     guitest::Click(toolbar->widgetForAction(client->Button(303)));
     EXPECT_NE(owner.WaitFor(WM_COMMAND, MakeWParam(303, 0)), nullptr);
@@ -277,7 +277,8 @@ TEST_F(QtFrameTest, MainWindowStatusPanesEndAtTheOwnersEdgesAndScreensAreTold) {
     ASSERT_FALSE(rects->empty());
     EXPECT_EQ(rects->front(), ToRECT(QGuiApplication::primaryScreen()->geometry()));
 
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(kMain) && display->WidgetOf(kMain)->isVisible(); }));
+    ASSERT_TRUE(
+        PumpQtUntil([&] { return display->WidgetOf(kMain) && display->WidgetOf(kMain)->isVisible(); }));
     auto* main = static_cast<QtFrame*>(display->WidgetOf(kMain));
     QStatusBar* bar = main->Client()->StatusBar();
     ASSERT_NE(bar, nullptr);
@@ -312,7 +313,7 @@ TEST_F(QtFrameTest, ImagePostedByAnotherThreadShowsRightOfTheToolbar) {
         display->PostImage(kPlot, image, POINT{left, 0});
     });
     painter.join();
-    ASSERT_TRUE(PumpUntil([&] { return PixelOf(client, left, 0) == 0x00FF00u; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return PixelOf(client, left, 0) == 0x00FF00u; }));
     EXPECT_EQ(PixelOf(client, left + 50, 40), 0x0000FFu);
     EXPECT_EQ(PixelOf(client, left + 99, 79), 0x0000FFu);
     EXPECT_EQ(PixelOf(client, left + 100, 40), 0xFFFFFFu);  // the background where the image ends
@@ -325,7 +326,7 @@ TEST_F(QtFrameTest, ReadOutShowsAboveTheImageWhereTheOwnerPutIt) {
     display->PostImage(kPlot, std::make_shared<PixelBuffer>(300, 250, 0xFF000000u), POINT{30, 0});
     display->ShowValueWindow(kPlot, POINT{60, 50}, L"f = 1.5 MHz", L"-42.0 dBm");
     QtValueWindow* value = client->ValueWindow();
-    ASSERT_TRUE(PumpUntil([&] { return value->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return value->isVisible(); }));
     EXPECT_EQ(value->geometry(), QRect(60, 50, 185, 43));
     EXPECT_EQ(value->Line(0), "f = 1.5 MHz");
     EXPECT_EQ(value->Line(1), "-42.0 dBm");
@@ -335,7 +336,7 @@ TEST_F(QtFrameTest, ReadOutShowsAboveTheImageWhereTheOwnerPutIt) {
     EXPECT_EQ(PixelOf(client, 55, 45), 0x000000u);
     // The lines' text cells start at (10, 4) and (10, ascent + 7).
     display->ShowValueWindow(kPlot, POINT{60, 50}, L"H", L"H");
-    ASSERT_TRUE(PumpUntil([&] { return value->Line(0) == "H"; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return value->Line(0) == "H"; }));
     QImage shown = value->grab().toImage();
     QFontMetrics metrics(value->font());
     QRect glyph = metrics.boundingRect(QChar('H'));  // relative to the baseline
@@ -357,7 +358,7 @@ TEST_F(QtFrameTest, ReadOutShowsAboveTheImageWhereTheOwnerPutIt) {
     EXPECT_GE(left, 10);
     EXPECT_LE(left, 12);
     display->HideValueWindow(kPlot);
-    ASSERT_TRUE(PumpUntil([&] { return !value->isVisible(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !value->isVisible(); }));
     EXPECT_EQ(PixelOf(client, 60 + 180, 50 + 20), 0x000000u);
 }
 
@@ -370,7 +371,7 @@ TEST_F(QtFrameTest, DragFeedbackFollowsTheMouseAtOnceOverTheImage) {
     drag.area = RECT{40, 10, 300, 200};
     drag.thickness = 2;
     display->BeginDragFeedback(kPlot, drag);
-    ASSERT_TRUE(PumpUntil([&] { return client->Overlay()->Active(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return client->Overlay()->Active(); }));
     const QRgb blue = 0x0000FF, inverted = 0xFFFF00;
 
     QTest::mouseMove(client, QPoint(150, 100));
@@ -396,13 +397,13 @@ TEST_F(QtFrameTest, DragFeedbackFollowsTheMouseAtOnceOverTheImage) {
     // A band three pixels high at the anchor's y.
     drag.kind = DragKind::HorzBand;
     display->BeginDragFeedback(kPlot, drag);
-    ASSERT_TRUE(PumpUntil([&] { return client->Overlay()->Extent().height() == 3; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return client->Overlay()->Extent().height() == 3; }));
     QTest::mouseMove(client, QPoint(90, 150));
     EXPECT_EQ(client->Overlay()->Extent(), QRect(QPoint(50, 19), QPoint(90, 21)));
     EXPECT_EQ(PixelOf(client, 70, 19), inverted);
     EXPECT_EQ(PixelOf(client, 70, 22), blue);
     display->EndDragFeedback(kPlot);
-    ASSERT_TRUE(PumpUntil([&] { return !client->Overlay()->Active(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !client->Overlay()->Active(); }));
     EXPECT_EQ(PixelOf(client, 70, 19), blue);
 }
 
@@ -412,7 +413,7 @@ TEST_F(QtFrameTest, MouseAndKeysReachTheOwnerInClientCoordinates) {
     guitest::Click(client, QPoint(80, 40), Qt::RightButton);
     QTest::keyClick(client, Qt::Key_Left);
     QTest::keyClick(client, Qt::Key_Down);
-    ASSERT_TRUE(PumpUntil([&] { return owner.Count(WM_KEYDOWN, VK_DOWN) == 1; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return owner.Count(WM_KEYDOWN, VK_DOWN) == 1; }));
     std::vector<std::tuple<uint32_t, WPARAM, LPARAM>> seen;
     for (const Msg& m : owner.got)
         if (m.hwnd == kPlot && (m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP ||
@@ -432,7 +433,7 @@ TEST_F(QtFrameTest, CursorFollowsTheOwnersAreas) {
     display->SetCursorAreas(
         kPlot, {{RECT{40, 0, 200, 100}, kCursorZoom}, {RECT{40, 100, 200, 200}, kCursorFreqZoom}},
         kCursorArrow);
-    ASSERT_TRUE(PumpUntil([&] { return true; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return true; }));
     struct Case {
         QPoint at;
         int cursor;
@@ -451,7 +452,7 @@ TEST_F(QtFrameTest, CursorFollowsTheOwnersAreas) {
     // "Unchanged" keeps the cursor the mouse brought along.
     QTest::mouseMove(client, QPoint(100, 50));
     display->SetCursorAreas(kPlot, {}, kCursorUnchanged);
-    ASSERT_TRUE(PumpUntil([&] { return true; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return true; }));
     QTest::mouseMove(client, QPoint(250, 150));
     EXPECT_EQ(client->cursor().pixmap().cacheKey(), CursorFor(kCursorZoom).pixmap().cacheKey());
 }
@@ -461,7 +462,7 @@ TEST_F(QtFrameTest, PopupAnswersTheChosenCommandOrNone) {
     std::vector<MenuItem> items{{401, L"Save && Print", {}, true}, {0, L"", {}}, {402, L"Close", {}}};
     display->TrackPopupMenu(77, owner.queue, kPlot, POINT{60, 60}, items);
     QMenu* menu = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         return menu != nullptr;
     }));
@@ -479,12 +480,12 @@ TEST_F(QtFrameTest, PopupAnswersTheChosenCommandOrNone) {
     EXPECT_EQ(reply->lParam, 402);
 
     display->TrackPopupMenu(78, owner.queue, kPlot, POINT{10, 10}, items);
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
     QApplication::activePopupWidget()->close();
     reply = owner.WaitFor(kWmModalReply, 78);
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(reply->lParam, 0);
-    ASSERT_TRUE(PumpUntil([&] { return true; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return true; }));
     EXPECT_EQ(owner.Count(kWmModalReply, 77), 1);
     EXPECT_EQ(owner.Count(kWmModalReply, 78), 1);
 }

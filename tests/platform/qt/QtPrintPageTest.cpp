@@ -14,7 +14,7 @@
 using namespace plat;
 using guitest::Inbox;
 using guitest::OpenWindow;
-using guitest::PumpUntil;
+using test::PumpQtUntil;
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_F(QtPrintPageTest, APageDrawnInPrinterPixelsLandsOnThePaperOneToOne) {
     Inbox owner;
     display->PrintDialog(1, owner.queue, 0);
     QPrintDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
     if (!guitest::PrintToPdf(dialog, pdf))
         GTEST_SKIP() << "this print dialog has no file output";
     // The printable area's corner on the page, in points.
@@ -69,7 +69,7 @@ TEST_F(QtPrintPageTest, AFilterNamesItsPatternsOnce) {
     request.filterIndex = 3;
     display->FileDialog(3, owner.queue, request);
     QtFileDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
     EXPECT_EQ(dialog->nameFilters(),
               QStringList({"Bitmap Files (*.bmp)", "IQ Files (*.iqbin *.iqtxt)", "PNG image (*.png)"}));
     EXPECT_EQ(dialog->selectedNameFilter(), "PNG image (*.png)");

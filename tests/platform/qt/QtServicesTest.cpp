@@ -30,7 +30,7 @@
 using namespace plat;
 using guitest::Inbox;
 using guitest::OpenWindow;
-using guitest::PumpUntil;
+using test::PumpQtUntil;
 
 namespace {
 
@@ -49,7 +49,7 @@ TEST_F(QtServicesTest, FileDialogTellsAFilterChangeAndTakesTheOwnersNewName) {
     request.overwritePrompt = true;
     display->FileDialog(77, owner.queue, request);
     QtFileDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
     EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_FALSE(dialog->isModal());  // the owner's windows are blocked by the server, nobody else's
     EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(dir.path()).canonicalPath());
@@ -66,7 +66,7 @@ TEST_F(QtServicesTest, FileDialogTellsAFilterChangeAndTakesTheOwnersNewName) {
     ASSERT_NE(change, nullptr);
     EXPECT_EQ(change->lParam, 2);
     display->SetFileDialogName(77, L"plot.bmp");
-    ASSERT_TRUE(PumpUntil([&] { return name->text() == "plot.bmp"; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return name->text() == "plot.bmp"; }));
     EXPECT_EQ(owner.Find(kWmModalReply, 77), nullptr);
 
     dialog->accept();
@@ -87,7 +87,7 @@ TEST_F(QtServicesTest, FileDialogTellsTheNameAsItStandsWhenTheTypeChanges) {
     request.filters = {{L"All images", L"*.png;*.bmp"}, {L"PNG image", L"*.png"}, {L"Bitmap", L"*.bmp"}};
     display->FileDialog(78, owner.queue, request);
     QtFileDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
     ASSERT_TRUE(name && types);
@@ -119,7 +119,7 @@ TEST_F(QtServicesTest, FileDialogTellsTheNameAsItStandsWhenTheTypeChanges) {
         EXPECT_EQ(QString::fromStdWString(change->text).toStdString(), c.typed.toStdString());
         name->setFocus();
         display->SetFileDialogName(78, ToWString(c.answer));
-        EXPECT_TRUE(PumpUntil([&] { return name->text() == c.answer; })) << name->text().toStdString();
+        EXPECT_TRUE(PumpQtUntil([&] { return name->text() == c.answer; })) << name->text().toStdString();
     }
     dialog->accept();
     const Msg* reply = owner.WaitFor(kWmModalReply, 78);
@@ -161,10 +161,11 @@ TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
         request.overwritePrompt = c.overwrite;
         display->FileDialog(id, owner.queue, request);
         QtFileDialog* dialog = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+        ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
         dialog->accept();
         QMessageBox* box = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+        ASSERT_TRUE(
+            PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(owner.Find(kWmModalReply, id), nullptr);
         if (c.overwrite) {
@@ -179,7 +180,7 @@ TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
         const Msg* reply = owner.WaitFor(kWmModalReply, id);
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->lParam, IDCANCEL);
-        ASSERT_TRUE(PumpUntil([&] { return OpenWindow<QtFileDialog>() == nullptr; }));
+        ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<QtFileDialog>() == nullptr; }));
     }
 }
 
@@ -187,7 +188,7 @@ TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
     Inbox owner;
     display->PrintDialog(5, owner.queue, 0);
     QPrintDialog* dialog = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
     EXPECT_FALSE(dialog->isModal());
     EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
     EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
@@ -200,7 +201,7 @@ TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
     QTemporaryDir dir;
     QString pdf = dir.filePath("page.pdf");
     display->PrintDialog(6, owner.queue, 0);
-    ASSERT_TRUE(PumpUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QPrintDialog>()) != nullptr; }));
     if (!guitest::PrintToPdf(dialog, pdf))
         GTEST_SKIP() << "this print dialog has no file output";
     dialog->accept();
@@ -240,9 +241,9 @@ TEST_F(QtServicesTest, ShutdownAnswersOpenPopupsAndFileAndPrintDialogsWithCancel
     display->CreateFrame(3100, owner.queue, desc);
     display->FileDialog(12, owner.queue, FileDialogRequest{});
     display->PrintDialog(13, owner.queue, 3100);
-    ASSERT_TRUE(PumpUntil([&] { return OpenWindow<QtFileDialog>() && OpenWindow<QPrintDialog>(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<QtFileDialog>() && OpenWindow<QPrintDialog>(); }));
     display->TrackPopupMenu(11, owner.queue, 3100, POINT{5, 5}, {{401, L"Zoom", {}}});
-    ASSERT_TRUE(PumpUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
     QPointer<QWidget> popup = QApplication::activePopupWidget();
     QPointer<QWidget> file = OpenWindow<QtFileDialog>();
     QPointer<QWidget> print = OpenWindow<QPrintDialog>();
@@ -258,7 +259,7 @@ TEST_F(QtServicesTest, ShutdownAnswersOpenPopupsAndFileAndPrintDialogsWithCancel
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->lParam, c.answer);
     }
-    ASSERT_TRUE(PumpUntil([&] { return !popup && !file && !print; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return !popup && !file && !print; }));
     for (uint64_t request : {11, 12, 13})
         EXPECT_EQ(owner.Count(kWmModalReply, request), 1);
 }
@@ -268,7 +269,7 @@ TEST_F(QtServicesTest, ClipboardTakesAnImageAsPngAndUnicodeText) {
     image->Bits()[5] = 0xFFFF0000u;
     std::thread([&] { display->SetClipboardImage(image); }).join();
     QClipboard* clipboard = QGuiApplication::clipboard();
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(PumpQtUntil([&] {
         const QMimeData* data = clipboard->mimeData();
         return data && data->hasFormat("image/png");
     }));
@@ -280,7 +281,7 @@ TEST_F(QtServicesTest, ClipboardTakesAnImageAsPngAndUnicodeText) {
         EXPECT_EQ(read.pixel(0, 0) & 0xFFFFFFu, 0x102030u);
     }
     std::thread([&] { display->SetClipboardText(L"Abstand \u00e4 \u03bb = 3 cm"); }).join();
-    ASSERT_TRUE(PumpUntil(
+    ASSERT_TRUE(PumpQtUntil(
         [&] { return clipboard->text() == QString::fromStdWString(L"Abstand \u00e4 \u03bb = 3 cm"); }));
 }
 
@@ -311,24 +312,24 @@ TEST_F(QtServicesTest, GuiKeepsRunningWhileEveryOwnerWaits) {
                 return;
             }
     });
-    ASSERT_TRUE(PumpUntil([&] { return dialog.shown != 0 && OpenWindow<QMessageBox>() != nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return dialog.shown != 0 && OpenWindow<QMessageBox>() != nullptr; }));
 
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
-    EXPECT_TRUE(PumpUntil([&] { return ticks >= 20; }));
+    EXPECT_TRUE(PumpQtUntil([&] { return ticks >= 20; }));
     display->PostImage(3000, std::make_shared<PixelBuffer>(400, 300, 0xFF00FF00u), POINT{0, 0});
     auto* frame = static_cast<QtFrame*>(display->WidgetOf(3000));
-    EXPECT_TRUE(PumpUntil(
+    EXPECT_TRUE(PumpQtUntil(
         [&] { return (frame->Client()->grab().toImage().pixel(10, 10) & 0xFFFFFFu) == 0x00FF00u; }));
 
     OpenWindow<QMessageBox>()->button(QMessageBox::Ok)->click();
-    ASSERT_TRUE(PumpUntil([&] { return answered.load(); }));
+    ASSERT_TRUE(PumpQtUntil([&] { return answered.load(); }));
     boxOwner.join();
     HWND hwnd = dialog.shown;
     display->WidgetOf(hwnd)->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
-    ASSERT_TRUE(PumpUntil([&] { return display->WidgetOf(hwnd) == nullptr; }));
+    ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(hwnd) == nullptr; }));
     modal.join();
 }
 

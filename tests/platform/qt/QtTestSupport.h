@@ -23,21 +23,9 @@
 #include <vector>
 
 #include "platform/qt/QtDisplay.h"
+#include "tests/support/qt/QtWaitSupport.h"
 
 namespace guitest {
-
-// Runs the GUI thread's events until done() holds; false after five seconds.
-inline bool PumpUntil(const std::function<bool()>& done) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 // An owner that is only a queue: what the GUI posted to it is collected in order.
 struct Inbox {
@@ -71,14 +59,14 @@ struct Inbox {
         return n;
     }
     const plat::Msg* WaitFor(uint32_t message, plat::WPARAM wParam) {
-        PumpUntil([&] { return Find(message, wParam) != nullptr; });
+        test::PumpQtUntil([&] { return Find(message, wParam) != nullptr; });
         return Find(message, wParam);
     }
     // Waits for a message of the window that satisfies the test, and returns the last such.
     const plat::Msg* WaitLast(uint32_t message, plat::HWND hwnd,
                               const std::function<bool(const plat::Msg&)>& test) {
         const plat::Msg* found = nullptr;
-        PumpUntil([&] {
+        test::PumpQtUntil([&] {
             found = Last(message, hwnd);
             return found && test(*found);
         });
