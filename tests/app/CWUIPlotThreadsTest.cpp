@@ -21,6 +21,7 @@
 #include "plotting/CWPlotCommandIds.h"
 #include "tests/plotting/PlotTestDisplay.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/ui/ThreadSettingsSupport.h"
 #include "ui/CWThreadMessages.h"
 
@@ -106,9 +107,9 @@ TEST_F(ThreadsFixture, ASaveOrRecallThatFailsWithAnyExceptionStillPostsItsDoneMe
     CKAppSettings settings;
     settings.SetFileName((dir / "s.txt").wstring().c_str());
     thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-    EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
     thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
-    EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
     Sync(thread);
     EXPECT_EQ(thread.Escaped(),
               (std::vector<std::string>{"the face's save failed", std::bad_alloc().what()}));

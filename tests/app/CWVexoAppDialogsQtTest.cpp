@@ -137,7 +137,7 @@ TEST_F(AppDialogsQt, EscapeHidesEveryModelessDialog) {
         // Pressed in a field where there is one: the field leaves the key to its dialog.
         QWidget* field = d->findChild<QLineEdit*>();
         QTest::keyClick(field ? field : d, Qt::Key_Escape);
-        EXPECT_TRUE(guitest::PumpUntil([&] { return !d->isVisible(); })) << type;
+        EXPECT_TRUE(test::PumpQtUntil([&] { return !d->isVisible(); })) << type;
         EXPECT_EQ(DialogOf(type), d) << type;
         EXPECT_EQ(Show(type), d) << type;
     }

@@ -22,13 +22,14 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/EngineTestSupport.h"
 #include "tests/plotting/GuiTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "transceiver/CWInstrMessageIds.h"
 #include "ui/CWUIThread.h"
 
 namespace {
 
 using apptest::AppFixture;
-using apptest::WaitUntil;
+using test::WaitUntil;
 
 // The windows draw with Qt's fonts.
 ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new plottest::GuiEnvironment);

@@ -23,6 +23,7 @@
 #include "tests/app/ResultsRecorderThread.h"
 #include "tests/app/RunTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "tools/simboard/SimBoard.h"
@@ -130,7 +131,7 @@ void EngineCaptureStart::SetUp() {
     engine = new CWVexoEngineThread();
     g_pEngineThread = engine;
     ASSERT_TRUE(engine->Start());
-    ASSERT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmThreadReady) == 12; }, 8000));
+    ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmThreadReady) == 12; }, 8000));
 
     // The demonstration's LFM settings: oversampling 4, 0 to 500 m, antennas.
     CKLFMRcvrMgrSettings lfm;
@@ -145,7 +146,7 @@ void EngineCaptureStart::SetUp() {
 
 void EngineCaptureStart::TearDown() {
     EndRunThreads();
-    test::PumpUntil([] { return false; }, 20);
+    test::DispatchWindowMessages(0);  // what the ended threads posted
     board.reset();
     plat::SetMainWindow(0);
     plat::Display::Install(nullptr);
@@ -156,8 +157,8 @@ Reading EngineCaptureStart::Run(int length) {
     const int runs = results->GetInputCount();
     SendRunSettings(RunSettings(*board, length));
     StartEngine(kRcvrTypeLFM);
-    EXPECT_TRUE(test::PumpUntil([&] { return results->GetInputCount() == runs + 1; }, 15000));
-    EXPECT_TRUE(test::PumpUntil([&] { return !engine->RequestRunning(); }, 15000));
+    EXPECT_TRUE(test::WaitUntil([&] { return results->GetInputCount() == runs + 1; }, 15000));
+    EXPECT_TRUE(test::WaitUntil([&] { return !engine->RequestRunning(); }, 15000));
     CKCArrayTD capture;
     monitor->GetLastInput(&capture);
     EXPECT_EQ(capture.GetNumPoints(), length);

@@ -128,7 +128,7 @@ void ResultsRunFixture::SetUp() {
 
 void ResultsRunFixture::TearDown() {
     EndRunThreads();
-    test::WaitUntil([] { return false; }, 20);
+    test::DispatchWindowMessages(0);  // what the ended threads posted
     board.reset();
     EXPECT_EQ(display.Errors(), std::vector<std::string>{});
     plat::SetMainWindow(0);

@@ -541,9 +541,9 @@ TEST_F(ResultsFixture, ASaveOrRecallThatFailsWithAnyExceptionStillPostsItsDoneMe
     CKAppSettings settings;
     settings.SetFileName(SettingsFile("s.config").c_str());
     failing.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-    EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) == 1; }));
     failing.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
-    EXPECT_TRUE(test::PumpUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
+    EXPECT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) == 1; }));
     bool visible = true;
     failing.GetParam(&visible, kResultsParamVisible);  // every message before has been served
     EXPECT_EQ(failing.Escaped(),
