@@ -71,7 +71,6 @@ public:
         else
             reader.GetFileInfo(info);
     }
-    bool ReadsWindows() const override { return kWindowed; }
     void Read(bool windowed, int64_t start, int32_t count, CKCArrayTD* out) override {
         if constexpr (kWindowed) {
             reader.windowed = windowed;

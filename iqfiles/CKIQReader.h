@@ -44,8 +44,6 @@ public:
     // Reads exactly the window into out (the whole file unless windowed). A reader that only reads whole
     // files reads the file and out takes the window of it.
     virtual void Read(bool windowed, int64_t start, int32_t count, CKCArrayTD* out) = 0;
-    // False for the readers that always read the whole file.
-    virtual bool ReadsWindows() const = 0;
     // The samples of the last read, as the reader holds them.
     virtual const CKCArrayTD* GetResult() = 0;
 
