@@ -74,29 +74,9 @@ struct FailingIQ : CWUIPlotIQ {
     void RecallSettings(CKAppSettings*) override { throw std::bad_alloc(); }
 };
 
-// The waveform thread with that face. What leaves a queue message's handler is kept for the test, where
-// it would otherwise end the process.
-struct FailingIQThread : CWUIPlotIQThread {
-    using CWUIPlotIQThread::CWUIPlotIQThread;
-    ~FailingIQThread() override {
-        PostQuitMessage();
-        Join();
-    }
+struct FailingIQThread : test::EscapeKeeping<CWUIPlotIQThread> {
+    using EscapeKeeping::EscapeKeeping;
     std::unique_ptr<CWUIPlotFace> MakeFace() override { return std::make_unique<FailingIQ>(); }
-    void OnQueueMessage(const CWQueueMessage& message) override {
-        try {
-            CWUIPlotIQThread::OnQueueMessage(message);
-        } catch (const std::exception& e) {
-            std::lock_guard<std::mutex> lock(mutex);
-            escaped.push_back(e.what());
-        }
-    }
-    std::vector<std::string> Escaped() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return escaped;
-    }
-    std::mutex mutex;
-    std::vector<std::string> escaped;
 };
 
 // The chain moves on only when the thread holding the settings object posts its done message, so a

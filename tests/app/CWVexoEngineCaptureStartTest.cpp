@@ -102,35 +102,15 @@ void EngineCaptureStart::SetUp() {
     const Kind array = CWStandInWindowThread::kInputCArrayTD;
     monitor = recorder("CWUIPlotIQThread", L"Transmitter Waveform", array);
     results = new ResultsRecorderThread(L"Results");
-    struct Slot {
-        CWUIThread** pointer;
-        CWUIThread* thread;
-    };
-    const Slot windows[] = {
-        {&g_pXmtrWaveformThread, monitor},
-        {&g_pRcvrWaveformThread, recorder("CWUIPlotIQThread", L"Receiver Waveform", array)},
-        {&g_pRcvrSpectrumThread, recorder("CWUIPlotSpectrumThread", L"Receiver Spectrum", array)},
-        {&g_pRcvrSpgmThread, recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", array)},
-        {&g_pXmtrCorrThread, recorder("CWUIPlotCorrThread", L"Transmitter Correlation", array)},
-        {&g_pRcvrCorrThread, recorder("CWUIPlotCorrThread", L"Receiver Correlation", array)},
-        {&g_pRadarRangeThread,
-         recorder("CWUIPlotRadarRangeThread", L"Radar Range", CWStandInWindowThread::kInputFArrayLD)},
-        {&g_pScrlRadarRangeThread, new ScrlRangeRecorder()},
-        {&g_pResultsThread, results},
-    };
-    for (const Slot& slot : windows) {
-        *slot.pointer = slot.thread;
-        ASSERT_TRUE(slot.thread->Start());
-    }
-    auto* dataMgr = new CWDataMgrThread();
-    dataMgr->SetDataMgr(new CKDataMgr());
-    g_pDataMgrThread = dataMgr;
-    ASSERT_TRUE(dataMgr->Start());
-    g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
-    ASSERT_TRUE(g_pInstrMgrThread->Start());
-    engine = new CWVexoEngineThread();
-    g_pEngineThread = engine;
-    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(StartRunThreads(
+        {monitor, recorder("CWUIPlotIQThread", L"Receiver Waveform", array),
+         recorder("CWUIPlotSpectrumThread", L"Receiver Spectrum", array),
+         recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", array),
+         recorder("CWUIPlotCorrThread", L"Transmitter Correlation", array),
+         recorder("CWUIPlotCorrThread", L"Receiver Correlation", array),
+         recorder("CWUIPlotRadarRangeThread", L"Radar Range", CWStandInWindowThread::kInputFArrayLD),
+         new ScrlRangeRecorder(), results},
+        new CWDataMgrThread(), &engine));
     ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmThreadReady) == 12; }, 8000));
 
     // The demonstration's LFM settings: oversampling 4, 0 to 500 m, antennas.

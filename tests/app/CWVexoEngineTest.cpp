@@ -122,34 +122,16 @@ void EngineFixture::SetUp() {
     board = std::make_unique<simboard::SimBoard>(OneTargetBoard(kTargetRange));
     ASSERT_TRUE(board->Start()) << board->LastError();
 
-    struct Slot {
-        CWUIThread** pointer;
-        CWUIThread* thread;
-    };
-    const Slot windows[] = {
-        {&g_pXmtrWaveformThread, Recorder("CWUIPlotIQThread", L"Transmitter Waveform", kCArray)},
-        {&g_pRcvrWaveformThread, Recorder("CWUIPlotIQThread", L"Receiver Waveform", kCArray)},
-        {&g_pRcvrSpectrumThread, Recorder("CWUIPlotSpectrumThread", L"Receiver Spectrum", kCArray)},
-        {&g_pRcvrSpgmThread, Recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", kCArray)},
-        {&g_pXmtrCorrThread, Recorder("CWUIPlotCorrThread", L"Transmitter Correlation", kCArray)},
-        {&g_pRcvrCorrThread, Recorder("CWUIPlotCorrThread", L"Receiver Correlation", kCArray)},
-        {&g_pRadarRangeThread, Recorder("CWUIPlotRadarRangeThread", L"Radar Range", kFArray)},
-        {&g_pScrlRadarRangeThread, new CWScrlRangeRecorderThread(L"Scrolling Radar Range")},
-        {&g_pResultsThread, new ResultsRecorderThread(L"Results")},
-    };
-    for (const Slot& slot : windows) {
-        *slot.pointer = slot.thread;
-        ASSERT_TRUE(slot.thread->Start());
-    }
-    dataMgr = new CountingDataMgrThread();
-    dataMgr->SetDataMgr(new CKDataMgr());
-    g_pDataMgrThread = dataMgr;
-    ASSERT_TRUE(dataMgr->Start());
-    g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
-    ASSERT_TRUE(g_pInstrMgrThread->Start());
-    engine = new CWVexoEngineThread();
-    g_pEngineThread = engine;
-    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(StartRunThreads(
+        {Recorder("CWUIPlotIQThread", L"Transmitter Waveform", kCArray),
+         Recorder("CWUIPlotIQThread", L"Receiver Waveform", kCArray),
+         Recorder("CWUIPlotSpectrumThread", L"Receiver Spectrum", kCArray),
+         Recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", kCArray),
+         Recorder("CWUIPlotCorrThread", L"Transmitter Correlation", kCArray),
+         Recorder("CWUIPlotCorrThread", L"Receiver Correlation", kCArray),
+         Recorder("CWUIPlotRadarRangeThread", L"Radar Range", kFArray),
+         new CWScrlRangeRecorderThread(L"Scrolling Radar Range"), new ResultsRecorderThread(L"Results")},
+        dataMgr = new CountingDataMgrThread(), &engine));
     ASSERT_TRUE(WaitFor([&] { return mainWindow.Count(kWmThreadReady) == 12; }));
 
     SendRunSettings(RunSettings(*board, kCaptureLength));

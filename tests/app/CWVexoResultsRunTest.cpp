@@ -82,40 +82,16 @@ void ResultsRunFixture::SetUp() {
     };
     rcvrWaveform = recorder("CWUIPlotIQThread", L"Receiver Waveform", CWStandInWindowThread::kInputCArrayTD);
     results = new CWVexoResultsThread(L"Results");
-    struct Slot {
-        CWUIThread** pointer;
-        CWUIThread* thread;
-    };
-    const Slot windows[] = {
-        {&g_pXmtrWaveformThread,
-         recorder("CWUIPlotIQThread", L"Transmitter Waveform", CWStandInWindowThread::kInputCArrayTD)},
-        {&g_pRcvrWaveformThread, rcvrWaveform},
-        {&g_pRcvrSpectrumThread,
-         recorder("CWUIPlotSpectrumThread", L"Receiver Spectrum", CWStandInWindowThread::kInputCArrayTD)},
-        {&g_pRcvrSpgmThread,
-         recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", CWStandInWindowThread::kInputCArrayTD)},
-        {&g_pXmtrCorrThread,
-         recorder("CWUIPlotCorrThread", L"Transmitter Correlation", CWStandInWindowThread::kInputCArrayTD)},
-        {&g_pRcvrCorrThread,
-         recorder("CWUIPlotCorrThread", L"Receiver Correlation", CWStandInWindowThread::kInputCArrayTD)},
-        {&g_pRadarRangeThread,
-         recorder("CWUIPlotRadarRangeThread", L"Radar Range", CWStandInWindowThread::kInputFArrayLD)},
-        {&g_pScrlRadarRangeThread, new ScrlRangeRecorder()},
-        {&g_pResultsThread, results},
-    };
-    for (const Slot& slot : windows) {
-        *slot.pointer = slot.thread;
-        ASSERT_TRUE(slot.thread->Start());
-    }
-    auto* dataMgr = new CWDataMgrThread();
-    dataMgr->SetDataMgr(new CKDataMgr());
-    g_pDataMgrThread = dataMgr;
-    ASSERT_TRUE(dataMgr->Start());
-    g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
-    ASSERT_TRUE(g_pInstrMgrThread->Start());
-    engine = new CWVexoEngineThread();
-    g_pEngineThread = engine;
-    ASSERT_TRUE(engine->Start());
+    ASSERT_TRUE(StartRunThreads(
+        {recorder("CWUIPlotIQThread", L"Transmitter Waveform", CWStandInWindowThread::kInputCArrayTD),
+         rcvrWaveform,
+         recorder("CWUIPlotSpectrumThread", L"Receiver Spectrum", CWStandInWindowThread::kInputCArrayTD),
+         recorder("CWUIPlotSpgmThread", L"Receiver Spectrogram", CWStandInWindowThread::kInputCArrayTD),
+         recorder("CWUIPlotCorrThread", L"Transmitter Correlation", CWStandInWindowThread::kInputCArrayTD),
+         recorder("CWUIPlotCorrThread", L"Receiver Correlation", CWStandInWindowThread::kInputCArrayTD),
+         recorder("CWUIPlotRadarRangeThread", L"Radar Range", CWStandInWindowThread::kInputFArrayLD),
+         new ScrlRangeRecorder(), results},
+        new CWDataMgrThread(), &engine));
     ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(kWmThreadReady) == 12; }, 8000));
 
     CKInstrIIOMultiXcvrSettings s = RunSettings(*board, kCaptureLength);

@@ -25,6 +25,7 @@
 #include "tests/app/ResultsTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
 #include "tests/support/WaitSupport.h"
+#include "tests/ui/ThreadSettingsSupport.h"
 #include "ui/CWThreadMessages.h"
 
 namespace {
@@ -508,29 +509,9 @@ struct FailingResults : CWVexoResults {
     void RecallSettings(CKAppSettings*) override { throw std::bad_alloc(); }
 };
 
-// The results thread with that window. What leaves a queue message's handler is kept for the test, where
-// it would otherwise end the process.
-struct FailingResultsThread : CWVexoResultsThread {
-    using CWVexoResultsThread::CWVexoResultsThread;
-    ~FailingResultsThread() override {
-        PostQuitMessage();
-        Join();
-    }
+struct FailingResultsThread : test::EscapeKeeping<CWVexoResultsThread> {
+    using EscapeKeeping::EscapeKeeping;
     std::unique_ptr<CWVexoResults> MakeWindow() override { return std::make_unique<FailingResults>(); }
-    void OnQueueMessage(const CWQueueMessage& message) override {
-        try {
-            CWVexoResultsThread::OnQueueMessage(message);
-        } catch (const std::exception& e) {
-            std::lock_guard<std::mutex> lock(mutex);
-            escaped.push_back(e.what());
-        }
-    }
-    std::vector<std::string> Escaped() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return escaped;
-    }
-    std::mutex mutex;
-    std::vector<std::string> escaped;
 };
 
 // The chain moves on only when the thread holding the settings object posts its done message, so the

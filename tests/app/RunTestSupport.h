@@ -4,16 +4,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/CWVexoEngineSettings.h"
+#include "app/CWVexoEngineThread.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMessageIds.h"
+#include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
+#include "iqfiles/CKDataMgr.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "tests/transceiver/XcvrTestSupport.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CKInstrModelList.h"
+#include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"
 #include "transceiver/CWInstrMessageIds.h"
 #include "ui/CWThreadMessages.h"
 #include "ui/CWUIThread.h"
@@ -75,6 +80,31 @@ inline bool EngineRunning() {
 
 // Tells every thread behind the engine's twelve pointers to quit, joins and deletes it, and clears the
 // pointer; for fixtures that started the threads themselves.
+// Puts the given threads of the nine windows, in the window table's order, behind the windows' global
+// pointers and starts them, then the data manager thread given (with a data manager of its own), an
+// instrument manager and an engine, in the application's order. False when a thread does not start.
+inline bool StartRunThreads(const std::vector<CWUIThread*>& windows, CWDataMgrThread* dataMgr,
+                            CWVexoEngineThread** engine) {
+    const auto rows = CWVexoWindowTable::Windows();
+    if (windows.size() != rows.size())
+        return false;
+    for (size_t i = 0; i < windows.size(); ++i) {
+        *rows[i].thread = windows[i];
+        if (!windows[i]->Start())
+            return false;
+    }
+    dataMgr->SetDataMgr(new CKDataMgr());
+    g_pDataMgrThread = dataMgr;
+    if (!dataMgr->Start())
+        return false;
+    g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
+    if (!g_pInstrMgrThread->Start())
+        return false;
+    *engine = new CWVexoEngineThread();
+    g_pEngineThread = *engine;
+    return (*engine)->Start();
+}
+
 inline void EndRunThreads() {
     CWUIThread** const pointers[] = {&g_pEngineThread,       &g_pDataMgrThread,        &g_pInstrMgrThread,
                                      &g_pXmtrWaveformThread, &g_pRcvrWaveformThread,   &g_pRcvrSpectrumThread,

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/CKAppSettings.h"
 #include "tests/support/ThreadTestSupport.h"
@@ -16,6 +19,31 @@
 #include "ui/CWUIThread.h"
 
 namespace test {
+
+// A thread that keeps what leaves a queue message's handler for the test, where it would otherwise end
+// the process; it quits and is awaited when the test's object goes.
+template <typename Thread>
+struct EscapeKeeping : Thread {
+    using Thread::Thread;
+    ~EscapeKeeping() override {
+        this->PostQuitMessage();
+        this->Join();
+    }
+    void OnQueueMessage(const CWQueueMessage& message) override {
+        try {
+            Thread::OnQueueMessage(message);
+        } catch (const std::exception& e) {
+            std::lock_guard<std::mutex> lock(mutex);
+            escaped.push_back(e.what());
+        }
+    }
+    std::vector<std::string> Escaped() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return escaped;
+    }
+    std::mutex mutex;
+    std::vector<std::string> escaped;
+};
 
 // Saves the thread's keys into a fresh file and returns the file's text.
 inline std::wstring SaveThreadSettings(CWUIThread& thread, const RecordingWindow& mainWindow,
