@@ -1,6 +1,5 @@
 // The main window's side of thread readiness and of the save and recall chain of settings.
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>

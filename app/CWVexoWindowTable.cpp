@@ -14,6 +14,7 @@
 #include "app/CWVexoUIMgrThread.h"
 #include "iqfiles/CKDataMgr.h"
 #include "iqfiles/CWDataMgrThread.h"
+#include "platform/Text.h"
 #include "resources/AppDialogs.h"
 #include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"
 
@@ -103,13 +104,6 @@ CWVexoThreadSlot Manager(Group group) {
     }
 }
 
-std::string Narrow(const wchar_t* title) {
-    std::string name;
-    for (const wchar_t* c = title; *c; ++c)
-        name.push_back(static_cast<char>(*c));  // the titles are ASCII
-    return name;
-}
-
 std::vector<CWVexoThreadSlot> Expand(std::span<const Group> groups) {
     std::vector<CWVexoThreadSlot> order;
     for (Group group : groups) {
@@ -118,7 +112,7 @@ std::vector<CWVexoThreadSlot> Expand(std::span<const Group> groups) {
             continue;
         }
         for (const CWVexoWindow& w : kWindows)
-            order.push_back({Narrow(w.title), w.thread, [&w] { return w.makeThread(w.title); }, &w});
+            order.push_back({plat::ToUtf8(w.title), w.thread, [&w] { return w.makeThread(w.title); }, &w});
     }
     return order;
 }

@@ -90,12 +90,11 @@ CKComplex ParseSample(const std::string& line) {
     float i = 0.0f;
     if (!ckiqio::ParseFloat(p, i))
         return CKComplex(0.0f, 0.0f);
-    const char* rest = p;
-    float q = 0.0f;
-    if (ckiqio::ParseFloat(p, q))
-        return CKComplex(i, q);
-    double any = 0.0;
-    return ckiqio::ParseDouble(rest, any) ? CKComplex(0.0f, 0.0f) : CKComplex(i, 0.0f);
+    double q = 0.0;
+    if (!ckiqio::ParseDouble(p, q))
+        return CKComplex(i, 0.0f);
+    const auto qf = static_cast<float>(q);
+    return std::isfinite(qf) ? CKComplex(i, qf) : CKComplex(0.0f, 0.0f);
 }
 
 }  // namespace

@@ -57,9 +57,9 @@ bool ParseValue(const std::string& text, double& value) {
 
 // The file read forward in blocks of two windows, each tag seen through the window that starts at it:
 // a header of many short tags then costs one pass over the file, not a window read per tag.
-class CTagReader {
+class TagReader {
 public:
-    CTagReader(CKFileStream& s, int64_t size) : stream(s), fileSize(size) {}
+    TagReader(CKFileStream& s, int64_t size) : stream(s), fileSize(size) {}
 
     // Up to kTagWindow bytes from position on; empty when the file ends there or cannot be read.
     std::string_view At(int64_t position) {
@@ -92,7 +92,7 @@ private:
 // Takes the tags in order until the waveform tag, the end of the file or the first text that is not a
 // tag. Each value is the text up to its own '}'; the first of repeated tags counts.
 void ScanTags(CKFileStream& stream, int64_t fileSize, CWvTags& tags) {
-    CTagReader reader(stream, fileSize);
+    TagReader reader(stream, fileSize);
     int64_t position = 0;
     while (position < fileSize) {
         const std::string_view chunk = reader.At(position);
