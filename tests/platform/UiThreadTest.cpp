@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include "platform/Text.h"
 #include "platform/Window.h"
@@ -186,9 +185,9 @@ TEST(UiThread, AnIdleLoopUsesNoProcessorTimeWhileNothingHappens) {
     constexpr auto kBound = std::chrono::milliseconds(50);
     const int passes = sleeper.idlePasses;
     const auto before = sleeper.clock.Used();
-    const auto end = std::chrono::steady_clock::now() + kInterval;
-    while (std::chrono::steady_clock::now() < end && sleeper.clock.Used() - before < kBound)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Watched for the whole interval; a spinning loop ends the watch early.
+    test::WaitUntil([&] { return sleeper.clock.Used() - before >= kBound; },
+                    static_cast<int>(kInterval.count()));
     const auto used = sleeper.clock.Used() - before;
     EXPECT_LT(used, kBound) << "the idle thread used "
                             << std::chrono::duration_cast<std::chrono::microseconds>(used).count() << " us";
