@@ -86,6 +86,10 @@ int CWPlotSpgmWndw::ImageLeft(int width) const {
     return std::clamp(clientWidth - toolbarWidth - width, 0, kImageLeft);
 }
 
+bool CWPlotSpgmWndw::ImageInPlace() const {
+    return imageRect.left >= kImageLeft;
+}
+
 void CWPlotSpgmWndw::SetImageSize(int height, int width) {
     if (height <= 0 || width <= 0)
         return;

@@ -44,6 +44,9 @@ public:
     // room for it there; in a narrower window as far left as it must to stay in view (it is never
     // narrower than 100 pixels), over the colour bar's column rather than past the drawing's edge.
     int ImageLeft(int width) const;
+    // Whether the image stands in its own place, right of the colour bar and the notes. Moved left, it
+    // takes their column with its time labels, and they are not drawn.
+    bool ImageInPlace() const;
     void ShowToolbar(bool show);
     void DoSettingsDialog();
     // Takes the dialog's values that changed beyond their tolerances (1e-9 s, 1 Hz, 0.01 dB) and computes

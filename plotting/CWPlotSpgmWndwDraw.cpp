@@ -98,16 +98,12 @@ void CWPlotSpgmWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
     if (!engine.drawn)
         return;
     dc->setFont(labelFont);
-    DrawColorBar(dc, drawColors, colorBarImage, colorBarRect, powerLabelRect, powerScaleMin, powerScaleMax,
-                 QStringLiteral("Magnitude (dBm)"));
-    // Before the image: in a window too narrow for both, the image moved over them covers them.
-    dc->setPen(CWColors::GetQColor(drawColors.text));
-    const int line = dc->fontMetrics().height();
-    DrawText(dc, rbwTextRect.left, rbwTextRect.top, QStringLiteral("RBW"), -1, true);
-    DrawText(dc, rbwTextRect.left, rbwTextRect.top + line, FrequencyText(engine.rbw), -1, true);
-    DrawText(dc, spanTextRect.left, spanTextRect.top, QStringLiteral("Span"), -1, true);
-    DrawText(dc, spanTextRect.left, spanTextRect.top + line,
-             FrequencyText(engine.stopFreq - engine.startFreq), -1, true);
+    // In a window too narrow for both, the image and its axes keep the room and the colour bar and the
+    // notes give way: drawn under the time labels they would be unreadable, and so would the labels.
+    const bool notes = ImageInPlace();
+    if (notes)
+        DrawColorBar(dc, drawColors, colorBarImage, colorBarRect, powerLabelRect, powerScaleMin,
+                     powerScaleMax, QStringLiteral("Magnitude (dBm)"));
     engine.bitmap.Draw(dc, RectWidth(imageRect), RectHeight(imageRect), imageRect.left, imageRect.top);
     // An axis that fails stays incomplete; the rest of the picture is still drawn.
     try {
@@ -115,6 +111,15 @@ void CWPlotSpgmWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
     } catch (CKError* e) {
         delete e;
     }
+    if (!notes)
+        return;
+    dc->setPen(CWColors::GetQColor(drawColors.text));
+    const int line = dc->fontMetrics().height();
+    DrawText(dc, rbwTextRect.left, rbwTextRect.top, QStringLiteral("RBW"), -1, true);
+    DrawText(dc, rbwTextRect.left, rbwTextRect.top + line, FrequencyText(engine.rbw), -1, true);
+    DrawText(dc, spanTextRect.left, spanTextRect.top, QStringLiteral("Span"), -1, true);
+    DrawText(dc, spanTextRect.left, spanTextRect.top + line,
+             FrequencyText(engine.stopFreq - engine.startFreq), -1, true);
 }
 
 void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {

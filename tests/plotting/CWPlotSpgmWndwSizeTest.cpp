@@ -135,6 +135,32 @@ TEST_F(SmallSpgmFixture, TheImageStaysInViewInANarrowWindow) {
     }
 }
 
+// The colour bar stands while the image is in its place; once the image and its time labels move over its
+// column, it gives way (with the RBW and span notes) rather than lie under the labels. Its colours are
+// the only ones of the drawing left of the image that are not grey.
+TEST_F(SmallSpgmFixture, TheColourBarGivesWayToAnImageMovedOverIt) {
+    for (int drawing : {400, 229, 228, 160}) {
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), drawing + kToolbar, kHeight, kToolbar));
+        wnd.Compute();
+        wnd.engine.DrawSpgm();
+        QImage page(drawing, kHeight, QImage::Format_RGB32);
+        page.fill(Qt::black);
+        {
+            QPainter painter(&page);
+            painter.setFont(wnd.labelFont);
+            wnd.Draw(&painter, kImageScreenColors);
+        }
+        const RECT bar = wnd.colorBarRect;
+        int coloured = 0;
+        for (int y = bar.top; y < bar.bottom; ++y)
+            for (int x = bar.left; x < std::min<int>(bar.right, wnd.imageRect.left); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                coloured += c.red() != c.green() || c.green() != c.blue();
+            }
+        EXPECT_EQ(coloured > 0, drawing >= 229) << drawing << ": " << coloured << " coloured pixels";
+    }
+}
+
 TEST(CWPlotSpgmWndwSize, AComputeErrorDuringAResizeIsLabelledWithTheSpectrogramsHandler) {
     PlotTestDisplay display;
     display.HoldModals(true);
