@@ -50,7 +50,7 @@ void CKADIVSATxtFile::WriteToFile(const CKCArrayTD* data) {
         if (!data)
             throw new CKError("Null pointer to input data.");
         const double rate = data->GetSampleRate();
-        if (!(rate > 0.0) || !std::isfinite(rate))
+        if (!ckiqio::IsValidRate(rate))
             throw new CKError("Invalid sample rate.");
         const int n = data->GetNumPoints();
         const CKComplex* samples = data->GetData();

@@ -1,7 +1,5 @@
 #include "iqfiles/CKAgilentBinFile.h"
 
-#include <cmath>
-
 #include "core/CKArrayObject.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
@@ -48,7 +46,7 @@ void CKAgilentBinFile::ReadHeader() {
         if (!header.hasYScale)
             throw new CKError("The parameter \"YScale\" was not found in the Agilent bin file.");
         const double rate = 1.0 / header.xDelta;
-        if (!(header.xDelta > 0.0) || !std::isfinite(rate) || !(rate > 0.0))
+        if (!(header.xDelta > 0.0) || !ckiqio::IsValidRate(rate))
             throw new CKError("Invalid sample rate for an Agilent bin file.");
         const auto scale = static_cast<float>(header.yScale);
         if (scale == 0.0f || !CKInt16Block::ScaleKeepsSamplesFinite(scale))

@@ -1,6 +1,5 @@
 #include "iqfiles/CKGenericTxtIQInputFile.h"
 
-#include <cmath>
 #include <string>
 
 #include "core/CKError.h"
@@ -63,7 +62,7 @@ void CKGenericTxtIQInputFile::ReadFileParams() {
             throw new CKError("Too many samples in input file.");
         if (layout == kLayoutTimeIQ) {
             const double rate = static_cast<double>(n - 1) / (last - first);
-            if (!(last > first) || !(rate > 0.0) || !std::isfinite(rate))
+            if (!(last > first) || !ckiqio::IsValidRate(rate))
                 throw new CKError("Invalid time values in input file.");
             fileSampleRate = rate;
             firstTime = first;
@@ -94,7 +93,7 @@ void CKGenericTxtIQInputFile::ReadData() {
     try {
         if (!infoValid)
             ReadFileParams();
-        if (!(fileSampleRate > 0.0) || !std::isfinite(fileSampleRate))
+        if (!ckiqio::IsValidRate(fileSampleRate))
             throw new CKError("Invalid sample rate.");
         CKFileStream stream;
         if (!stream.OpenForReading(fileName.GetNarrowName()))

@@ -9,6 +9,7 @@
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileStream.h"
 #include "iqfiles/CKFileType.h"
+#include "iqfiles/CKIQTextScan.h"
 #include "iqfiles/CKLittleEndian.h"
 #include "iqfiles/CKReadWindow.h"
 #include "iqfiles/CKWriterInput.h"
@@ -85,18 +86,20 @@ void CKIQBinFile::GetFileInfo(const char* name, CKFileInfo* info) {
         file.Close();
         if (header.numSamples < 0)
             throw new CKError("Invalid number of data points for an IQ binary file.");
-        if (!(header.sampleRate > 0.0) || !std::isfinite(header.sampleRate))
+        if (!ckiqio::IsValidRate(header.sampleRate))
             throw new CKError("Invalid sample rate for an IQ binary file.");
 
-        info->SetSamples(true, header.numSamples, 1.0f, header.sampleRate, header.centerFrequency,
-                         header.sampleRate);
+        // The centre and the origin are no more required than the text formats' optional keys: a value
+        // that is not finite counts as none.
+        const double centre = ckiqio::OptionalValue(true, header.centerFrequency);
+        info->SetSamples(true, header.numSamples, 1.0f, header.sampleRate, centre, header.sampleRate);
         info->timeOrigin = 0.0;
         info->SetStartTime(CKDateTime());
 
         fileNumSamples = header.numSamples;
         sampleRate = header.sampleRate;
-        centerFrequency = header.centerFrequency;
-        timeOrigin = header.timeOrigin;
+        centerFrequency = centre;
+        timeOrigin = ckiqio::OptionalValue(true, header.timeOrigin);
         modFileInfo.Set(&record);
         infoValid = true;
     } catch (CKError* e) {
@@ -163,8 +166,13 @@ void CKIQBinFile::ReadFromFile() {
             result->SetSize(n);
             const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.get());
             CKComplex* samples = result->GetData();
-            for (int i = 0; i < n; ++i)
-                samples[i] = CKComplex(lei::GetF32(bytes + 8 * i), lei::GetF32(bytes + 8 * i + 4));
+            // A sample with a part that is not finite reads as 0, as a text sample line that holds one does.
+            for (int i = 0; i < n; ++i) {
+                const float re = lei::GetF32(bytes + 8 * i);
+                const float im = lei::GetF32(bytes + 8 * i + 4);
+                samples[i] =
+                    std::isfinite(re) && std::isfinite(im) ? CKComplex(re, im) : CKComplex(0.0f, 0.0f);
+            }
         } else {
             result->FreeData();
         }

@@ -3,6 +3,8 @@
 //   16 double time origin (s), 24 double centre frequency (Hz),
 //   32 version 2 only: a 1024-byte extra whose first 96 bytes hold a CKModFileInfo or zeros,
 //   then N samples, each a float32 I followed by a float32 Q, in volts (at 32 or 1056).
+// A time origin or centre frequency that is not finite reads as 0, and so does a sample with a part that is
+// not finite; a rate must pass ckiqio::IsValidRate.
 // The file is opened by its UTF-8 name, anew for every operation.
 #pragma once
 

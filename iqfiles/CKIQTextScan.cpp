@@ -73,6 +73,11 @@ double OptionalValue(bool found, double value) {
     return found && std::isfinite(value) ? value : 0.0;
 }
 
+bool IsValidRate(double rate) {
+    // A normal number is finite and at least DBL_MIN, whose reciprocal is below DBL_MAX.
+    return rate > 0.0 && std::isnormal(rate);
+}
+
 bool ValueAfterKey(const std::string& line, const char* key, double& value) {
     const std::size_t at = line.find(key);
     if (at == std::string::npos)

@@ -27,6 +27,10 @@ bool ParseFloat(const char*& p, float& value);
 // A header value that is not required: its value when it was found and is finite, else 0 (absent).
 double OptionalValue(bool found, double value);
 
+// A sample rate a reader can use: above 0, finite and not subnormal, so that the time of one sample,
+// 1 / rate, is finite too. Every reader refuses a rate that fails this as it refuses a rate of 0.
+bool IsValidRate(double rate);
+
 // The value of a header key: the number that starts at the first digit, sign or point after the first
 // occurrence of key in line. False when the key is absent or no number follows it.
 bool ValueAfterKey(const std::string& line, const char* key, double& value);

@@ -123,7 +123,7 @@ void CKIQTxtFile::ReadFileParams(const char* name) {
         file.Close();
         if (header.numSamples < 0)
             throw new CKError("Invalid number of samples for an IQTxt file.");
-        if (!(header.sampleRate > 0.0) || !std::isfinite(header.sampleRate))
+        if (!ckiqio::IsValidRate(header.sampleRate))
             throw new CKError("Invalid sample rate for an IQTxt file.");
         fileNumSamples = header.numSamples;
         sampleRate = header.sampleRate;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -189,7 +188,7 @@ void CKReadRSWvFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         }
         if (!tags.hasClock)
             throw new CKError("The parameter \"CLOCK\" was not found in the R&S wv file.");
-        if (!(tags.clock > 0.0) || !std::isfinite(tags.clock))
+        if (!ckiqio::IsValidRate(tags.clock))
             throw new CKError("Invalid sample rate for an R&S wv file.");
         if (tags.dataOffset == 0)
             throw new CKError("The waveform tag was not found in the R&S wv file.");

@@ -70,7 +70,7 @@ void CKReadRSWvdhFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
                 "The data type descriptor \"{TYPE:RAW16LE}\" was not found in the R&S wvh header file.");
         if (!header.hasClock)
             throw new CKError("The parameter \"CLOCK\" was not found in the R&S wvh header file.");
-        if (!(header.clock > 0.0) || !std::isfinite(header.clock))
+        if (!ckiqio::IsValidRate(header.clock))
             throw new CKError("Invalid sample rate for an R&S wvh header file.");
         const float scale =
             header.hasLevel ? ScaleFromLevel(static_cast<float>(header.level)) : 1.0f / 32767.0f;

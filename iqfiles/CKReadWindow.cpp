@@ -5,12 +5,17 @@
 
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
+#include "iqfiles/CKIQTextScan.h"
+
+namespace {
+const char* const kOutOfRange = "The time of the read window is out of range.";
+}  // namespace
 
 CKReadWindow CKReadWindow::Plan(bool windowed, int64_t start, int32_t count, int64_t fileNumSamples,
                                 double sampleRate, double fileTimeOrigin) {
     CKReadWindow plan;
     int64_t n = fileNumSamples;
-    if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
+    if (!ckiqio::IsValidRate(sampleRate))
         throw new CKError("Invalid sample rate.", "CKReadWindow::Plan");
     if (!windowed) {
         if (n < 1)
@@ -18,6 +23,8 @@ CKReadWindow CKReadWindow::Plan(bool windowed, int64_t start, int32_t count, int
         // An array holds at most INT32_MAX samples.
         if (n > INT32_MAX)
             throw new CKError("The file holds more samples than can be read at once.", "CKReadWindow::Plan");
+        if (!std::isfinite(fileTimeOrigin))
+            throw new CKError(kOutOfRange, "CKReadWindow::Plan");
         plan.numRead = n;
         plan.timeOrigin = fileTimeOrigin;
         return plan;
@@ -43,6 +50,12 @@ CKReadWindow CKReadWindow::Plan(bool windowed, int64_t start, int32_t count, int
         plan.zerosAfter = wanted - plan.numRead;
     }
     plan.timeOrigin = static_cast<double>(s + plan.zerosBefore) / sampleRate + fileTimeOrigin;
+    // Far enough from the file, at a low enough rate or a large enough file origin, the window's time
+    // exceeds what a double holds: no array may carry an origin that is not finite, so such a window is
+    // refused rather than read. The second origin is the one AddZeros leaves after prepending.
+    const double windowOrigin = plan.timeOrigin - static_cast<double>(plan.zerosBefore) / sampleRate;
+    if (!std::isfinite(plan.timeOrigin) || !std::isfinite(windowOrigin))
+        throw new CKError(kOutOfRange, "CKReadWindow::Plan");
     return plan;
 }
 

@@ -14,11 +14,12 @@ struct CKReadWindow {
     int64_t zerosAfter = 0;   // zeros appended
     double timeOrigin = 0.0;  // origin of the first sample read (or of the empty array before the zeros)
 
-    // A sample rate that is not finite and above 0 raises "Invalid sample rate."; a windowed plan with
+    // A sample rate that fails ckiqio::IsValidRate raises "Invalid sample rate."; a windowed plan with
     // count below 1 raises "Invalid number of points."; a whole read of a file that holds no sample raises
     // "Invalid number of data points in the file." (nothing could ever be read), and of one that holds more
-    // than an array can, "The file holds more samples than can be read at once.". Never overflows,
-    // whatever start is.
+    // than an array can, "The file holds more samples than can be read at once."; a window whose time
+    // origin, before or after its leading zeros, is not finite raises "The time of the read window is out
+    // of range.". Never overflows, whatever start is.
     static CKReadWindow Plan(bool windowed, int64_t start, int32_t count, int64_t fileNumSamples,
                              double sampleRate, double fileTimeOrigin);
 

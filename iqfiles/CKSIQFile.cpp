@@ -1,6 +1,5 @@
 #include "iqfiles/CKSIQFile.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "core/CKError.h"
@@ -84,7 +83,7 @@ void CKSIQFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
             throw new CKError("The parameter \"SampleRate\" was not found in the SIQ file.");
         if (!header.hasDataScale)
             throw new CKError("The parameter \"DataScale\" was not found in the SIQ file.");
-        if (!(header.sampleRate > 0.0) || !std::isfinite(header.sampleRate))
+        if (!ckiqio::IsValidRate(header.sampleRate))
             throw new CKError("Invalid sample rate for an SIQ file.");
         const auto scale = static_cast<float>(header.dataScale);
         if (scale == 0.0f || !CKInt16Block::ScaleKeepsSamplesFinite(scale))

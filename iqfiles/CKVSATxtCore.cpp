@@ -59,7 +59,7 @@ void CKVSATxtCore::ReadHeader(double multiplier) {
         if (!header.hasXDelta)
             throw new CKError(texts.noXDelta);
         const double rate = multiplier / header.xDelta;
-        if (!(header.xDelta > 0.0) || !std::isfinite(rate) || !(rate > 0.0))
+        if (!(header.xDelta > 0.0) || !ckiqio::IsValidRate(rate))
             throw new CKError(texts.badRate);
         if (!stream.Seek(0))
             throw new CKError(texts.openHeader);

@@ -167,6 +167,8 @@ TEST_F(IQBinFixture, BadFilesGiveTheirTexts) {
         {"rate -1", Version1(1, 1, -1.0).data, L"Invalid sample rate for an IQ binary file."},
         {"rate NaN", Version1(1, 1, nan).data, L"Invalid sample rate for an IQ binary file."},
         {"rate inf", Version1(1, 1, inf).data, L"Invalid sample rate for an IQ binary file."},
+        {"rate 5e-324", Version1(1, 1, 5e-324).data, L"Invalid sample rate for an IQ binary file."},
+        {"rate 2e-308", Version1(1, 1, 2e-308).data, L"Invalid sample rate for an IQ binary file."},
     };
     for (const Case& c : cases) {
         dir.Write("bad.iqbin", c.bytes);
@@ -182,6 +184,46 @@ TEST_F(IQBinFixture, BadFilesGiveTheirTexts) {
                   L"Error opening IQ binary input file.");
     EXPECT_EQ(ErrorOf([&] { file.GetFileInfo(nullptr, &info); }).first, L"Null pointer to file name.");
     EXPECT_EQ(ErrorOf([&] { file.GetFileInfo("x", nullptr); }).first, L"Null pointer to file info.");
+}
+
+// The header's centre frequency and time origin are no more required than a text file's optional keys: one
+// that is not finite reads as 0. A sample with a part that is not finite reads as 0, as a text sample line
+// that holds one does; finite samples, the largest included, are kept.
+TEST_F(IQBinFixture, ValuesThatAreNotFiniteReadAsZero) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const float fnan = std::numeric_limits<float>::quiet_NaN();
+    const float finf = std::numeric_limits<float>::infinity();
+    const float fmax = std::numeric_limits<float>::max();
+    for (double bad : {nan, -nan, inf, -inf}) {
+        Bytes b;
+        b.I32(1).I32(6).F64(kRate).F64(bad).F64(bad);
+        const float values[6][2] = {{1, -1}, {fnan, 2}, {3, -finf}, {finf, fnan}, {-fmax, fmax}, {6, -6}};
+        for (const auto& v : values)
+            b.F32(v[0]).F32(v[1]);
+        dir.Write("bad.iqbin", b.data);
+        Describe("bad.iqbin");
+        EXPECT_EQ(info.centerFrequency, 0.0) << bad;
+        EXPECT_EQ(file.GetCenterFrequency(), 0.0) << bad;
+        file.windowed = false;
+        file.ReadFromFile();
+        const CKCArrayTD* r = file.GetResult();
+        ASSERT_EQ(r->GetNumPoints(), 6);
+        EXPECT_EQ(r->GetTimeOrigin(), 0.0) << bad;
+        EXPECT_EQ(r->GetCenterFrequency(), 0.0) << bad;
+        const CKComplex expected[6] = {{1.0f, -1.0f}, {0.0f, 0.0f},  {0.0f, 0.0f},
+                                       {0.0f, 0.0f},  {-fmax, fmax}, {6.0f, -6.0f}};
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(r->GetData()[k].re, expected[k].re) << bad << " " << k;
+            EXPECT_EQ(r->GetData()[k].im, expected[k].im) << bad << " " << k;
+        }
+        // A window's origin counts from an origin of 0.
+        Window(-2, 4);
+        file.ReadFromFile();
+        EXPECT_DOUBLE_EQ(r->GetTimeOrigin(), -2 / kRate) << bad;
+        EXPECT_EQ(r->GetData()[3].re, 0.0f);
+        EXPECT_EQ(r->GetData()[2].re, 1.0f);
+    }
 }
 
 TEST_F(IQBinFixture, ACountBeyondTheFileFailsBeforeAnyAllocation) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -62,11 +63,52 @@ TEST(CKReadWindow, RefusesWhatCannotBeRead) {
         {false, 0, int64_t{INT32_MAX} + 1, 1.0, L"The file holds more samples than can be read at once."},
         {true, 5, 50, 0.0, L"Invalid sample rate."},
         {false, 0, 50, nan, L"Invalid sample rate."},
+        {true, 5, 50, 5e-324, L"Invalid sample rate."},   // 1 / rate is not finite
+        {false, 0, 50, 2e-308, L"Invalid sample rate."},  // subnormal: 1 / rate is, two steps are not
     };
     for (const auto& c : cases) {
         auto [text, stack] = ErrorOf([&] { CKReadWindow::Plan(c.windowed, 0, c.count, c.n, c.rate, 0.0); });
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(stack, "CKReadWindow::Plan\n");
+    }
+}
+
+// A window whose time a double cannot hold, before or after its leading zeros, is refused; one just inside
+// the range is planned. Each row: the origin of the window's start is start / rate + origin.
+TEST(CKReadWindow, RefusesAWindowWhoseTimeIsOutOfRange) {
+    const double max = std::numeric_limits<double>::max();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        bool windowed;
+        int64_t start;
+        double rate;
+        double origin;
+        bool refused;
+    } cases[] = {
+        {true, 5, 3e-308, 0.0, false},         // 1.7e308 s
+        {true, 6, 3e-308, 0.0, true},          // 2e308 s: past the largest double
+        {true, -5, 3e-308, 0.0, false},        // read from zeros: the start's time is -1.7e308 s
+        {true, -6, 3e-308, 0.0, true},         // ... and -2e308 s
+        {true, INT64_MAX, 1e-300, 0.0, true},  // far beyond the file at a low rate
+        {true, INT64_MIN, 1e-300, 0.0, true},  // and far before it
+        {true, INT64_MAX, 1.0, 0.0, false},    // at an ordinary rate every start has a time
+        {true, 1, 1e-300, max, true},          // an origin at the limit leaves no room ...
+        {true, 1, 1.0, max, false},            // ... unless the step is below its precision
+        {true, -1, 1e-300, -max, true},        // the same before the file
+        {false, 0, 1.0, inf, true},            // a whole read keeps the file's origin
+        {false, 0, 1.0, std::numeric_limits<double>::quiet_NaN(), true},
+    };
+    for (const auto& c : cases) {
+        CKReadWindow plan;
+        auto [text, stack] =
+            ErrorOf([&] { plan = CKReadWindow::Plan(c.windowed, c.start, 3, 10, c.rate, c.origin); });
+        if (c.refused) {
+            EXPECT_EQ(text, L"The time of the read window is out of range.") << c.start << " " << c.rate;
+            EXPECT_EQ(stack, "CKReadWindow::Plan\n");
+        } else {
+            EXPECT_EQ(text, L"") << c.start << " " << c.rate;
+            EXPECT_TRUE(std::isfinite(plan.timeOrigin - static_cast<double>(plan.zerosBefore) / c.rate));
+        }
     }
 }
 
