@@ -28,7 +28,7 @@ void CKAgilentBinFile::SetFileName(const wchar_t* name) {
 
 void CKAgilentBinFile::ReadHeader() {
     try {
-        if (baseName.size() < 2)
+        if (baseName.empty())
             throw new CKError("Programming error: file name must be set before calling ReadHeader().");
         std::wstring headerName = baseName;
         MakeHeaderFileName(&headerName);
@@ -64,7 +64,7 @@ void CKAgilentBinFile::ReadHeader() {
 
 void CKAgilentBinFile::ReadNumDataPoints() {
     try {
-        if (baseName.size() < 2)
+        if (baseName.empty())
             throw new CKError("Programming error: file name must be set before calling ReadNumDataPoints().");
         std::wstring dataName = baseName;
         MakeDataFileName(&dataName);
@@ -98,7 +98,7 @@ void CKAgilentBinFile::GetFileInfo(CKFileInfo* info) {
 
 void CKAgilentBinFile::ReadData() {
     try {
-        if (baseName.size() < 2)
+        if (baseName.empty())
             throw new CKError("Programming error: file name must be set before calling ReadData().");
         if (dataScale == 0.0f || sampleRate == 0.0)
             throw new CKError(

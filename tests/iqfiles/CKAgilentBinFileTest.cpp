@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/CKCArrayTD.h"
 #include "iqfiles/CKFileInfo.h"
+#include "platform/Text.h"
 #include "tests/iqfiles/IQTempDir.h"
 
 using iqtest::Bytes;
@@ -73,6 +75,44 @@ TEST_F(BinFixture, DescribesAndReadsWindows) {
     EXPECT_DOUBLE_EQ(r->GetTimeOrigin(), -1e-6 - 2 / 2e6);
     file.count = 0;
     EXPECT_EQ(ErrorOf([&] { file.ReadData(); }).first, L"Invalid number of points.");
+}
+
+// A pair reads whatever the length of its base, one character included, named by either file, as a whole
+// path or relative to the working folder.
+TEST_F(BinFixture, ShortNamesRead) {
+    struct WorkIn {
+        explicit WorkIn(const std::string& folder) : previous(std::filesystem::current_path()) {
+            std::filesystem::current_path(folder);
+        }
+        ~WorkIn() { std::filesystem::current_path(previous); }
+        std::filesystem::path previous;
+    } workIn(dir.path);
+    Bytes samples;
+    for (int k = 0; k < 4; ++k)
+        samples.U(static_cast<uint16_t>(k + 1), 2).U(static_cast<uint16_t>(-2 * (k + 1)), 2);
+    for (const char* base : {"a", "ab", "rec"}) {
+        dir.Write(std::string(base) + ".bin.txt", kHeader);
+        dir.Write(std::string(base) + ".bin", samples.data);
+        for (const std::string& folder : {std::string(), dir.path + "/"}) {
+            for (const char* extension : {".bin", ".bin.txt"}) {
+                const std::string name = folder + base + extension;
+                CKAgilentBinFile pair;
+                info.Reset();
+                EXPECT_EQ(ErrorOf([&] {
+                              pair.SetFileName(plat::ToWide(name).c_str());
+                              pair.GetFileInfo(&info);
+                              pair.ReadData();
+                          }).first,
+                          L"")
+                    << name;
+                EXPECT_EQ(info.numSamples, 4) << name;
+                EXPECT_DOUBLE_EQ(info.sampleRate, 2e6) << name;
+                ASSERT_NE(pair.GetResult(), nullptr) << name;
+                ASSERT_EQ(pair.GetResult()->GetNumPoints(), 4) << name;
+                EXPECT_EQ(pair.GetResult()->GetData()[3].im, 2.0f) << name;
+            }
+        }
+    }
 }
 
 TEST_F(BinFixture, MalformedHeadersAndNames) {
