@@ -12,7 +12,10 @@ namespace iqfuzz {
 // layouts and time steps), as the data manager drives it: the input becomes the file, or the header and
 // data files, of the row's names; the reader is named, set up and asked to describe the file, then to
 // read it whole and by windows that cross both ends of the file and of the int64 range. A CKError passes
-// silently; anything else escapes. Returns 0.
+// silently; anything else escapes. Every value a reader delivers without refusing the file (the
+// description's and its own rate, centre, span, origin and scale; each read's rate, origin, centre,
+// bandwidth and samples) must be finite, and a rate above 0 with a finite 1 / rate: otherwise the process
+// aborts with a message naming the reader and the value. Returns 0.
 int FuzzReader(int kind, const uint8_t* data, size_t size);
 
 }  // namespace iqfuzz
