@@ -100,6 +100,9 @@ TEST_F(VSAFixture, MalformedFiles) {
          L"Invalid sample rate for an ADI VSA txt file."},
         {"XDelta 1e-320\n1 2\n", L"Invalid sample rate for an Agilent txt file.",
          L"Invalid sample rate for an ADI VSA txt file."},
+        // A subnormal rate: two time steps of it are beyond any double.
+        {"XDelta 1e308\n1 2\n", L"Invalid sample rate for an Agilent txt file.",
+         L"Invalid sample rate for an ADI VSA txt file."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Describe(agilent, c.text), c.agilentMessage) << c.text;
@@ -162,6 +165,13 @@ TEST_F(VSAFixture, WriterRoundTrip) {
     }
     EXPECT_NEAR(r->GetTimeOrigin(), -1.5e-6, 1e-15);
     EXPECT_NEAR(r->GetBandwidth(), 2e6, 0.1);
+
+    // The XDelta of a rate whose time step is not finite could not be read back.
+    for (double rate : {5e-324, 2e-308}) {
+        data.SetSampleRate(rate);
+        EXPECT_EQ(ErrorOf([&] { writer.WriteToFile(&data); }).first, L"Invalid sample rate.") << rate;
+    }
+    data.SetSampleRate(3.84e6);
 
     data.GetData()[1] = CKComplex(NAN, 0.0f);
     EXPECT_EQ(ErrorOf([&] { writer.WriteToFile(&data); }).first, L"Invalid input data.");
