@@ -25,7 +25,7 @@ constexpr double kCenterFrequency = 0.0;
 // whatever the input: no caller could use it. It ends the run with what and where, so that the fuzzer
 // keeps the input and the replay fails on it.
 [[noreturn]] void Fail(const char* reader, const char* whose, const char* what, double value) {
-    std::fprintf(stderr, "%s delivered %s%s = %g, which is not finite.\n", reader, whose, what, value);
+    std::fprintf(stderr, "%s delivered %s%s = %g, a value no caller can use.\n", reader, whose, what, value);
     std::abort();
 }
 
@@ -37,7 +37,7 @@ void CheckFinite(const char* reader, const char* whose, const char* what, double
 // A rate must be above 0 with a finite time step, or every time after the first sample is not finite.
 void CheckRate(const char* reader, const char* whose, double rate) {
     if (!(rate > 0.0))
-        Fail(reader, whose, "sample rate", rate);
+        Fail(reader, whose, "sample rate (not above 0)", rate);
     CheckFinite(reader, whose, "sample rate", rate);
     CheckFinite(reader, whose, "time step (1 / sample rate)", 1.0 / rate);
 }
