@@ -175,6 +175,10 @@ struct ManualGainCase {
     std::string manual;      // the family's word for the manual mode
 };
 
+void PrintTo(const ManualGainCase& c, std::ostream* os) {
+    *os << c.key;
+}
+
 struct ManualGainFixture : FamilyFixture, ::testing::WithParamInterface<ManualGainCase> {};
 
 TEST_P(ManualGainFixture, AManualGainChangedAloneReachesTheBoard) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "platform/Text.h"
 #include "tests/transceiver/XcvrTestSupport.h"
 #include "tools/demoinput/FilterFile.h"
 #include "tools/simboard/BoardModel.h"
@@ -98,6 +99,43 @@ TEST(CKInstrIIOMultiXcvrModels, EverySimulatedBoardIsAModelTheDriverConfigures) 
         EXPECT_TRUE(CKInstrIIOConfig::IsSupported(m.modelId)) << m.key;
 }
 
+namespace {
+
+// Connects, configures, captures and transmits one model on its simulated board.
+void RunOnItsBoard(CKInstrModel id, const std::filesystem::path& baseband) {
+    EXPECT_STRNE(CKInstrModelList::GetModelName(id), L"");
+    const simboard::BoardModel* model = simboard::FindBoardModel(std::to_string(id));
+    ASSERT_NE(model, nullptr) << "no simulated board";
+    ASSERT_EQ(model->modelId, id);
+
+    simboard::SimBoard board(BoardConfig(model->key));
+    ASSERT_TRUE(board.Start()) << board.LastError();
+    CKInstrIIOMultiXcvr driver(4, 4);
+    driver.SetBasebandDir(Wide(baseband).c_str());
+    CKInstrIIOMultiXcvrSettings s = LanSettings(Address(board), id, kSamples);
+    const auto rate = kRates.find(id);
+    s.rateConfig = rate == kRates.end() ? kXcvrRateNone : rate->second;
+    driver.SetSettings(&s);
+
+    ASSERT_NO_CKERROR(driver.Receive());
+    const bool receives = HasDevice(*model, simboard::DeviceRole::kReceive);
+    EXPECT_EQ(driver.GetRcvrData(0)->GetNumPoints(), receives ? kSamples : 0);
+    if (receives) {
+        EXPECT_GT(driver.GetRcvrSampleRate(), 0.0);
+    }
+
+    if (HasDevice(*model, simboard::DeviceRole::kTransmit)) {
+        ASSERT_GT(driver.GetXmtrSampleRate(), 0.0);
+        CKCArrayTD chirp;
+        MakeChirp(1000, driver.GetXmtrSampleRate(), &chirp);
+        driver.SetXmtrData(&chirp, 0);
+        ASSERT_CK_TRUE(driver.Transmit());
+        EXPECT_TRUE(board.IsTransmitting());
+    }
+}
+
+}  // namespace
+
 TEST(CKInstrIIOMultiXcvrModels, EveryModelTheDriverConfiguresRunsOnItsSimulatedBoard) {
     BasebandDir baseband;
     ASSERT_FALSE(baseband.dir.empty());
@@ -106,37 +144,9 @@ TEST(CKInstrIIOMultiXcvrModels, EveryModelTheDriverConfiguresRunsOnItsSimulatedB
         if (!CKInstrIIOConfig::IsSupported(id))
             continue;
         ++supported;
-        SCOPED_TRACE(id);
-        EXPECT_STRNE(CKInstrModelList::GetModelName(id), L"");
-        const simboard::BoardModel* model = simboard::FindBoardModel(std::to_string(id));
-        ASSERT_NE(model, nullptr) << "no simulated board";
-        ASSERT_EQ(model->modelId, id);
-
-        simboard::SimBoard board(BoardConfig(model->key));
-        ASSERT_TRUE(board.Start()) << board.LastError();
-        CKInstrIIOMultiXcvr driver(4, 4);
-        driver.SetBasebandDir(Wide(baseband.dir).c_str());
-        CKInstrIIOMultiXcvrSettings s = LanSettings(Address(board), id, kSamples);
-        const auto rate = kRates.find(id);
-        s.rateConfig = rate == kRates.end() ? kXcvrRateNone : rate->second;
-        driver.SetSettings(&s);
-
-        ASSERT_NO_CKERROR(driver.Receive());
-        const bool receives = HasDevice(*model, simboard::DeviceRole::kReceive);
-        EXPECT_EQ(driver.GetRcvrData(0)->GetNumPoints(), receives ? kSamples : 0);
-        if (receives) {
-            EXPECT_GT(driver.GetRcvrSampleRate(), 0.0);
-        }
-
-        if (HasDevice(*model, simboard::DeviceRole::kTransmit)) {
-            ASSERT_GT(driver.GetXmtrSampleRate(), 0.0);
-            CKCArrayTD chirp;
-            MakeChirp(1000, driver.GetXmtrSampleRate(), &chirp);
-            driver.SetXmtrData(&chirp, 0);
-            ASSERT_CK_TRUE(driver.Transmit());
-            EXPECT_TRUE(board.IsTransmitting());
-        }
+        SCOPED_TRACE(std::to_string(id) + " " + plat::ToUtf8(CKInstrModelList::GetModelName(id)));
+        RunOnItsBoard(id, baseband.dir);
     }
-    // The boards the simulator knows, each configured above.
+    // The boards the simulator knows, each run above.
     EXPECT_EQ(supported, static_cast<int>(simboard::BoardModels().size()));
 }
