@@ -19,12 +19,6 @@ void CheckThread(const CWUIThread* thread) {
         throw new CKError("Programming error: instrument thread pointer is Null.");
 }
 
-// Models whose boards are reached over the network only.
-bool IsLANOnly(CKInstrModel model) {
-    static const CKInstrModel kLAN[] = {2, 4, 5, 7, 9, 10, 12, 14, 19, 21, 23};
-    return std::find(std::begin(kLAN), std::end(kLAN), model) != std::end(kLAN);
-}
-
 }  // namespace
 
 CWUIInstrMultiConnDlg::CWUIInstrMultiConnDlg(int numXmtrs, int numRcvrs, const CKInstrModelList* models)
@@ -40,7 +34,10 @@ CWUIInstrMultiConnDlg::CWUIInstrMultiConnDlg(int numXmtrs, int numRcvrs, const C
 
 void CWUIInstrMultiConnDlg::BuildModelList() {
     try {
-        for (CKInstrModel model : {12, 2, 16, 4, 23, 5, 21, 19, 9, 14, 10, 26})
+        for (CKInstrModel model :
+             {kInstrModelFMCOMMS3, kInstrModelADRV9361, kInstrModelPluto2Rx2Tx, kInstrModelAD9371,
+              kInstrModelADRV9002MIMO, kInstrModelADRV9009, kInstrModelADRV9026, kInstrModelADRV9040,
+              kInstrModelAD9081, kInstrModelAD9082, kInstrModelFMCDAQ2, kInstrModelZynqSDR})
             m_models.AddItem(model);
     } catch (CKError* e) {
         Report(e, "CWUIInstrMultiConnDlg::BuildModelList");
@@ -79,7 +76,7 @@ void CWUIInstrMultiConnDlg::OnShowWindow(bool show) {
         if (!settings)
             return;
         int connType = settings->connType;
-        if (IsLANOnly(settings->model))
+        if (CKInstrModelList::IsNetworkOnly(settings->model))
             connType = kConnTypeLAN;
         else if (settings->model == kInstrModelPluto2Rx2Tx)
             connType = connType == kConnTypeLAN ? kConnTypeLAN : kConnTypeUSBAuto;

@@ -1,5 +1,8 @@
 #include "app/CWVexoInstrRadarDlgs.h"
 
+#include "app/CWVexoMessageIds.h"
+#include "resources/MainMenu.h"
+
 namespace {
 
 std::vector<std::wstring> Numbered(const wchar_t* prefix, int first, int count) {
@@ -109,3 +112,40 @@ CWVexoInstrRadarADRV9026Dlg::CWVexoInstrRadarADRV9026Dlg(int numXmtrs, int numRc
     : CWVexoInstrRadarDlg(Family(), numXmtrs, numRcvrs) {}
 CWVexoInstrRadarAD9081Dlg::CWVexoInstrRadarAD9081Dlg(int numXmtrs, int numRcvrs)
     : CWVexoInstrRadarDlg(Family(), numXmtrs, numRcvrs) {}
+
+namespace {
+
+template <typename Dialog>
+std::unique_ptr<CWVexoModelessDlg> Make(int numXmtrs, int numRcvrs) {
+    return std::make_unique<Dialog>(numXmtrs, numRcvrs);
+}
+
+const CWVexoXcvrDialog* FindRow(int CWVexoXcvrDialog::*field, int value) {
+    for (const CWVexoXcvrDialog& row : CWVexoXcvrDialogs())
+        if (row.*field == value)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+const std::vector<CWVexoXcvrDialog>& CWVexoXcvrDialogs() {
+    static const std::vector<CWVexoXcvrDialog> kDialogs{
+        {kDlgAD936X,
+         res::kCmdAD936xControl,
+         {kInstrModelFMCOMMS3, kInstrModelADRV9361, kInstrModelPluto2Rx2Tx},
+         Make<CWVexoInstrRadarAD936XDlg>},
+        {kDlgADRV9009, res::kCmdADRV9009Control, {kInstrModelADRV9009}, Make<CWVexoInstrRadarADRV9009Dlg>},
+        {kDlgADRV9026, res::kCmdADRV9026Control, {kInstrModelADRV9026}, Make<CWVexoInstrRadarADRV9026Dlg>},
+        {kDlgAD9081, res::kCmdAD9081Control, {kInstrModelAD9081}, Make<CWVexoInstrRadarAD9081Dlg>},
+    };
+    return kDialogs;
+}
+
+const CWVexoXcvrDialog* CWVexoXcvrDialogOfType(int type) {
+    return FindRow(&CWVexoXcvrDialog::type, type);
+}
+
+const CWVexoXcvrDialog* CWVexoXcvrDialogOfCommand(int command) {
+    return FindRow(&CWVexoXcvrDialog::command, command);
+}

@@ -11,6 +11,7 @@
 #include "app/CWVexoAboutDlg.h"
 #include "app/CWVexoApp.h"
 #include "app/CWVexoGlobals.h"
+#include "app/CWVexoInstrRadarDlgs.h"
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
@@ -148,18 +149,6 @@ void CWVexoMainWndw::OnCommand(int id) {
         case res::kCmdConnection:
             ShowDialog(kDlgInstrConnection);
             break;
-        case res::kCmdAD936xControl:
-            ShowDialog(kDlgAD936X);
-            break;
-        case res::kCmdADRV9009Control:
-            ShowDialog(kDlgADRV9009);
-            break;
-        case res::kCmdADRV9026Control:
-            ShowDialog(kDlgADRV9026);
-            break;
-        case res::kCmdAD9081Control:
-            ShowDialog(kDlgAD9081);
-            break;
         case res::kCmdActiveWindows:
             ShowDialog(kDlgActiveWindows);
             break;
@@ -211,6 +200,8 @@ void CWVexoMainWndw::OnCommand(int id) {
             CWVexoAboutDlg().DoModal(GetHwnd());
             break;
         default:
+            if (const CWVexoXcvrDialog* xcvr = CWVexoXcvrDialogOfCommand(id))
+                ShowDialog(xcvr->type);
             break;
     }
     UpdateToolbar();

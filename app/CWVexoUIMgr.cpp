@@ -34,7 +34,10 @@ plat::FileDialogRequest SettingsFileRequest(bool save) {
 
 }  // namespace
 
-CWVexoUIMgr::CWVexoUIMgr(int maxXmtrs, int maxRcvrs) : m_maxXmtrs(maxXmtrs), m_maxRcvrs(maxRcvrs) {}
+CWVexoUIMgr::CWVexoUIMgr(int maxXmtrs, int maxRcvrs)
+    : m_maxXmtrs(maxXmtrs),
+      m_maxRcvrs(maxRcvrs),
+      m_dialogs(kSlotFirstXcvr + CWVexoXcvrDialogs().size() + 1) {}
 
 CWVexoUIMgr::~CWVexoUIMgr() {
     DestroyDialogs();
@@ -42,7 +45,7 @@ CWVexoUIMgr::~CWVexoUIMgr() {
 
 void CWVexoUIMgr::CreateDialogs() {
     const plat::HWND parent = plat::GetMainWindow();
-    auto create = [&](Slot slot, std::unique_ptr<CWVexoModelessDlg> dialog) {
+    auto create = [&](int slot, std::unique_ptr<CWVexoModelessDlg> dialog) {
         dialog->Create(parent);
         m_dialogs[slot] = std::move(dialog);
     };
@@ -50,16 +53,16 @@ void CWVexoUIMgr::CreateDialogs() {
     create(kSlotInputFile, std::make_unique<CWVexoInputDlg>());
     create(kSlotRepeat, std::make_unique<CWVexoRepeatDlg>());
     create(kSlotLFMControl, std::make_unique<CWVexoLFMRcvrDlg>());
-    create(kSlotAD936X, std::make_unique<CWVexoInstrRadarAD936XDlg>(m_maxXmtrs, m_maxRcvrs));
-    create(kSlotADRV9009, std::make_unique<CWVexoInstrRadarADRV9009Dlg>(m_maxXmtrs, m_maxRcvrs));
-    create(kSlotADRV9026, std::make_unique<CWVexoInstrRadarADRV9026Dlg>(m_maxXmtrs, m_maxRcvrs));
-    create(kSlotAD9081, std::make_unique<CWVexoInstrRadarAD9081Dlg>(m_maxXmtrs, m_maxRcvrs));
     CKInstrModelList models;
-    for (CKInstrModel model : {12, 2, 16, 5, 21, 9})
-        models.AddItem(model);
+    int slot = kSlotFirstXcvr;
+    for (const CWVexoXcvrDialog& xcvr : CWVexoXcvrDialogs()) {
+        create(slot++, xcvr.make(m_maxXmtrs, m_maxRcvrs));
+        for (CKInstrModel model : xcvr.models)
+            models.AddItem(model);
+    }
     auto connection = std::make_unique<CWUIInstrMultiConnDlg>(m_maxXmtrs, m_maxRcvrs, &models);
     m_connection = connection.get();
-    create(kSlotConnection, std::move(connection));
+    create(slot, std::move(connection));
 }
 
 void CWVexoUIMgr::DestroyDialogs() {
@@ -81,19 +84,16 @@ int CWVexoUIMgr::SlotOfType(int type) {
             return kSlotInputFile;
         case kDlgRepeat:
             return kSlotRepeat;
-        case kDlgAD936X:
-            return kSlotAD936X;
-        case kDlgADRV9009:
-            return kSlotADRV9009;
-        case kDlgADRV9026:
-            return kSlotADRV9026;
-        case kDlgAD9081:
-            return kSlotAD9081;
-        case kDlgInstrConnection:
-            return kSlotConnection;
         default:
-            return -1;
+            break;
     }
+    const std::vector<CWVexoXcvrDialog>& xcvrs = CWVexoXcvrDialogs();
+    for (size_t i = 0; i < xcvrs.size(); ++i)
+        if (xcvrs[i].type == type)
+            return kSlotFirstXcvr + static_cast<int>(i);
+    if (type == kDlgInstrConnection)
+        return kSlotFirstXcvr + static_cast<int>(xcvrs.size());
+    return -1;
 }
 
 CWVexoModelessDlg* CWVexoUIMgr::GetDialog(int type) const {
@@ -121,7 +121,7 @@ void CWVexoUIMgr::ShowDialog(int type) {
 }
 
 void CWVexoUIMgr::RefreshDialog(int type) {
-    if (type < kDlgAD936X || type > kDlgAD9081)
+    if (!CWVexoXcvrDialogOfType(type))
         throw new CKError("Unknown dialog type.", "CWVexoUIMgr::RefreshDialog");
     CWVexoModelessDlg* dialog = GetDialog(type);
     if (dialog && dialog->IsWindowVisible())

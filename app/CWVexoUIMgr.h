@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class CWUIInstrMultiConnDlg;
 class CWVexoModelessDlg;
@@ -23,10 +24,10 @@ public:
     // (the display server has then removed the windows already).
     void DestroyDialogs();
 
-    // A CWVexoDialogType: 1 to 4 and 7 to 11 show a dialog, 5 and 6 run a settings file dialog; any other
-    // raises "Unknown dialog type.".
+    // A CWVexoDialogType: 1 to 4, a transceiver control dialog's type (CWVexoXcvrDialogs) and 11 show a
+    // dialog, 5 and 6 run a settings file dialog; any other raises "Unknown dialog type.".
     void ShowDialog(int type);
-    // 7 to 10: a visible transceiver dialog reads its values again; a hidden one is left alone.
+    // A control dialog's type: the dialog, when visible, reads its values again; a hidden one is left alone.
     void RefreshDialog(int type);
 
     void DoSaveSettingsDialog();
@@ -35,26 +36,17 @@ public:
     // The save dialog's rule: ".config" is appended unless the name ends with exactly that (case counts).
     static std::wstring WithConfigExtension(const std::wstring& path);
 
-    // The dialog of a type (1 to 4, 7 to 11), or null when it does not exist (for tests).
+    // The dialog of a type that ShowDialog shows, or null when it does not exist (for tests).
     CWVexoModelessDlg* GetDialog(int type) const;
 
 private:
-    enum Slot {
-        kSlotActiveWindows,
-        kSlotInputFile,
-        kSlotRepeat,
-        kSlotLFMControl,
-        kSlotAD936X,
-        kSlotADRV9009,
-        kSlotADRV9026,
-        kSlotAD9081,
-        kSlotConnection,
-        kSlotCount
-    };
+    // The dialogs in the order of their creation: these four, then one a control dialog in the order of
+    // CWVexoXcvrDialogs, then the connection dialog.
+    enum Slot { kSlotActiveWindows, kSlotInputFile, kSlotRepeat, kSlotLFMControl, kSlotFirstXcvr };
     static int SlotOfType(int type);
 
     int m_maxXmtrs;
     int m_maxRcvrs;
-    std::unique_ptr<CWVexoModelessDlg> m_dialogs[kSlotCount];
+    std::vector<std::unique_ptr<CWVexoModelessDlg>> m_dialogs;
     CWUIInstrMultiConnDlg* m_connection = nullptr;  // in its slot
 };

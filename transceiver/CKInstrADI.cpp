@@ -167,18 +167,18 @@ double CKInstrADI::GetXmtrSampleRate(CKInstrRateConfig id) {
 
 float CKInstrADI::GetRcvrScaleFactor(CKInstrModel model) {
     switch (model) {
-        case 3:
+        case kInstrModelPluto:
             return 0.5f;
-        case 4:
-        case 5:
-        case 9:
-        case 10:
-        case 14:
-        case 18:
+        case kInstrModelAD9371:
+        case kInstrModelADRV9009:
+        case kInstrModelAD9081:
+        case kInstrModelFMCDAQ2:
+        case kInstrModelAD9082:
+        case kInstrModelAD9986:
             return 0.7071f;
-        case 11:
+        case kInstrModelAD9467:
             return 2.0f;
-        case 13:
+        case kInstrModelFMCOMMS11:
             return 1.4142f;
         default:
             return 1.0f;

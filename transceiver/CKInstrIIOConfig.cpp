@@ -67,41 +67,43 @@ double CKInstrIIOReadRate(iio_channel* channel) {
     return static_cast<double>(value);
 }
 
-bool CKInstrIIOConfig::IsSupported(CKInstrModel model) {
+// One place names each model's family block, so that the models run and the models supported are one list.
+CKInstrIIOConfig::Block CKInstrIIOConfig::BlockOf(CKInstrModel model) {
+    if (IsAD9361Family(model))
+        return &CKInstrIIOConfig::AD9361;
+    if (IsAD9081Family(model))
+        return &CKInstrIIOConfig::AD9081;
     switch (model) {
         case kInstrModelAD9371:
         case kInstrModelADRV9009:
-        case kInstrModelFMCDAQ2:
-        case kInstrModelAD9172:
         case kInstrModelADRV9040:
         case kInstrModelADRV9026:
+            return &CKInstrIIOConfig::ADIPhy;
+        case kInstrModelFMCDAQ2:
+            return &CKInstrIIOConfig::FMCDAQ2;
+        case kInstrModelAD9172:
+            return &CKInstrIIOConfig::AD9172;
         case kInstrModelADRV9002MIMO:
-            return true;
+            return &CKInstrIIOConfig::ADRV9002;
         default:
-            return IsAD9361Family(model) || IsAD9081Family(model);
+            return nullptr;
     }
+}
+
+bool CKInstrIIOConfig::IsSupported(CKInstrModel model) {
+    return BlockOf(model) != nullptr;
 }
 
 void CKInstrIIOConfig::Run() {
     const CKInstrModel model = t.applied->model;
-    if (!IsSupported(model))
+    const Block block = BlockOf(model);
+    if (!block)
         throw new CKError("Unsupported instrument model.");
     if (model != kInstrModelAD9081Trigger) {
         t.applied->trgrXmtrAdvance = t.current->trgrXmtrAdvance;
         t.applied->trgrRcvrAdvance = t.current->trgrRcvrAdvance;
     }
-    if (IsAD9361Family(model))
-        AD9361();
-    else if (IsAD9081Family(model))
-        AD9081();
-    else if (model == kInstrModelFMCDAQ2)
-        FMCDAQ2();
-    else if (model == kInstrModelAD9172)
-        AD9172();
-    else if (model == kInstrModelADRV9002MIMO)
-        ADRV9002();
-    else
-        ADIPhy();
+    (this->*block)();
 }
 
 void CKInstrIIOConfig::Status(const wchar_t* text) const {

@@ -55,6 +55,10 @@ public:
     static bool IsSupported(CKInstrModel model);
 
 private:
+    // The family block that configures a model; null for a model without one.
+    using Block = void (CKInstrIIOConfig::*)();
+    static Block BlockOf(CKInstrModel model);
+
     // Families.
     void AD9361();
     void ADIPhy();  // AD9371, ADRV9009, ADRV9040, ADRV9026

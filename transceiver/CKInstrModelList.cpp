@@ -2,43 +2,51 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <new>
 
 #include "core/CKError.h"
 
 namespace {
 
-const wchar_t* const kModelNames[] = {
-    L"",                        // 0
-    L"FMCOMMS4",                // 1
-    L"ADRV9361 SoM",            // 2
-    L"PLUTO",                   // 3
-    L"AD9371",                  // 4
-    L"ADRV9009",                // 5
-    L"Generic IIO",             // 6
-    L"ADRV9002 Independent",    // 7
-    L"",                        // 8
-    L"AD9081",                  // 9
-    L"FMC-DAQ2",                // 10
-    L"AD9467",                  // 11
-    L"FMCOMMS3",                // 12
-    L"FMCOMMS11",               // 13
-    L"AD9082",                  // 14
-    L"AD9172",                  // 15
-    L"PLUTO 2Rx 2Tx",           // 16
-    L"ADRV9364 SoM",            // 17
-    L"AD9986",                  // 18
-    L"ADRV9040",                // 19
-    L"",                        // 20
-    L"ADRV9026",                // 21
-    L"PLUTO unmodified",        // 22
-    L"ADRV9002 MIMO",           // 23
-    L"Jupiter Independent",     // 24
-    L"Jupiter MIMO",            // 25
-    L"Zynq SDR",                // 26
-    L"AD9081 with Triggering",  // 27
+// One row an id, from 0 to kInstrModelEnd - 1: its display name and whether it is reached over the network
+// only.
+struct ModelRow {
+    const wchar_t* name;
+    bool networkOnly;
 };
-constexpr int kNameCount = static_cast<int>(sizeof(kModelNames) / sizeof(kModelNames[0]));
+
+constexpr ModelRow kModels[] = {
+    {L"", false},                        // 0
+    {L"FMCOMMS4", false},                // 1
+    {L"ADRV9361 SoM", true},             // 2
+    {L"PLUTO", false},                   // 3
+    {L"AD9371", true},                   // 4
+    {L"ADRV9009", true},                 // 5
+    {L"Generic IIO", false},             // 6
+    {L"ADRV9002 Independent", true},     // 7
+    {L"", false},                        // 8
+    {L"AD9081", true},                   // 9
+    {L"FMC-DAQ2", true},                 // 10
+    {L"AD9467", false},                  // 11
+    {L"FMCOMMS3", true},                 // 12
+    {L"FMCOMMS11", false},               // 13
+    {L"AD9082", true},                   // 14
+    {L"AD9172", false},                  // 15
+    {L"PLUTO 2Rx 2Tx", false},           // 16
+    {L"ADRV9364 SoM", false},            // 17
+    {L"AD9986", false},                  // 18
+    {L"ADRV9040", true},                 // 19
+    {L"", false},                        // 20
+    {L"ADRV9026", true},                 // 21
+    {L"PLUTO unmodified", false},        // 22
+    {L"ADRV9002 MIMO", true},            // 23
+    {L"Jupiter Independent", false},     // 24
+    {L"Jupiter MIMO", false},            // 25
+    {L"Zynq SDR", false},                // 26
+    {L"AD9081 with Triggering", false},  // 27
+};
+static_assert(std::size(kModels) == kInstrModelEnd, "every model id below kInstrModelEnd has its row");
 
 }  // namespace
 
@@ -65,7 +73,11 @@ CKInstrModelList::CKInstrModelList(int n) {
 }
 
 const wchar_t* CKInstrModelList::GetModelName(CKInstrModel model) {
-    return model >= 0 && model < kNameCount ? kModelNames[model] : L"";
+    return model >= 0 && model < kInstrModelEnd ? kModels[model].name : L"";
+}
+
+bool CKInstrModelList::IsNetworkOnly(CKInstrModel model) {
+    return model >= 0 && model < kInstrModelEnd && kModels[model].networkOnly;
 }
 
 void CKInstrModelList::GetModelName(CKInstrModel model, wchar_t* name, int size) {

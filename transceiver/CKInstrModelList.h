@@ -4,7 +4,7 @@
 
 #include <memory>
 
-// A transceiver model: an int id from 1 to 27; 0 and every other id have no name.
+// A transceiver model: an int id from 1 below kInstrModelEnd; 0, 8, 20 and every other id have no name.
 using CKInstrModel = int;
 
 enum : CKInstrModel {
@@ -34,6 +34,7 @@ enum : CKInstrModel {
     kInstrModelJupiterMIMO = 25,
     kInstrModelZynqSDR = 26,
     kInstrModelAD9081Trigger = 27,
+    kInstrModelEnd,  // one past the last id: a new model goes above this line
 };
 
 // The model families that share devices, channels and configuration.
@@ -54,6 +55,8 @@ public:
     static void GetModelName(CKInstrModel model, wchar_t* name, int size);
     // The display name, empty for an id without one.
     static const wchar_t* GetModelName(CKInstrModel model);
+    // Whether the model's boards are reached over the network only (no USB connection).
+    static bool IsNetworkOnly(CKInstrModel model);
 
     void AddItem(CKInstrModel model);
     CKInstrModel GetItem(int index) const;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/CWVexoInstrRadarDlgs.h"
 #include "tests/app/UIMgrTestSupport.h"
 
 using namespace uimgrtest;
@@ -96,8 +97,8 @@ TEST_F(UIMgrFixture, TheNineDialogsAreCreatedHiddenInOrderAndEachTypeShowsItsOwn
         Send(kMsgShowDialog, type);
         EXPECT_TRUE(State(name).visible) << name;
     }
-    for (int type = kDlgAD936X; type <= kDlgAD9081; ++type)
-        Send(kMsgRefreshDialog, type);
+    for (const CWVexoXcvrDialog& xcvr : CWVexoXcvrDialogs())
+        Send(kMsgRefreshDialog, xcvr.type);
     // Without threads behind them the dialogs read nothing; only the connection dialog insists on its own.
     const auto errors = ErrorLines();
     ASSERT_EQ(errors.size(), 1u);

@@ -166,6 +166,57 @@ TEST_F(FamilyFixture, ADRV9009WritesItsOneLOAfterBothEntryGroups) {
     ExpectEcho(0, 1, 20, 10.0);
 }
 
+// A receiver already in manual gain whose gain alone changes: every family with a gain of its own writes
+// the new gain, with the manual mode again before it, and the board then holds it.
+struct ManualGainCase {
+    std::string key;
+    std::string phy;
+    CKInstrRateConfig rate;  // one that needs no file from the baseband directory
+    std::string manual;      // the family's word for the manual mode
+};
+
+void PrintTo(const ManualGainCase& c, std::ostream* os) {
+    *os << c.key;
+}
+
+struct ManualGainFixture : FamilyFixture, ::testing::WithParamInterface<ManualGainCase> {};
+
+TEST_P(ManualGainFixture, AManualGainChangedAloneReachesTheBoard) {
+    const ManualGainCase& c = GetParam();
+    Start(c.key);
+    Current().rateConfig = c.rate;
+    Current().rcvr[0].gainMode = kGainModeManual;
+    Current().rcvr[0].gaindB = 20;
+    ASSERT_NO_CKERROR(driver.Receive());
+    ASSERT_EQ(board->AttributeValue(c.phy, "voltage0", false, "hardwaregain"), "20.000000 dB");
+    for (int gain : {25, 7}) {
+        std::vector<std::string> gainWrites;
+        for (const std::string& w :
+             After([gain](CKInstrIIOMultiXcvrSettings& s) { s.rcvr[0].gaindB = gain; }))
+            if (w.rfind("iio:device0 INPUT voltage0 gain_control_mode=", 0) == 0 ||
+                w.rfind("iio:device0 INPUT voltage0 hardwaregain=", 0) == 0)
+                gainWrites.push_back(w);
+        EXPECT_EQ(gainWrites, (std::vector<std::string>{
+                                  "iio:device0 INPUT voltage0 gain_control_mode=" + c.manual,
+                                  "iio:device0 INPUT voltage0 hardwaregain=" + std::to_string(gain)}));
+        EXPECT_EQ(board->AttributeValue(c.phy, "voltage0", false, "hardwaregain"),
+                  std::to_string(gain) + ".000000 dB");
+        EXPECT_EQ(board->AttributeValue(c.phy, "voltage0", false, "gain_control_mode"), c.manual);
+        EXPECT_EQ(Applied().rcvr[0].gainMode, kGainModeManual);
+        EXPECT_EQ(Applied().rcvr[0].gaindB, gain);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Families, ManualGainFixture,
+    ::testing::Values(ManualGainCase{"fmcomms3", "ad9361-phy", kXcvrRate23, "manual"},
+                      ManualGainCase{"ad9371", "ad9371-phy", kXcvrRateNone, "manual"},
+                      ManualGainCase{"adrv9009", "adrv9009-phy", kXcvrRateNone, "manual"},
+                      ManualGainCase{"adrv9040", "adrv904x-phy", kXcvrRateNone, "manual"},
+                      ManualGainCase{"adrv9026", "adrv9025-phy", kXcvrRateNone, "manual"},
+                      ManualGainCase{"adrv9002", "adrv9002-phy", kXcvrRate304, "spi"}),
+    [](const ::testing::TestParamInfo<ManualGainCase>& info) { return info.param.key; });
+
 TEST_F(FamilyFixture, AD9371ClampsItsLOsAndRewritesReceiversOnAnLOChange) {
     Start("ad9371");
     Current().rcvrCenterFreq = 100e6;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "core/CKError.h"
@@ -36,6 +37,13 @@ TEST(CKInstrModelList, NamesOfTheTable) {
     EXPECT_EQ(Name(7), L"ADRV9002 Independent");
     for (int model : {0, 8, 20, 28, -1, 1000})
         EXPECT_EQ(Name(model), L"") << model;
+}
+
+TEST(CKInstrModelList, TheModelsReachedOverTheNetworkOnly) {
+    const std::set<int> networkOnly = {2, 4, 5, 7, 9, 10, 12, 14, 19, 21, 23};
+    for (int model = -1; model <= kInstrModelEnd; ++model)
+        EXPECT_EQ(CKInstrModelList::IsNetworkOnly(model), networkOnly.count(model) == 1) << model;
+    EXPECT_FALSE(CKInstrModelList::IsNetworkOnly(1000));
 }
 
 TEST(CKInstrModelList, ShortBufferIsCutNeverOverrun) {
