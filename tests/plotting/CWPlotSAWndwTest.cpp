@@ -32,9 +32,11 @@ using namespace plottest;
 ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 constexpr double kRate = 10e6;
-// The narrowest client area the frame of a plot window allows, and the width from which the two powers in
-// a band fit beside the span notation.
-constexpr int kNarrowestClientWidth = 100;
+// The narrowest client area to which the user can drag a plot window's frame (110 pixels wide with its
+// borders) and the narrower one a recalled placement can give it; and the width from which the two powers
+// in a band fit beside the span notation.
+constexpr int kNarrowestDraggedClientWidth = 102;
+constexpr int kNarrowestRecalledClientWidth = 40;
 constexpr int kPowersShownFromClientWidth = 200;
 constexpr int kSamples = 20000;
 
@@ -560,9 +562,9 @@ TEST_F(SAFixture, PowerInABandTextsAtTheDemonstrationSizeStayInsideAndApart) {
 }
 
 // Power in two bands measured in a spectrum window made narrower one pixel at a time, down to the
-// narrowest the frame allows: at every width each row's texts (the span notation's line among them) keep
-// their gap and stay inside the drawing. Where room allows the powers are shown; the difference, the
-// bandwidths and the centres give way first.
+// narrowest the frame allows (and beyond, as a recalled placement may): at every width each row's texts
+// (the span notation's line among them) keep their gap and stay inside the drawing. Where room allows the
+// powers are shown; the difference, the bandwidths and the centres give way first.
 TEST_F(SAFixture, PowerInABandTextsKeepTheirGapsAtEveryWidth) {
     constexpr int kClientHeight = 461 - 2 * 4 - 22, kToolbar = 30;
     auto c = Capture(-5e6, 0.1, 0, 2.45e9, 30.72e6);
@@ -576,7 +578,17 @@ TEST_F(SAFixture, PowerInABandTextsKeepTheirGapsAtEveryWidth) {
     wnd.ApplyPiB(true, &bands);
     ASSERT_TRUE(wnd.pibBands->GetItem(0)->valid && wnd.pibBands->GetItem(1)->valid);
     int widestWithoutPowers = 0;
-    for (int width = kNarrowestClientWidth; width <= 420; ++width) {
+    // Narrower than the frame can be dragged, where not even the span notation fits, no result is drawn.
+    static_assert(kNarrowestRecalledClientWidth < kNarrowestDraggedClientWidth);
+    for (int width = kNarrowestRecalledClientWidth; width < kNarrowestDraggedClientWidth; ++width) {
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, kClientHeight, kToolbar));
+        EXPECT_TRUE(CWPlotSAWndw::FitPiBTexts(*wnd.pibBands, wnd.plotLeft, wnd.plotRight, wnd.drawRect.bottom,
+                                              wnd.drawRect.left + 2, wnd.drawRect.right - 2, wnd.labelFont,
+                                              nullptr)
+                        .texts.empty())
+            << width;
+    }
+    for (int width = kNarrowestDraggedClientWidth; width <= 420; ++width) {
         wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, kClientHeight, kToolbar));
         const std::vector<QString> strings = ResultRowsKeepTheirGaps("client width " + std::to_string(width));
         const auto count = [&](auto pred) { return std::count_if(strings.begin(), strings.end(), pred); };
