@@ -156,17 +156,19 @@ void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {
     }
     // An image moved over the colour bar's place leaves the time axis less room than the labels and the
     // title need: a label cut at the drawing's edge reads as another number, so the labels stand only
-    // where they fit whole, and the title only where it fits left of them; otherwise they give way.
+    // where they fit whole, and the title only where it fits left of them (moved left of its place when
+    // long labels need it, but never onto the colour bar); otherwise they give way.
     const int labelsRight = timeAxisRect.right - 3;
     int labelsWidth = 0;
     for (const CWImageAxisLabel& label : timeLabels)
         labelsWidth = std::max(labelsWidth, metrics.horizontalAdvance(label.text));
     const bool labelsFit = labelsRight - labelsWidth >= 0;
     const int gap = std::max(2, metrics.horizontalAdvance(QLatin1Char(' ')));
-    const int titleRoom = labelsFit ? labelsRight - labelsWidth - gap : labelsRight;
-    const int titleX = std::max(static_cast<int>(timeAxisRect.left), 0);
+    const int titleRight = labelsFit ? labelsRight - labelsWidth - gap : labelsRight;
+    const int titleX = std::min(std::max(static_cast<int>(timeAxisRect.left), 0),
+                                titleRight - QFontMetrics(verticalFont, dc->device()).height());
     dc->setPen(text);
-    if (titleX + QFontMetrics(verticalFont, dc->device()).height() <= titleRoom)
+    if (titleX >= (ImageInPlace() ? colorBarRect.right + 2 : 0))
         DrawTurnedText(dc, verticalFont, titleX, (timeAxisRect.top + timeAxisRect.bottom) / 2,
                        QString::fromStdWString(title));
     if (!labelsFit)

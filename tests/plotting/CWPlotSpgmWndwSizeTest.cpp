@@ -93,9 +93,10 @@ TEST_F(SmallSpgmFixture, EveryTextLiesInsideTheDrawingAndClearOfTheOthers) {
 
 // However narrow the window, down to the image's own 100 pixels, every text drawn (the time labels beside an
 // image moved over the colour bar's place among them) is whole: inside the drawing and clear of the
-// others. The time labels that stand are the axis' own values, with all their digits.
+// others. The time labels that stand are the axis' own values, with all their digits; where they do not fit
+// whole they give way, as the colour bar does.
 TEST_F(SmallSpgmFixture, EveryTextStaysWholeInANarrowWindow) {
-    for (int drawing : {229, 228, 200, 160, 130, 100}) {
+    for (int drawing : {400, 229, 228, 200, 160, 130, 100}) {
         wnd.WindowProc(SizeMsg(wnd.GetHwnd(), drawing + kToolbar, kHeight, kToolbar));
         wnd.Compute();
         wnd.engine.DrawSpgm();
@@ -124,6 +125,11 @@ TEST_F(SmallSpgmFixture, EveryTextStaysWholeInANarrowWindow) {
                    std::find(axis.begin(), axis.end(), t.text) != axis.end();
         });
         EXPECT_EQ(shown, drawing >= 160 ? static_cast<long>(axis.size()) : 0L) << at;
+        // The axis' title stands wherever it has room left of the labels, or of the image without them.
+        const auto titles = std::count_if(page.texts.begin(), page.texts.end(), [](const DrawnText& t) {
+            return t.text == QStringLiteral("Time (microsec)");
+        });
+        EXPECT_EQ(titles, drawing >= 130 ? 1 : 0) << at;
     }
 }
 
