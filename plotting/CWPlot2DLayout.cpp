@@ -1,6 +1,7 @@
 // Layout, auto-scaling and the mapping between data values and pixels of CWPlot2D. Nothing here draws.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/CKArrayMath.h"
 #include "core/CKError.h"
@@ -104,6 +105,53 @@ double Clamp(double v, double lo, double hi) {
     return !(v >= lo) ? lo : (v > hi ? hi : v);
 }
 
+// Whether limits from data of this precision (its machine epsilon) hold one value: a span of a few units in
+// the last place is rounding, not a trace that moves.
+bool IsFlat(double lo, double hi, double epsilon) {
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi)
+        return false;
+    return hi - lo <= 4.0 * epsilon * std::fmax(std::fabs(lo), std::fabs(hi));
+}
+
+// The range a linear axis of this type gets around a single value (a flat trace, or equal limits): wide
+// enough that its tick labels, at the decimals they are printed with, all differ.
+void FlatAxisRange(int axisType, double value, double* min, double* max) {
+    double half = 0.0;
+    switch (axisType) {
+        case kAxisAngle:
+        case kAxisMagnitudedB:
+        case kAxisMagnitudedBm:
+        case kAxisPhaseDeg:
+        case kAxisPhaseDeg2:
+        case kAxisPowerAboveAvgdB:
+            // Levels and angles read in whole units: ten of them around the value.
+            *min = value;
+            *max = value;
+            CWPlot2D::CalcNiceLimits(min, max, 1.0);
+            return;
+        case kAxisTime:
+        case kAxisGroupDelay:
+        case kAxisFrequency:
+        case kAxisRelativeFreq:
+        case kAxisLength:
+        case kAxisRange:
+            // The axis unit follows the range, so half the value either side prints apart at any size.
+            half = value != 0.0 ? 0.5 * std::fabs(value) : 1.0;
+            break;
+        default:
+            // Printed with at most three decimals: ten steps of at least 0.002 never round to one text.
+            half = value != 0.0 ? std::fmax(0.5 * std::fabs(value), 0.01) : 1.0;
+            break;
+    }
+    *min = value - half;
+    *max = value + half;
+    if (!std::isfinite(*min) || !std::isfinite(*max) || !(*min < *max)) {
+        *min = value;
+        *max = value;
+        CWPlot2D::WidenDegenerateRange(min, max);
+    }
+}
+
 }  // namespace
 
 void CWPlot2D::WidenDegenerateRange(double* min, double* max) {
@@ -201,6 +249,8 @@ void CWPlot2D::AutoScaleAxis(bool xAxis) {
     const int type = xAxis ? xAxisType : yAxisType;
     double lo = 1e39;
     double hi = -1e39;
+    // y values are always floats; x values are doubles in a set that has them so.
+    double epsilon = std::numeric_limits<float>::epsilon();
     auto take = [&](double v) {
         // Values that cannot be placed on the axis take no part.
         if (!std::isfinite(v) || (logAxis && !(v > 0.0)))
@@ -217,6 +267,7 @@ void CWPlot2D::AutoScaleAxis(bool xAxis) {
             if (!d.HasX())
                 continue;
             if (d.xType == 1) {
+                epsilon = std::numeric_limits<double>::epsilon();
                 for (int i = 0; i < n && i < static_cast<int>(d.xDouble.size()); ++i)
                     take(d.xDouble[static_cast<size_t>(i)]);
             } else {
@@ -228,6 +279,9 @@ void CWPlot2D::AutoScaleAxis(bool xAxis) {
                 take(d.yFloat[static_cast<size_t>(i)]);
         }
     }
+    // A flat trace would otherwise get ten steps too small for its tick labels to tell apart.
+    if (!logAxis && IsFlat(lo, hi, epsilon))
+        FlatAxisRange(type, 0.5 * (lo + hi), &lo, &hi);
     if (logAxis) {
         LogAutoLimits(&lo, &hi);
     } else if (type >= kAxisI && type <= kAxisAmplitude) {
@@ -275,12 +329,17 @@ void CWPlot2D::CalcPlotLayout() {
         if (yAutoScale)
             AutoScaleAxis(false);
         // Whatever the data, the owner or a zoom left, the scales below need finite limits with min < max.
+        // Equal limits, as a user may type them, get the range of a flat trace.
         if (xLog)
             EnsureLogRange(&xMin, &xMax);
+        else if (std::isfinite(xMin) && xMin == xMax)
+            FlatAxisRange(xAxisType, xMin, &xMin, &xMax);
         else
             WidenDegenerateRange(&xMin, &xMax);
         if (yLog)
             EnsureLogRange(&yMin, &yMax);
+        else if (std::isfinite(yMin) && yMin == yMax)
+            FlatAxisRange(yAxisType, yMin, &yMin, &yMax);
         else
             WidenDegenerateRange(&yMin, &yMax);
 

@@ -87,17 +87,19 @@ public:
     static std::vector<CWSAText> ACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom);
     // The ACPR texts placed so that none overlaps another or leaves [minX, maxX]: as ACPRTexts places
     // them where they fit, otherwise with their columns spread over [minX, maxX], in smaller type (down
-    // to kMinResultPixelSize) and at last without the second adjacent channels. Widths are measured
-    // with the font on the device (the screen when null).
+    // to kMinResultPixelSize) and at last without the second adjacent channels; where even that does not
+    // fit, none. Widths are measured with the font on the device (the screen when null).
     static CWSALayout FitACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom, int minX,
                                    int maxX, const QFont& font, QPaintDevice* device);
     // The smallest type the results are drawn in to make them fit.
     static constexpr int kMinResultPixelSize = 9;
-    // withDelta off leaves out the difference of the two bands' powers.
+    // withDelta off leaves out the difference of the two bands' powers, withSettings off each band's centre
+    // and bandwidth (leaving its power).
     static std::vector<CWSAText> PiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom,
-                                          bool withDelta = true);
+                                          bool withDelta = true, bool withSettings = true);
     // The power-in-a-band texts placed by the same rule as the ACPR texts: under the plot, spread, in
-    // smaller type, and at last without the difference.
+    // smaller type; then without the difference, and at last with the powers alone. Where not even those
+    // fit, none: no text is drawn over another or left of minX.
     static CWSALayout FitPiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom, int minX,
                                   int maxX, const QFont& font, QPaintDevice* device);
     // Watts as dBm, floored at -200 (zero, negative and not-a-number powers included).

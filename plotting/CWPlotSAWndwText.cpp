@@ -1,5 +1,6 @@
 // The tables the spectrum window draws from: notations, band blocks and measurement texts.
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -163,8 +164,16 @@ bool SpreadColumns(std::vector<CWSAText>& texts, const std::vector<Column>& colu
     return true;
 }
 
+// The least room between neighbouring texts of a row: one space reads as one line, two keep each value
+// to its own column.
+int TextGap(const QFont& font, QPaintDevice* device) {
+    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
+    return static_cast<int>(std::ceil(std::max(4.0, 2.0 * metrics.horizontalAdvance(QLatin1Char(' ')))));
+}
+
 // The first layout that fits: texts(pass) for pass 0, 1, ... each tried under the plot, then spread
-// over [minX, maxX], each in type from the font's size down to the smallest still read at a glance.
+// over [minX, maxX], each in type from the font's size down to the smallest still read at a glance. When
+// none fits, nothing: texts drawn over one another say nothing either.
 CWSALayout FitTexts(const std::function<std::vector<CWSAText>(int pass)>& texts, int passes, int left,
                     int minX, int maxX, const QFont& font, QPaintDevice* device) {
     const int largest = font.pixelSize() > 0 ? font.pixelSize() : 12;
@@ -177,8 +186,7 @@ CWSALayout FitTexts(const std::function<std::vector<CWSAText>(int pass)>& texts,
                 layout.font.setPixelSize(size);
             const QFontMetrics metrics =
                 device ? QFontMetrics(layout.font, device) : QFontMetrics(layout.font);
-            // Columns one space apart read as one line; two keep each value to its own column.
-            const int gap = std::max(4, 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+            const int gap = TextGap(layout.font, device);
             layout.texts = texts(pass);
             const std::vector<Column> columns = Columns(layout.texts, metrics);
             layout.spread = false;
@@ -189,9 +197,8 @@ CWSALayout FitTexts(const std::function<std::vector<CWSAText>(int pass)>& texts,
                 return layout;
         }
     }
-    // Nothing fits a window this narrow: the first layout under the plot in the plot's own type.
     layout.font = font;
-    layout.texts = texts(0);
+    layout.texts.clear();
     layout.spread = false;
     return layout;
 }
@@ -273,7 +280,7 @@ std::vector<CWSAText> CWPlotSAWndw::ACPRTexts(const CKACPRMeasBands& b, int left
 }
 
 std::vector<CWSAText> CWPlotSAWndw::PiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom,
-                                             bool withDelta) {
+                                             bool withDelta, bool withSettings) {
     std::vector<CWSAText> texts;
     bool allValid = bands.GetSize() >= 2;
     for (int i = 0; i < bands.GetSize(); ++i) {
@@ -293,8 +300,10 @@ std::vector<CWSAText> CWPlotSAWndw::PiBTexts(const CKPiBMeasBandList& bands, int
         const std::wstring bw = w >= 1e6   ? Format(L"BW %.4lf MHz", w / 1e6)
                                 : w >= 1e3 ? Format(L"BW %.4lf kHz", w / 1e3)
                                            : Format(L"BW %.0lf Hz", w);
-        texts.push_back({cf, x, bottom - 28, align, rgb});
-        texts.push_back({bw, x, bottom - 16, align, rgb});
+        if (withSettings) {
+            texts.push_back({cf, x, bottom - 28, align, rgb});
+            texts.push_back({bw, x, bottom - 16, align, rgb});
+        }
         if (band->valid)
             texts.push_back({Format(L"%.1f dBm", band->powerdBm), x, bottom - 4, align, rgb});
     }
@@ -315,13 +324,13 @@ void CWPlotSAWndw::PaintOverlay(QPainter* dc) {
 
 int CWPlotSAWndw::ResultsLeft(QPaintDevice* device) const {
     // The rows share their lines with the bottom-left notation, left of the plot; they may use the width
-    // from its right to the drawing's right edge.
+    // from its right, a gap apart, to the drawing's right edge.
     int freeLeft = drawRect.left + 2;
     if (bottomLeftNotationOn && !bottomLeftNotation.empty()) {
         const QFontMetrics metrics(labelFont, device);
         for (const QString& line : QString::fromStdWString(bottomLeftNotation).split(QLatin1Char('|')))
             freeLeft = std::max(
-                freeLeft, 2 + metrics.horizontalAdvance(line) + metrics.horizontalAdvance(QLatin1Char(' ')));
+                freeLeft, drawRect.left + 2 + metrics.horizontalAdvance(line) + TextGap(labelFont, device));
     }
     return freeLeft;
 }
@@ -349,9 +358,10 @@ CWSALayout CWPlotSAWndw::FitACPRTexts(const CKACPRMeasBands& bands, int left, in
 
 CWSALayout CWPlotSAWndw::FitPiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom,
                                      int minX, int maxX, const QFont& font, QPaintDevice* device) {
-    // The second pass goes without the difference, which the two powers beside it still give.
-    auto texts = [&](int pass) { return PiBTexts(bands, left, right, bottom, pass == 0); };
-    return FitTexts(texts, 2, left, minX, maxX, font, device);
+    // First the difference goes, which the two powers beside it still give; then the centres and
+    // bandwidths, which the user set rather than measured. The powers go last.
+    auto texts = [&](int pass) { return PiBTexts(bands, left, right, bottom, pass == 0, pass < 2); };
+    return FitTexts(texts, 3, left, minX, maxX, font, device);
 }
 
 void CWPlotSAWndw::PaintPiB(QPainter* dc) {

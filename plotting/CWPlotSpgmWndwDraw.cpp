@@ -148,18 +148,34 @@ void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {
     for (const CWImageAxisLabel& label : FitLabelsInto(freqLabels, metrics, 0, drawingRight))
         DrawText(dc, label.position, freqAxisRect.top + 5, label.text, 0, true);
     CKAxisScale::MakeAxisLabel(0, engine.timeStart, engine.timeStop, title, divisor);
-    dc->setPen(text);
-    DrawTurnedText(dc, verticalFont, timeAxisRect.left, (timeAxisRect.top + timeAxisRect.bottom) / 2,
-                   QString::fromStdWString(title));
-    const int half = metrics.ascent() / 2;
-    for (const CWImageAxisLabel& label : GetTimeLabels()) {
-        if (gridOn) {
-            dc->setPen(gridPen);
+    const std::vector<CWImageAxisLabel> timeLabels = GetTimeLabels();
+    if (gridOn) {
+        dc->setPen(gridPen);
+        for (const CWImageAxisLabel& label : timeLabels)
             dc->drawLine(imageRect.left, label.position, imageRect.right, label.position);
-        }
-        dc->setPen(text);
-        DrawText(dc, timeAxisRect.right - 3, label.position + half, label.text, 1, false);
     }
+    // An image moved over the colour bar's place leaves the time axis less room than the labels and the
+    // title need: a label cut at the drawing's edge reads as another number, so the labels stand only
+    // where they fit whole, and the title only where it fits left of them (moved left of its place when
+    // long labels need it, but never onto the colour bar); otherwise they give way.
+    const int labelsRight = timeAxisRect.right - 3;
+    int labelsWidth = 0;
+    for (const CWImageAxisLabel& label : timeLabels)
+        labelsWidth = std::max(labelsWidth, metrics.horizontalAdvance(label.text));
+    const bool labelsFit = labelsRight - labelsWidth >= 0;
+    const int gap = std::max(2, metrics.horizontalAdvance(QLatin1Char(' ')));
+    const int titleRight = labelsFit ? labelsRight - labelsWidth - gap : labelsRight;
+    const int titleX = std::min(std::max(static_cast<int>(timeAxisRect.left), 0),
+                                titleRight - QFontMetrics(verticalFont, dc->device()).height());
+    dc->setPen(text);
+    if (titleX >= (ImageInPlace() ? colorBarRect.right + 2 : 0))
+        DrawTurnedText(dc, verticalFont, titleX, (timeAxisRect.top + timeAxisRect.bottom) / 2,
+                       QString::fromStdWString(title));
+    if (!labelsFit)
+        return;
+    const int half = metrics.ascent() / 2;
+    for (const CWImageAxisLabel& label : timeLabels)
+        DrawText(dc, labelsRight, label.position + half, label.text, 1, false);
 }
 
 bool CWPlotSpgmWndw::InImage(int x, int y) const {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "plotting/CWPlot2D.h"
@@ -135,7 +136,7 @@ TEST(CWPlot2DLayout, AutoScaleByAxisType) {
     const Case cases[] = {
         {7, {0.05, 0.013, 0.087}, 0.008, 0.088},
         {7, {-0.9, 0.8}, -1.2, 0.8},
-        {7, {0.5, 0.5, 0.5}, 0.499995, 0.500005},
+        {7, {0.5, 0.5, 0.5}, 0.25, 0.75},  // constant: half its value either side, in nice steps
         {13, {-73.0, -12.0}, -100.0, 0.0},
         {13, {-42.0, -12.0}, -42.0, -12.0},
         {15, {-179.0, 0.0, 179.0}, -180.0, 180.0},
@@ -525,4 +526,88 @@ TEST(CWPlot2DLayout, LogTickLabelsAtTheDecades) {
     EXPECT_EQ(Positions(plot.GetYTickLabels()), (std::vector<int>{259, 197, 134, 72, 10}));
     EXPECT_EQ(Texts(plot.GetYTickLabels()),
               (std::vector<std::wstring>{L"1e-2", L"1e-1", L"1", L"10", L"100"}));
+}
+
+namespace {
+
+// Whether no two tick labels read the same.
+bool AllDiffer(const std::vector<CWPlot2DTickLabel>& ticks) {
+    for (size_t i = 0; i < ticks.size(); ++i)
+        for (size_t j = i + 1; j < ticks.size(); ++j)
+            if (ticks[i].text == ticks[j].text)
+                return false;
+    return true;
+}
+
+std::string Joined(const std::vector<CWPlot2DTickLabel>& ticks) {
+    std::string out;
+    for (const CWPlot2DTickLabel& t : ticks)
+        out += std::string(t.text.begin(), t.text.end()) + " ";
+    return out;
+}
+
+}  // namespace
+
+// A flat trace (a capture between pulses: every magnitude at the floor) gets a range around its value in
+// which every tick label reads differently, on the y axis and, for x types that take nice limits, on the
+// x axis too; so do limits a user set equal. Limits a user set apart are kept as they are.
+TEST(CWPlot2DLayout, AFlatTraceGetsARangeWithDistinctTickLabels) {
+    struct Case {
+        int type;
+        float value;
+    };
+    const Case cases[] = {
+        {14, -192.756f}, {13, 0.5f},   {13, 0.0f}, {7, 0.5f},   {7, 1e-4f},   {8, 0.0f},
+        {11, -3e5f},     {12, 1e-4f},  {12, 0.0f}, {15, 45.0f}, {16, 400.0f}, {18, 2.0f},
+        {19, 1e-3f},     {20, 0.001f}, {21, 7.0f}, {0, 2e-6f},  {2, 2.45e9f},
+    };
+    for (const Case& c : cases) {
+        for (bool autoScale : {true, false}) {
+            CWPlot2D plot;
+            // 250 pixels high and 600 wide: every tenth of either axis is labelled.
+            plot.drawRect = {0, 0, 67 + 600 + 30, 300};
+            plot.yAxisType = c.type;
+            plot.xAxisType = c.type;
+            const std::vector<float> x(50, c.value);
+            const std::vector<float> y(50, c.value);
+            plot.SetDatasetData(x.data(), y.data(), 50, 1);
+            if (!autoScale) {
+                plot.xAutoScale = plot.yAutoScale = false;
+                plot.xMin = plot.xMax = plot.yMin = plot.yMax = c.value;
+            }
+            plot.CalcPlotLayout();
+            const std::string what = std::to_string(c.type) + " at " + std::to_string(c.value) +
+                                     (autoScale ? " (auto)" : " (fixed)");
+            EXPECT_LT(plot.yMin, plot.yMax) << what;
+            EXPECT_LE(plot.yMin, c.value) << what;
+            EXPECT_GE(plot.yMax, c.value) << what;
+            EXPECT_LE(plot.xMin, c.value) << what;
+            EXPECT_GE(plot.xMax, c.value) << what;
+            const std::vector<CWPlot2DTickLabel> ys = plot.GetYTickLabels();
+            const std::vector<CWPlot2DTickLabel> xs = plot.GetXTickLabels();
+            EXPECT_EQ(ys.size(), 11u) << what;
+            EXPECT_EQ(xs.size(), 11u) << what;
+            EXPECT_TRUE(AllDiffer(ys)) << what << ": " << Joined(ys);
+            EXPECT_TRUE(AllDiffer(xs)) << what << ": " << Joined(xs);
+        }
+    }
+
+    // The user's case: a dBm trace flat at its floor reads in whole dB around it.
+    CWPlot2D plot;
+    plot.drawRect = {0, 0, 400, 300};
+    plot.yAxisType = 14;
+    const float x[] = {0.0f, 1.0f, 2.0f};
+    const float y[] = {-192.756f, -192.756f, -192.756f};
+    plot.SetDatasetData(x, y, 3, 1);
+    plot.CalcPlotLayout();
+    ExpectClose(plot.yMin, -198.0);
+    ExpectClose(plot.yMax, -188.0);
+
+    // Limits set apart, however close, are the user's.
+    plot.yAutoScale = false;
+    plot.yMin = -192.7561;
+    plot.yMax = -192.7559;
+    plot.CalcPlotLayout();
+    EXPECT_EQ(plot.yMin, -192.7561);
+    EXPECT_EQ(plot.yMax, -192.7559);
 }

@@ -1,6 +1,8 @@
 // The spectrum window: trace averaging, levels, the dB floor, marker, notations, blocks and texts.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CKCArrayTD.h"
@@ -29,6 +32,12 @@ using namespace plottest;
 ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 constexpr double kRate = 10e6;
+// The narrowest client area to which the user can drag a plot window's frame (110 pixels wide with its
+// borders) and the narrower one a recalled placement can give it; and the width from which the two powers
+// in a band fit beside the span notation.
+constexpr int kNarrowestDraggedClientWidth = 102;
+constexpr int kNarrowestRecalledClientWidth = 40;
+constexpr int kPowersShownFromClientWidth = 200;
 constexpr int kSamples = 20000;
 
 // A complex tone plus a small deterministic second tone whose level changes with seed, so that
@@ -99,6 +108,37 @@ struct SAFixture : ::testing::Test {
             for (size_t j = i + 1; j < rows.size(); ++j)
                 EXPECT_FALSE(Overlap(rows[i].box, rows[j].box))
                     << context << ": " << rows[i].text.toStdString() << " / " << rows[j].text.toStdString();
+        return strings;
+    }
+    // The texts of the rows under the plot (the bottom-left notation's among them) as the window draws
+    // them: neighbours in a row (texts whose ink shares height) keep a gap of at least max(4 px, two
+    // space widths of the larger type), none starts left of the drawing or ends past it.
+    std::vector<QString> ResultRowsKeepTheirGaps(const std::string& context) {
+        TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
+        {
+            QPainter painter(&page);
+            wnd.DrawAll(&painter, false);
+        }
+        const std::vector<DrawnText> rows = page.TextsBetween(wnd.drawRect.bottom - 40, wnd.drawRect.bottom);
+        std::vector<QString> strings;
+        for (const DrawnText& t : rows) {
+            strings.push_back(t.text);
+            EXPECT_GE(t.box.left(), 0.0) << context << ": " << t.text.toStdString();
+            EXPECT_LE(t.box.right(), wnd.drawRect.right) << context << ": " << t.text.toStdString();
+        }
+        auto gapOf = [&](const QFont& font) {
+            return std::max(4.0, 2.0 * QFontMetricsF(font, &page).horizontalAdvance(QLatin1Char(' ')));
+        };
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t j = i + 1; j < rows.size(); ++j) {
+                const QRectF& a = rows[i].box;
+                const QRectF& b = rows[j].box;
+                if (std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) <= 0.5)
+                    continue;  // not in one row
+                const double gap = std::max(b.left() - a.right(), a.left() - b.right());
+                EXPECT_GE(gap, std::max(gapOf(rows[i].font), gapOf(rows[j].font)))
+                    << context << ": " << rows[i].text.toStdString() << " / " << rows[j].text.toStdString();
+            }
         return strings;
     }
     PlotTestDisplay display;
@@ -518,6 +558,104 @@ TEST_F(SAFixture, PowerInABandTextsAtTheDemonstrationSizeStayInsideAndApart) {
         EXPECT_EQ(std::count_if(strings.begin(), strings.end(),
                                 [](const QString& s) { return s.endsWith(" dBm"); }),
                   2);
+    }
+}
+
+// Power in two bands measured in a spectrum window made narrower one pixel at a time, down to the
+// narrowest the frame allows (and beyond, as a recalled placement may): at every width each row's texts
+// (the span notation's line among them) keep their gap and stay inside the drawing. Where room allows the
+// powers are shown; the difference, the bandwidths and the centres give way first.
+TEST_F(SAFixture, PowerInABandTextsKeepTheirGapsAtEveryWidth) {
+    constexpr int kClientHeight = 461 - 2 * 4 - 22, kToolbar = 30;
+    auto c = Capture(-5e6, 0.1, 0, 2.45e9, 30.72e6);
+    wnd.SetData(c.get());
+    CKPiBMeasBandList bands(2);
+    for (int i = 0; i < 2; ++i) {
+        bands.GetItem(i)->on = true;
+        bands.GetItem(i)->offset = i == 0 ? -5e6 : 5e6;
+        bands.GetItem(i)->bandwidth = 2e6;
+    }
+    wnd.ApplyPiB(true, &bands);
+    ASSERT_TRUE(wnd.pibBands->GetItem(0)->valid && wnd.pibBands->GetItem(1)->valid);
+    int widestWithoutPowers = 0;
+    // Narrower than the frame can be dragged, where not even the span notation fits, no result is drawn.
+    static_assert(kNarrowestRecalledClientWidth < kNarrowestDraggedClientWidth);
+    for (int width = kNarrowestRecalledClientWidth; width < kNarrowestDraggedClientWidth; ++width) {
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, kClientHeight, kToolbar));
+        EXPECT_TRUE(CWPlotSAWndw::FitPiBTexts(*wnd.pibBands, wnd.plotLeft, wnd.plotRight, wnd.drawRect.bottom,
+                                              wnd.drawRect.left + 2, wnd.drawRect.right - 2, wnd.labelFont,
+                                              nullptr)
+                        .texts.empty())
+            << width;
+    }
+    for (int width = kNarrowestDraggedClientWidth; width <= 420; ++width) {
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, kClientHeight, kToolbar));
+        const std::vector<QString> strings = ResultRowsKeepTheirGaps("client width " + std::to_string(width));
+        const auto count = [&](auto pred) { return std::count_if(strings.begin(), strings.end(), pred); };
+        const auto powers = count([](const QString& s) { return s.endsWith(" dBm"); });
+        const auto centres = count([](const QString& s) { return s.startsWith("CF "); });
+        const auto bandwidths = count([](const QString& s) { return s.startsWith("BW "); });
+        const auto deltas = count([](const QString& s) { return s == "Delta"; });
+        // What goes, goes in its order: a difference only with every line, a band's centre and bandwidth
+        // together and only with the powers.
+        EXPECT_TRUE(deltas == 0 || bandwidths == 2) << width;
+        EXPECT_EQ(bandwidths, centres) << width;
+        EXPECT_TRUE(centres == 0 || powers == 2) << width;
+        EXPECT_TRUE(powers == 0 || powers == 2) << width;
+        if (powers == 0)
+            widestWithoutPowers = width;
+    }
+    // Both powers are read down to a drawing not much wider than the two of them side by side.
+    EXPECT_LT(widestWithoutPowers, kPowersShownFromClientWidth);
+}
+
+// Columns that would just fit with no room between them, but not with the gap, are not drawn so: the
+// layout gives way (here the difference goes) and keeps the gap.
+TEST_F(SAFixture, PowerInABandColumnsThatFitOnlyWithoutTheGapGiveWay) {
+    CKPiBMeasBandList bands(2);
+    for (int i = 0; i < 2; ++i) {
+        CKPiBMeasBand* b = bands.GetItem(i);
+        b->on = true;
+        b->spectrumCenter = 2.45e9;
+        b->offset = i == 0 ? -5e6 : 5e6;
+        b->bandwidth = 2e6;
+        b->valid = 1;
+        b->powerdBm = i == 0 ? -10.0f : -32.5f;
+    }
+    QFont smallest = wnd.labelFont;
+    smallest.setPixelSize(CWPlotSAWndw::kMinResultPixelSize);
+    const QFontMetrics metrics(smallest);
+    const int gap = std::max(4, 2 * metrics.horizontalAdvance(QLatin1Char(' ')));
+    // The three columns of the full texts in the smallest type: the bands' centres are the widest lines.
+    const int band1 = metrics.horizontalAdvance(QStringLiteral("CF 2.445000 GHz"));
+    const int band2 = metrics.horizontalAdvance(QStringLiteral("CF 2.455000 GHz"));
+    const int delta = metrics.horizontalAdvance(QStringLiteral("22.5 dB"));
+    const int minX = 40;
+    for (int room : {band1 + band2 + delta, band1 + band2 + delta + 2 * gap - 1}) {
+        const CWSALayout layout =
+            CWPlotSAWndw::FitPiBTexts(bands, 100, 101, 400, minX, minX + room, wnd.labelFont, nullptr);
+        const std::vector<std::wstring> shown = Strings(layout.texts);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), L"Delta"), 0) << room;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), L"-32.5 dBm"), 1) << room;
+        // Left to right the columns keep the gap, as measured in the type they are drawn in.
+        const QFontMetrics drawn(layout.font);
+        std::vector<std::pair<int, int>> spans;
+        for (const CWSAText& t : layout.texts) {
+            const int w = drawn.horizontalAdvance(QString::fromStdWString(t.text));
+            const int left =
+                t.align == CWSAText::Left ? t.x : (t.align == CWSAText::Right ? t.x - w : t.x - w / 2);
+            spans.push_back({left, left + w});
+            EXPECT_GE(left, minX) << room;
+            EXPECT_LE(left + w, minX + room) << room;
+        }
+        for (size_t i = 0; i < layout.texts.size(); ++i)
+            for (size_t j = 0; j < layout.texts.size(); ++j)
+                if (i != j && layout.texts[i].baseline == layout.texts[j].baseline &&
+                    spans[i].first < spans[j].first) {
+                    EXPECT_GE(spans[j].first - spans[i].second,
+                              std::max(4, 2 * drawn.horizontalAdvance(QLatin1Char(' '))))
+                        << room;
+                }
     }
 }
 

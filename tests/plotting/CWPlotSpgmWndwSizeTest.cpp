@@ -91,6 +91,48 @@ TEST_F(SmallSpgmFixture, EveryTextLiesInsideTheDrawingAndClearOfTheOthers) {
                 << page.texts[i].text.toStdString() << " / " << page.texts[j].text.toStdString();
 }
 
+// However narrow the window, down to the image's own 100 pixels, every text drawn (the time labels beside an
+// image moved over the colour bar's place among them) is whole: inside the drawing and clear of the
+// others. The time labels that stand are the axis' own values, with all their digits; where they do not fit
+// whole they give way, as the colour bar does.
+TEST_F(SmallSpgmFixture, EveryTextStaysWholeInANarrowWindow) {
+    for (int drawing : {400, 229, 228, 200, 160, 130, 100}) {
+        wnd.WindowProc(SizeMsg(wnd.GetHwnd(), drawing + kToolbar, kHeight, kToolbar));
+        wnd.Compute();
+        wnd.engine.DrawSpgm();
+        TextRecorder page(drawing, kHeight);
+        {
+            QPainter painter(&page);
+            painter.setFont(wnd.labelFont);
+            wnd.Draw(&painter, kImageScreenColors);
+        }
+        const std::string at = std::to_string(drawing);
+        for (const DrawnText& t : page.texts) {
+            EXPECT_GE(t.box.left(), 0.0) << at << ": " << t.text.toStdString();
+            EXPECT_LE(t.box.right(), drawing) << at << ": " << t.text.toStdString();
+        }
+        for (size_t i = 0; i < page.texts.size(); ++i)
+            for (size_t j = i + 1; j < page.texts.size(); ++j)
+                EXPECT_FALSE(Overlap(page.texts[i].box, page.texts[j].box))
+                    << at << ": " << page.texts[i].text.toStdString() << " / "
+                    << page.texts[j].text.toStdString();
+        // Left of the image stand, where they fit whole, all the time axis' labels or none of them.
+        std::vector<QString> axis;
+        for (const CWImageAxisLabel& label : wnd.GetTimeLabels())
+            axis.push_back(label.text);
+        const auto shown = std::count_if(page.texts.begin(), page.texts.end(), [&](const DrawnText& t) {
+            return t.box.right() <= wnd.imageRect.left &&
+                   std::find(axis.begin(), axis.end(), t.text) != axis.end();
+        });
+        EXPECT_EQ(shown, drawing >= 160 ? static_cast<long>(axis.size()) : 0L) << at;
+        // The axis' title stands wherever it has room left of the labels, or of the image without them.
+        const auto titles = std::count_if(page.texts.begin(), page.texts.end(), [](const DrawnText& t) {
+            return t.text == QStringLiteral("Time (microsec)");
+        });
+        EXPECT_EQ(titles, drawing >= 130 ? 1 : 0) << at;
+    }
+}
+
 TEST_F(SmallSpgmFixture, TheValueReadOutLiesWhollyInsideTheWindow) {
     ASSERT_TRUE(wnd.engine.computed);
     const RECT image = wnd.imageRect;

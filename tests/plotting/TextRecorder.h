@@ -3,6 +3,7 @@
 // of it. Whether texts overlap or are cut by a window's edge is read from these boxes.
 #pragma once
 
+#include <QFont>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -19,6 +20,7 @@ namespace plottest {
 struct DrawnText {
     QString text;
     QRectF box;
+    QFont font;  // the font it was drawn in
 };
 
 class TextRecorder : public QPaintDevice {
@@ -82,7 +84,7 @@ private:
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
             const QFontMetricsF metrics(item.font(), device);
             const QRectF ink = metrics.tightBoundingRect(item.text()).translated(p);
-            device->texts.push_back({item.text(), transform.mapRect(ink)});
+            device->texts.push_back({item.text(), transform.mapRect(ink), item.font()});
         }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
