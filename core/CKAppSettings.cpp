@@ -93,7 +93,8 @@ private:
         m_text.erase(0, m_offset);
         m_offset = 0;
         int c = 0;
-        while (m_bytes.size() < kBlock && (c = std::getc(m_file)) != EOF) {
+        // Unlocked: the stream is this reader's own, and a lock a byte would cost more than the byte.
+        while (m_bytes.size() < kBlock && (c = getc_unlocked(m_file)) != EOF) {
             // A zero would end a line early in the section buffer, where lines are zero-terminated.
             if (c == 0)
                 continue;

@@ -10,7 +10,9 @@
 // read with the "C" decimal point, whatever the process locale. Lines are read in chunks of at most 1023
 // wide characters; the rest of a longer line is read as a further line, and no more than a chunk of it is
 // held at a time, so a reading takes bounded memory whatever the file holds. Only a regular file is read:
-// a FIFO, a device or a directory gives "Error opening settings file." at once.
+// a FIFO, a device, a directory or a file that the kernel makes up as it is read (/proc, /sys) gives "Error
+// opening settings file." at once. A reading ends where the file ended when it was opened, however fast
+// the file grows meanwhile.
 //
 // A value that its look-up would not give back is never written: an infinity or a NaN is left out (a
 // look-up then keeps its value, as for any unreadable number), and a string that a line cannot hold as it

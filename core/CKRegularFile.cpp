@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <new>
 
 namespace {
 
@@ -17,6 +21,86 @@ int OpenWithoutWaiting(const char* name) {
 void CloseAfterFailure(int fd, int error) {
     ::close(fd);
     errno = error;
+}
+
+// The file systems whose files the kernel writes as they are read; their sizes do not bound them.
+bool IsMadeUpByTheKernel(int fd) {
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    constexpr unsigned long kKinds[] = {
+        0x9fa0,      // proc
+        0x62656572,  // sysfs
+        0x64626720,  // debugfs
+        0x74726163,  // tracefs
+        0x73636673,  // securityfs
+        0x62656570,  // configfs
+        0x27e0eb,    // cgroup
+        0x63677270,  // cgroup2
+        0xcafe4a11,  // bpf
+        0xde5e81e4,  // efivarfs
+        0x6165676C,  // pstore
+        0xf97cff8c,  // selinuxfs
+        0x42494e4d,  // binfmt_misc
+    };
+    const auto kind = static_cast<unsigned long>(fs.f_type) & 0xffffffffUL;
+    return std::find(std::begin(kKinds), std::end(kKinds), kind) != std::end(kKinds);
+}
+
+// The stream's view of the file: its first `size` bytes, read at the stream's own position, so that what
+// the file gains after the open is never seen.
+struct BoundedFile {
+    int fd;
+    int64_t size;
+    int64_t position;
+};
+
+ssize_t ReadBounded(void* cookie, char* buffer, size_t n) {
+    auto* file = static_cast<BoundedFile*>(cookie);
+    if (file->position >= file->size)
+        return 0;
+    n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), file->size - file->position));
+    ssize_t got;
+    do {
+        got = ::pread(file->fd, buffer, n, static_cast<off_t>(file->position));
+    } while (got < 0 && errno == EINTR);
+    if (got > 0)
+        file->position += got;
+    return got;
+}
+
+int SeekBounded(void* cookie, off64_t* offset, int whence) {
+    auto* file = static_cast<BoundedFile*>(cookie);
+    int64_t base;
+    switch (whence) {
+        case SEEK_SET:
+            base = 0;
+            break;
+        case SEEK_CUR:
+            base = file->position;
+            break;
+        case SEEK_END:
+            base = file->size;
+            break;
+        default:
+            errno = EINVAL;
+            return -1;
+    }
+    int64_t target;
+    if (__builtin_add_overflow(base, static_cast<int64_t>(*offset), &target) || target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    file->position = target;
+    *offset = static_cast<off64_t>(target);
+    return 0;
+}
+
+int CloseBounded(void* cookie) {
+    auto* file = static_cast<BoundedFile*>(cookie);
+    const int result = ::close(file->fd);
+    delete file;
+    return result;
 }
 
 }  // namespace
@@ -34,19 +118,31 @@ FILE* OpenRegularFileForReading(const char* name, int64_t* size) {
         CloseAfterFailure(fd, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         return nullptr;
     }
-    // Reads of a regular file never wait; blocking again is what the stream expects of its descriptor.
+    if (IsMadeUpByTheKernel(fd)) {
+        CloseAfterFailure(fd, EINVAL);
+        return nullptr;
+    }
+    // Reads of a regular file never wait; blocking again is what every file system expects of its reader.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
         CloseAfterFailure(fd, errno);
         return nullptr;
     }
-    FILE* file = ::fdopen(fd, "rb");
+    auto* bounded = new (std::nothrow) BoundedFile{fd, static_cast<int64_t>(info.st_size), 0};
+    if (!bounded) {
+        CloseAfterFailure(fd, ENOMEM);
+        return nullptr;
+    }
+    const cookie_io_functions_t calls = {ReadBounded, nullptr, SeekBounded, CloseBounded};
+    FILE* file = ::fopencookie(bounded, "rb", calls);
     if (!file) {
-        CloseAfterFailure(fd, errno);
+        const int error = errno;
+        delete bounded;
+        CloseAfterFailure(fd, error);
         return nullptr;
     }
     if (size)
-        *size = static_cast<int64_t>(info.st_size);
+        *size = bounded->size;
     return file;
 }
 

@@ -1,13 +1,21 @@
 // Opening a file for reading without ever waiting on it. A FIFO without a writer would block an ordinary
 // open for as long as no one writes, and a device such as /dev/zero never ends; a directory opens but holds
-// no text. A reader of files therefore opens only regular files, whose size is known and whose end comes.
+// no text. A reader of files therefore opens only regular files, and reads no more of one than its size
+// when it was opened: a file that grows while it is read (a recording still being written) ends where it
+// was opened instead of keeping the reader for as long as the writer runs.
+//
+// The files that the kernel makes up as they are read (/proc, /sys and their kin) look regular, but their
+// size says nothing of what they give: most report 0, /proc/self/pagemap reads on for hours and /proc/kmsg
+// waits for the next kernel message. They are refused at the open, as a device is, so that the reader
+// reports a file it cannot open rather than an empty or damaged one.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 
 // The file by its UTF-8 name, opened for reading in binary mode (the same as text mode here); null with
-// errno set when it cannot be opened or is not a regular file. The file's size goes to `size` when given.
+// errno set when it cannot be opened or is not a regular file. The stream ends after the bytes the file
+// held at the open, whose count goes to `size` when given; it seeks within them and cannot be written.
 FILE* OpenRegularFileForReading(const char* name, int64_t* size = nullptr);
 
 // True when the name opens for reading at once, whatever kind of file it is: a file that exists and may be

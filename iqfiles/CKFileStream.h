@@ -1,5 +1,7 @@
-// A stdio stream that closes itself. Reading opens only regular files (a directory, FIFO or device is
-// refused before anything is read), so a file's size is known and bounds every header value.
+// A stdio stream that closes itself. Reading opens only regular files (a directory, FIFO, device or a file
+// that the kernel makes up as it is read is refused before anything is read), and reads no more than the
+// file held when it was opened: its size is known, bounds every header value, and a recording that is
+// still being written ends where it was opened.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,7 @@ public:
 
     bool IsOpen() const { return file != nullptr; }
     FILE* Get() const { return file; }
-    // The size of the file when it was opened for reading.
+    // The size of the file when it was opened for reading, where reading ends.
     int64_t GetSize() const { return size; }
 
     // Reads exactly n bytes; false on a short read.

@@ -175,17 +175,22 @@ void CKIQTxtFile::ReadFromFile() {
                 if (!ckiqio::ReadLine(file.Get(), line))
                     throw new CKError("Error reading data from IQTxt file.");
             }
-            int n = static_cast<int>(plan.numRead);
-            std::unique_ptr<CKComplex[]> samples(new (std::nothrow) CKComplex[n]);
-            if (!samples)
-                throw new CKError(kErrorAllocation);
+            // The samples go straight into the result: a buffer of their own beside it would double the
+            // memory that a large file takes. A read that fails part way leaves the result empty.
+            const int n = static_cast<int>(plan.numRead);
+            result->SetSize(n);
+            CKComplex* samples = result->GetData();
             for (int i = 0; i < n; ++i) {
-                if (!ckiqio::ReadLine(file.Get(), line))
+                if (!ckiqio::ReadLine(file.Get(), line)) {
+                    result->FreeData();
                     throw new CKError("Error reading data from IQTxt file.");
+                }
                 samples[i] = ParseSample(line);
             }
             file.Close();
-            result->Set(samples.get(), n, sampleRate, plan.timeOrigin);
+            result->SetComplexFlag(true);
+            result->SetSampleRate(sampleRate);
+            result->SetTimeOrigin(plan.timeOrigin);
         } else {
             plan.SetEmpty(result.get(), sampleRate);
         }

@@ -27,6 +27,7 @@
 #include "core/CKError.h"
 #include "platform/Text.h"
 #include "tests/core/ChildProcessSupport.h"
+#include "tests/core/FileGrowerSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -444,6 +445,72 @@ TEST_F(CKAppSettingsTest, FilesThatAreNotRegularGiveTheOpeningErrorAtOnce) {
             EXPECT_EQ(raised, std::string("Error opening settings file. | ") + read.callStack);
         }
     }
+}
+
+// Files that the kernel makes up as they are read give the error of a file that cannot be opened, at once:
+// one that reads as text though its size says 0, one that would read on for hours, and /proc/kmsg, whose
+// read waits for the kernel's next message. Each runs in a child process, with a deadline.
+TEST_F(CKAppSettingsTest, FilesMadeUpByTheKernelGiveTheOpeningErrorAtOnce) {
+    std::vector<std::string> kinds = {"/proc/self/status", "/proc/self/pagemap"};
+    if (fs::exists("/proc/kmsg"))
+        kinds.push_back("/proc/kmsg");
+    struct Read {
+        const char* name;
+        std::function<void(CKAppSettings&)> call;
+        const char* callStack;
+    } reads[] = {
+        {"section", [](CKAppSettings& s) { s.ExtractSection(L"A:"); },
+         "CKAppSettings::OpenFileForReading\nCKAppSettings::ExtractSection\n"},
+        {"number",
+         [](CKAppSettings& s) {
+             int n = 0;
+             s.GetValue(L"A:N", &n);
+         },
+         "CKAppSettings::OpenFileForReading\nCKAppSettings::FindValueString\nCKAppSettings::GetValue\n"},
+    };
+    for (const std::string& kind : kinds) {
+        for (const Read& read : reads) {
+            SCOPED_TRACE(kind + ", " + read.name);
+            m_settings.SetFileName(fs::path(kind).wstring().c_str());
+            const std::string raised = test::RunInChild(
+                [&]() -> std::string {
+                    try {
+                        read.call(m_settings);
+                        return "no error raised";
+                    } catch (CKError* e) {
+                        return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
+                    }
+                },
+                10000);
+            EXPECT_EQ(raised, std::string("Error opening settings file. | ") + read.callStack);
+        }
+    }
+}
+
+// A settings file that grows while it is read is read up to where it was opened: a look-up of a key the
+// file lacks reads to that end and ends, and the section holds the values the file held. The growth
+// outruns any reader, so a reading that followed it would never end; it runs in a child process with a
+// deadline.
+TEST_F(CKAppSettingsTest, AGrowingFileIsReadUpToWhereItWasOpened) {
+    WriteFile("Settings File v1\nA:X = 1\nA:S = \"text\"\n");
+    test::FileGrower grower(m_file.string());
+    ASSERT_TRUE(grower.IsGrowing());
+    const std::string wrong = test::RunInChild(
+        [&]() -> std::string {
+            std::string found;
+            int n = 0;
+            if (m_settings.GetValue(L"A:Missing", &n))
+                found += "a missing key found; ";
+            m_settings.ExtractSection(L"A:");
+            m_settings.SetUseSection(true);
+            std::wstring text;
+            if (!m_settings.GetValue(L"A:X", &n) || n != 1 || !m_settings.GetValue(L"A:S", &text) ||
+                text != L"text")
+                found += "the values differ";
+            return found;
+        },
+        10000);
+    EXPECT_EQ(wrong, "");
 }
 
 TEST_F(CKAppSettingsTest, SectionHoldsOnlyItsOwnersLines) {

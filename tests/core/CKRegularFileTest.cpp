@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "tests/core/ChildProcessSupport.h"
+#include "tests/core/FileGrowerSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -79,6 +82,84 @@ TEST_F(CKRegularFileTest, OnlyRegularFilesOpenAndNothingWaits) {
     }
     EXPECT_EQ(OpenRegularFileForReading(nullptr), nullptr);
     EXPECT_FALSE(FileOpensForReading(nullptr));
+}
+
+// Files that the kernel makes up as they are read are regular to stat but refused, before a byte is read:
+// one whose size says 0 but holds text, one that reads on for hours, one whose read waits for the kernel's
+// next message, and the read end of a pipe reached through /proc (its writer still open, so a read would
+// wait). Each runs in a child process, where an open that reads or waits fails at the deadline.
+TEST_F(CKRegularFileTest, FilesMadeUpByTheKernelAreRefused) {
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    std::vector<std::string> paths = {"/proc/self/status", "/proc/self/pagemap",
+                                      "/proc/self/fd/" + std::to_string(pipeEnds[0])};
+    if (fs::exists("/proc/kmsg"))
+        paths.push_back("/proc/kmsg");
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(test::RunInChild(
+                      [&]() -> std::string {
+                          int64_t size = -7;
+                          FILE* f = OpenRegularFileForReading(path.c_str(), &size);
+                          if (!f)
+                              return size == -7 ? "" : "size given for a refused file";
+                          const int first = std::getc(f);
+                          std::fclose(f);
+                          return "opened, first byte " + std::to_string(first);
+                      },
+                      10000),
+                  "");
+    }
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+}
+
+// A file that grows while it is read ends where it was opened: the stream gives exactly the bytes of the
+// size reported at the open, its text unchanged, and seeks from the end count from there. The growth runs
+// faster than a reader can follow, so a reader that read to the file's current end would not end at all.
+TEST_F(CKRegularFileTest, AGrowingFileEndsWhereItWasOpened) {
+    const fs::path path = m_dir / "growing.bin";
+    std::string text;
+    for (int i = 0; i < (1 << 20); ++i)
+        text += static_cast<char>('a' + i % 26);
+    std::ofstream(path, std::ios::binary) << text;
+    test::FileGrower grower(path.string());
+    ASSERT_TRUE(grower.IsGrowing());
+    EXPECT_EQ(test::RunInChild(
+                  [&]() -> std::string {
+                      int64_t size = 0;
+                      FILE* f = OpenRegularFileForReading(path.c_str(), &size);
+                      if (!f)
+                          return "refused";
+                      if (size <= static_cast<int64_t>(text.size()))
+                          return "the file had not grown at the open";
+                      std::string head(text.size(), '\0');
+                      std::string wrong;
+                      if (std::fread(head.data(), 1, head.size(), f) != head.size() || head != text)
+                          wrong += "the text differs; ";
+                      // The bytes after the text are the growth's holes, up to the end at the open.
+                      int64_t total = static_cast<int64_t>(text.size());
+                      std::vector<char> block(1 << 16);
+                      for (size_t n; (n = std::fread(block.data(), 1, block.size(), f)) > 0;) {
+                          total += static_cast<int64_t>(n);
+                          if (total > size)
+                              break;
+                      }
+                      if (total != size)
+                          wrong +=
+                              "read " + std::to_string(total) + " of " + std::to_string(size) + " bytes; ";
+                      if (fseeko(f, -3, SEEK_END) != 0 || ftello(f) != size - 3)
+                          wrong += "the end is not where the file was opened; ";
+                      char last[4];
+                      if (std::fread(last, 1, 4, f) != 3)
+                          wrong += "the last bytes are not the last; ";
+                      if (fseeko(f, 5, SEEK_SET) != 0 || std::getc(f) != 'f' || ftello(f) != 6)
+                          wrong += "a seek into the text misses it; ";
+                      std::fclose(f);
+                      return wrong;
+                  },
+                  10000),
+              "");
 }
 
 }  // namespace
