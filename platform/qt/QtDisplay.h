@@ -52,6 +52,8 @@ public:
     void SetStatusText(HWND frame, int pane, const std::wstring& text) override;
     void CheckToolbarButton(HWND frame, int id, bool checked) override;
     void ShowToolbar(HWND frame, bool show) override;
+    // Only the frame's newest image waits for the GUI thread: one that a newer replaces before the GUI
+    // thread came to it is let go unshown, so owners may draw faster than the GUI thread shows.
     void PostImage(HWND frame, SharedImage image, POINT origin) override;
     void SetCursorAreas(HWND frame, const std::vector<CursorArea>& areas, int otherCursor) override;
     void ShowValueWindow(HWND frame, POINT topLeft, const std::wstring& line1,
@@ -114,6 +116,12 @@ private:
         std::weak_ptr<MessageQueue> owner;
         Msg onShutdown;
     };
+    // A frame's newest image on its way to the GUI thread. An owner that draws faster than the GUI thread
+    // shows replaces it there, so however long the GUI thread is held up, one image a frame waits.
+    struct PendingImage {
+        SharedImage image;
+        POINT origin{0, 0};
+    };
 
     // Runs the function later in the GUI thread; false when it could not be queued.
     bool OnGui(std::function<void()> function);
@@ -124,6 +132,9 @@ private:
     bool IsModalOpen(uint64_t token) const;
     // Posts the answer (when given) if the request is still open, and forgets it.
     void CloseModal(uint64_t token, const Msg* answer);
+
+    // Shows the frame's waiting image, if any; GUI thread.
+    void ShowPendingImage(HWND frame);
 
     // GUI thread only from here on.
     InputSink SinkFor(HWND hwnd);
@@ -172,6 +183,10 @@ private:
     std::map<uint64_t, std::shared_ptr<QPrinter>> m_printers;  // answered by a print dialog, by number
     uint64_t m_nextPrinter = 1;
     bool m_watchingScreens = false;
+
+    // Held only to put an image in its frame's slot or to take it out: never while drawing or posting.
+    std::mutex m_imageMutex;
+    std::map<HWND, PendingImage> m_pendingImages;  // a frame's entry exists while its show is queued
 
     mutable std::mutex m_modalMutex;
     std::map<uint64_t, PendingModal> m_pending;

@@ -4,6 +4,8 @@
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtDisplay.h"
 
+#include <utility>
+
 namespace plat {
 
 void QtDisplay::SetStatusText(HWND frame, int pane, const std::wstring& text) {
@@ -28,10 +30,43 @@ void QtDisplay::ShowToolbar(HWND frame, bool show) {
 }
 
 void QtDisplay::PostImage(HWND frame, SharedImage image, POINT origin) {
-    OnGui([this, frame, image = std::move(image), origin]() mutable {
-        if (QtClientArea* client = ClientOf(frame))
-            client->SetImage(std::move(image), origin);
-    });
+    // An image replaced before the GUI thread came to it is dropped: only the slot's first image queues a
+    // show, which then shows whatever the slot holds by then.
+    SharedImage replaced;
+    bool queue = false;
+    try {
+        std::lock_guard<std::mutex> lock(m_imageMutex);
+        auto [it, added] = m_pendingImages.try_emplace(frame);
+        replaced = std::exchange(it->second.image, std::move(image));
+        it->second.origin = origin;
+        queue = added;
+    } catch (...) {
+        return;  // no room for the slot: the frame keeps the image it shows
+    }
+    if (queue && !OnGui([this, frame] { ShowPendingImage(frame); })) {
+        // Nothing would ever empty the slot, and the frame's later images would wait behind it for ever.
+        std::lock_guard<std::mutex> lock(m_imageMutex);
+        auto it = m_pendingImages.find(frame);
+        if (it != m_pendingImages.end()) {
+            replaced = std::move(it->second.image);
+            m_pendingImages.erase(it);
+        }
+    }
+    // `replaced` lets go of its pixels here, outside the lock.
+}
+
+void QtDisplay::ShowPendingImage(HWND frame) {
+    PendingImage pending;
+    {
+        std::lock_guard<std::mutex> lock(m_imageMutex);
+        auto it = m_pendingImages.find(frame);
+        if (it == m_pendingImages.end())
+            return;
+        pending = std::move(it->second);
+        m_pendingImages.erase(it);
+    }
+    if (QtClientArea* client = ClientOf(frame))
+        client->SetImage(std::move(pending.image), pending.origin);
 }
 
 void QtDisplay::SetCursorAreas(HWND frame, const std::vector<CursorArea>& areas, int otherCursor) {

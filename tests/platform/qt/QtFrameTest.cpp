@@ -321,6 +321,52 @@ TEST_F(QtFrameTest, ImagePostedByAnotherThreadShowsRightOfTheToolbar) {
     EXPECT_NE(PixelOf(client, left / 2, 40), 0x0000FFu);  // the toolbar is not covered
 }
 
+TEST_F(QtFrameTest, OnlyEachFramesNewestImageWaitsForTheGuiThread) {
+    MakeFrames();
+    int left = client->LeftToolbarWidth();
+    // Owners draw on while the GUI thread is held up: it runs nothing until both have posted all theirs.
+    constexpr int kImages = 12;
+    auto colour = [](int i) { return 0xFF000000u | static_cast<uint32_t>(0x101010 * (i + 1)); };
+    std::vector<std::weak_ptr<const PixelBuffer>> plotImages;
+    std::vector<std::weak_ptr<const PixelBuffer>> mainImages;
+    std::thread plotOwner([&] {
+        for (int i = 0; i < kImages; i++) {
+            SharedImage image = std::make_shared<PixelBuffer>(100, 80, colour(i));
+            plotImages.push_back(image);
+            display->PostImage(kPlot, std::move(image), POINT{left, 0});
+        }
+    });
+    std::thread mainOwner([&] {
+        for (int i = 0; i < kImages; i++) {
+            SharedImage image = std::make_shared<PixelBuffer>(800, 600, colour(kImages - 1 - i));
+            mainImages.push_back(image);
+            display->PostImage(kMain, std::move(image), POINT{0, 0});
+        }
+    });
+    plotOwner.join();
+    mainOwner.join();
+    // Each image replaced before it was shown is gone already; only the newest of each frame waits.
+    for (int i = 0; i + 1 < kImages; i++) {
+        EXPECT_TRUE(plotImages[i].expired()) << i;
+        EXPECT_TRUE(mainImages[i].expired()) << i;
+    }
+    EXPECT_FALSE(plotImages.back().expired());
+    EXPECT_FALSE(mainImages.back().expired());
+
+    // The newest is what each frame shows, and the plot goes on showing what its owner posts later.
+    ASSERT_TRUE(
+        PumpQtUntil([&] { return PixelOf(client, left + 50, 40) == (colour(kImages - 1) & 0xFFFFFFu); }));
+    display->GrabClientArea(9, owner.queue, kMain);
+    const Msg* reply = owner.WaitFor(kWmModalReply, 9);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(reply->lParam, IDOK);
+    const auto* grabbed = std::any_cast<SharedImage>(&reply->payload);
+    ASSERT_NE(grabbed, nullptr);
+    EXPECT_EQ((*grabbed)->Pixel(5, (*grabbed)->Height() - 5) & 0xFFFFFFu, colour(0) & 0xFFFFFFu);
+    display->PostImage(kPlot, std::make_shared<PixelBuffer>(100, 80, 0xFFFF0000u), POINT{left, 0});
+    EXPECT_TRUE(PumpQtUntil([&] { return PixelOf(client, left + 50, 40) == 0xFF0000u; }));
+}
+
 TEST_F(QtFrameTest, ReadOutShowsAboveTheImageWhereTheOwnerPutIt) {
     MakeFrames();
     display->PostImage(kPlot, std::make_shared<PixelBuffer>(300, 250, 0xFF000000u), POINT{30, 0});
