@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,16 +58,23 @@ struct Outcome {
 };
 
 // A capture of `length` samples whose first lies `start` samples after the beginning of a pulse: the
-// monitor sees the train, the receiver the train delayed by kDelay samples, 20 dB down. A fresh processor
+// monitor sees the train, the receiver the train delayed by `delay` samples, 20 dB down, each with
+// Gaussian noise of the given deviation per component. A fresh processor
 // each time, so that no earlier reading stands in for a missing one.
-Outcome Read(int length, int start) {
+Outcome Read(int length, int start, double delay = kDelay, float noise = 0.0f) {
     std::vector<CKComplex> monitor(static_cast<size_t>(length)), echo(static_cast<size_t>(length));
     std::vector<CKComplex> chirp(kChirpPoints);
     for (int i = 0; i < length; ++i) {
         monitor[static_cast<size_t>(i)] = TrainAt((i + start) / kRate);
-        const CKComplex e = TrainAt((i + start - kDelay) / kRate);
+        const CKComplex e = TrainAt((i + start - delay) / kRate);
         echo[static_cast<size_t>(i)] = CKComplex(0.1f * e.re, 0.1f * e.im);
     }
+    std::mt19937 gen(5u);
+    std::normal_distribution<float> gauss(0.0f, noise);
+    if (noise > 0.0f)
+        for (std::vector<CKComplex>* capture : {&monitor, &echo})
+            for (CKComplex& v : *capture)
+                v = CKComplex(v.re + gauss(gen), v.im + gauss(gen));
     for (int i = 0; i < kChirpPoints; ++i)
         chirp[static_cast<size_t>(i)] = ChirpAt(i / kRate);
     CKCArrayTD reference, xmtr, rcvr;
@@ -153,4 +161,50 @@ TEST(LFMRcvrMgrCaptureLength, ReadsTheTargetOrSaysTheCaptureIsTooShort) {
             const Outcome r = Read(length, start);
             EXPECT_TRUE(r.error.empty()) << Narrow(r.error);
         }
+}
+
+TEST(LFMRcvrMgrCaptureLength, AReturnWithinTheInterpolationsReachOfTheCapturesEndIsRefused) {
+    const double step = kRangeMax / (kRangePoints - 1);
+    // The interpolation's reach at the demonstration's rate of 4, in lags: 75 points.
+    const double reach = 75.0 / kOversample;
+    const int lags = 2048 - kChirpPoints + 1;  // of a capture of one interval
+    // Targets up to the window's end (102.47 samples), with the capture leaving from just enough lags
+    // after the monitor's peak to hold the window to enough for the return to lie clear of the end.
+    for (double delay : {90.0, 100.0, 101.5, 102.3, 102.45}) {
+        const double truth = kC / 2.0 * delay / kRate;
+        for (int left = 103; left <= 125; ++left) {
+            SCOPED_TRACE(testing::Message()
+                         << "delay " << delay << " lags after the monitor's peak " << left);
+            const Outcome r = Read(2048, -(lags - left), delay);
+            const double clear = left - delay;  // lags from the return's peak to the correlation's end
+            if (clear < reach - 0.5) {
+                EXPECT_EQ(Narrow(r.error), Narrow(kNoReturn)) << r.range << " m for " << truth << " m";
+                EXPECT_FALSE(r.valid);
+            } else if (clear > reach + 0.5) {
+                EXPECT_EQ(Narrow(r.error), "");
+                EXPECT_LE(std::fabs(r.range - truth), step) << r.range << " m for " << truth << " m";
+            } else if (r.error.empty()) {
+                EXPECT_LE(std::fabs(r.range - truth), step) << r.range << " m for " << truth << " m";
+            }
+        }
+    }
+}
+
+TEST(LFMRcvrMgrCaptureLength, ANoisyCaptureBetweenPulsesHasNoPulse) {
+    // Half an interval between two pulses: the monitor sees noise alone, whose largest correlation may
+    // lie anywhere, clear of every edge. A capture as short that holds a whole pulse still reads it.
+    const double truth = kC / 2.0 * kDelay / kRate;
+    const double step = kRangeMax / (kRangePoints - 1);
+    for (int start : {400, 700, 1000}) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        const Outcome r = Read(1024, start, kDelay, 0.01f);
+        EXPECT_EQ(Narrow(r.error), Narrow(kNoPulse)) << r.range << " m";
+        EXPECT_FALSE(r.valid);
+    }
+    for (int start : {-100, -300, -600}) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        const Outcome r = Read(1024, start, kDelay, 0.01f);
+        EXPECT_EQ(Narrow(r.error), "");
+        EXPECT_LE(std::fabs(r.range - truth), step) << r.range << " m for " << truth << " m";
+    }
 }
