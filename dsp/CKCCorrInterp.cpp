@@ -137,7 +137,8 @@ void CKCCorrInterp::Compute() {
             // (standing in for the lags before the first, which the correlation lacks), and a pulse there
             // would misplace range zero. A whole span clear of the edges still holds one pulse's peak.
             const int64_t edge = m_interpolate->GetEdgePoints();
-            if (n >= 1 && edge + n <= total - edge)
+            m_peakSearchClear = n >= 1 && edge + n <= total - edge;
+            if (m_peakSearchClear)
                 FindPeak(static_cast<int>(edge), static_cast<int>(n));
             else
                 FindPeak(0, static_cast<int>(n < total ? n : total));
@@ -146,6 +147,10 @@ void CKCCorrInterp::Compute() {
         e->AddToCallStack("CKCCorrInterp::Compute");
         throw;
     }
+}
+
+int CKCCorrInterp::GetEdgePoints() const {
+    return m_interpolate->GetEdgePoints();
 }
 
 // The first index of the largest magnitude, as one pass from the start would find it: each part finds
@@ -171,4 +176,5 @@ void CKCCorrInterp::FindPeak(int first, int n) {
             best = p;
     m_peakIndex = first + index[best];
     m_peakMagnitude = peak[best];
+    m_peakSearchEnd = first + n;
 }

@@ -32,6 +32,13 @@ public:
     void SetPeakSearchDuration(double seconds) { m_peakSearchDuration = seconds; }
     int GetPeakIndex() const { return m_peakIndex; }
     float GetPeakMagnitude() const { return m_peakMagnitude; }
+    // Whether the last search spanned the whole duration clear of both edges, and one past the last
+    // point it searched. Where it did not, its largest magnitude may be the flank of a peak beyond the
+    // span, or a peak drawn out of place by the other end: the caller judges it.
+    bool IsPeakSearchClear() const { return m_peakSearchClear; }
+    int GetPeakSearchEnd() const { return m_peakSearchEnd; }
+    // The interpolation's edge points at each end of the output (CKCInterpolate::GetEdgePoints).
+    int GetEdgePoints() const;
     // Multiplies the output by scale and, with magnitudes, writes the magnitudes of the scaled points
     // from `from` on into it (output length - from floats), in one pass.
     void ScaleOutput(float scale, int from, float* magnitudes);
@@ -55,4 +62,6 @@ private:
     double m_peakSearchDuration = 0.0;
     int m_peakIndex = 0;
     float m_peakMagnitude = 0.0f;
+    bool m_peakSearchClear = false;
+    int m_peakSearchEnd = 0;
 };

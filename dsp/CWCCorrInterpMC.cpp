@@ -84,6 +84,18 @@ float CWCCorrInterpMC::GetPeakMagnitude(int index) const {
     return Job(index, "CWCCorrInterpMC::GetPeakMagnitude")->GetPeakMagnitude();
 }
 
+bool CWCCorrInterpMC::IsPeakSearchClear(int index) const {
+    return Job(index, "CWCCorrInterpMC::IsPeakSearchClear")->IsPeakSearchClear();
+}
+
+int CWCCorrInterpMC::GetPeakSearchEnd(int index) const {
+    return Job(index, "CWCCorrInterpMC::GetPeakSearchEnd")->GetPeakSearchEnd();
+}
+
+int CWCCorrInterpMC::GetEdgePoints(int index) const {
+    return Job(index, "CWCCorrInterpMC::GetEdgePoints")->GetEdgePoints();
+}
+
 void CWCCorrInterpMC::ScaleOutputs(float scale, int magnitudeJob, int magnitudeFrom, float* magnitudes) {
     try {
         // Short outputs are scaled here: waking the workers would cost more than the pass.

@@ -36,6 +36,10 @@ public:
     void SetPeakSearchDuration(double seconds, int index);
     int GetPeakIndex(int index) const;
     float GetPeakMagnitude(int index) const;
+    // Job index's CKCCorrInterp::IsPeakSearchClear, GetPeakSearchEnd and GetEdgePoints.
+    bool IsPeakSearchClear(int index) const;
+    int GetPeakSearchEnd(int index) const;
+    int GetEdgePoints(int index) const;
 
     // The caller's arrays, which must stay untouched until Compute returns.
     void SetInputData(CKCArrayTD* signal, CKCArrayTD* reference, int index);

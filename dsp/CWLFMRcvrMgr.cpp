@@ -25,6 +25,37 @@ constexpr float kdBFloor = -200.0f;
 constexpr int kMinRangePoints = 3;
 constexpr float kDefaultRangeSpan = 200.0f;
 
+// A capture too short for a reading ends the computation with one of these rather than give a wrong
+// range: the monitor's capture holds no pulse whose peak can stand for range zero, or the return's
+// capture does not hold the range window clear of the interpolation's edge.
+constexpr const char* kNoPulseMessage = "The capture is too short to find the transmitter pulse.";
+constexpr const char* kNoReturnMessage = "The capture is too short to find the return in the range window.";
+// The least match of a whole pulse at the lag nearest its correlation peak: half a lag off the peak, a
+// chirp sweeping the whole sample rate still matches to 0.64, while a chirp's sidelobes, or the part of
+// one that a capture's start or end cuts, match far less.
+constexpr double kWholePulseMatch = 0.5;
+
+// How closely the signal under the reference at lag matches it: |sum of s conj(r)| / sqrt(Es Er), 1 for a
+// scaled copy of the reference and less for a part of one or one shifted (Cauchy-Schwarz); 0 where the
+// signal is silent or the reference does not fit.
+double MatchAt(const CKCArrayTD& signal, const CKCArrayTD& reference, int lag) {
+    const int m = reference.GetNumPoints();
+    if (lag < 0 || m < 1 || lag > signal.GetNumPoints() - m)
+        return 0.0;
+    const CKComplex* x = signal.GetData() + lag;
+    const CKComplex* r = reference.GetData();
+    double re = 0.0, im = 0.0, es = 0.0, er = 0.0;
+    for (int i = 0; i < m; ++i) {
+        re += static_cast<double>(x[i].re) * r[i].re + static_cast<double>(x[i].im) * r[i].im;
+        im += static_cast<double>(x[i].im) * r[i].re - static_cast<double>(x[i].re) * r[i].im;
+        es += static_cast<double>(x[i].re) * x[i].re + static_cast<double>(x[i].im) * x[i].im;
+        er += static_cast<double>(r[i].re) * r[i].re + static_cast<double>(r[i].im) * r[i].im;
+    }
+    if (!(es > 0.0 && er > 0.0))
+        return 0.0;
+    return std::hypot(re, im) / std::sqrt(es * er);
+}
+
 template <typename T>
 T* NewObject() {
     try {
@@ -296,6 +327,8 @@ void CWLFMRcvrMgr::Normalize() {
     if (!(peak > 0.0f) || !std::isfinite(peak))
         throw new CKError("Invalid peak of the transmitter correlation.");
     m_xmtrPeakIndex = m_correlator->GetPeakIndex(0);
+    if (!m_correlator->IsPeakSearchClear(0) && !IsWholePulseAt(m_xmtrPeakIndex))
+        throw new CKError(kNoPulseMessage);
     const float scale = 1.0f / peak;
     const int rawLength = m_rcvrCorr->GetNumPoints() - m_xmtrPeakIndex;
     if (rawLength < 1) {
@@ -304,6 +337,22 @@ void CWLFMRcvrMgr::Normalize() {
     }
     m_rawProfile->SetSize(rawLength);
     m_correlator->ScaleOutputs(scale, 1, m_xmtrPeakIndex, m_rawProfile->GetData());
+}
+
+bool CWLFMRcvrMgr::IsWholePulseAt(int index) const {
+    // A largest magnitude on an end of the span searched clear of the edges may be the flank of a peak
+    // beyond it; one inside the span tops its own lobe.
+    const int edge = m_correlator->GetEdgePoints(0);
+    const int end = std::min(m_correlator->GetPeakSearchEnd(0), m_xmtrCorr->GetNumPoints() - edge);
+    if (index <= edge || index >= end - 1)
+        return false;
+    const int lag = static_cast<int>(std::lround(static_cast<double>(index) / m_oversampleRate));
+    return MatchAt(*m_xmtrData, *m_chirp, lag) >= kWholePulseMatch;
+}
+
+bool CWLFMRcvrMgr::CaptureCouldHoldWindow() const {
+    const double rangeLast = m_rangeMin + static_cast<double>(m_rangeStep) * (m_numRangePoints - 1);
+    return rangeLast <= (m_rcvrCorr->GetNumPoints() - 1) * static_cast<double>(m_rawProfile->GetDelta());
 }
 
 void CWLFMRcvrMgr::MakeRangeProfile() {
@@ -319,8 +368,22 @@ void CWLFMRcvrMgr::MakeRangeProfile() {
     m_resampler->SetNumPoints(m_numRangePoints);
     m_resampler->SetStart(m_rangeMin, kAxisTolerance);
     m_resampler->SetDelta(m_rangeStep, kAxisTolerance);
-    if (!m_resampler->Compute(m_rawProfile))
+    if (!m_resampler->Compute(m_rawProfile)) {
+        // A window that the capture would hold had range zero come early enough in it is missed for
+        // where the pulse fell, not for a window too far for the capture: a range from an earlier
+        // computation must not stand for this one.
+        if (CaptureCouldHoldWindow())
+            throw new CKError(kNoReturnMessage);
         return;
+    }
+    const CKFArrayLD* resampled = m_resampler->GetOutput();
+    int index = 0;
+    CKArrayMath::FindMax(resampled->GetData(), resampled->GetNumPoints(), &index);
+    // A return's peak within the interpolation's reach of the capture's end is drawn out of place by the
+    // capture's start.
+    const double rawAt = (resampled->GetStart() + index * resampled->GetDelta()) / rawStep;
+    if (m_xmtrPeakIndex + std::ceil(rawAt) >= m_rcvrCorr->GetNumPoints() - m_correlator->GetEdgePoints(1))
+        throw new CKError(kNoReturnMessage);
 
     m_rangeValid = true;
     const float calibration = m_useRangeCal ? m_rangeCal : 0.0f;
@@ -335,8 +398,6 @@ void CWLFMRcvrMgr::MakeRangeProfile() {
     m_rangeProfiledB->SetDelta(m_rangeProfile->GetDelta());
     m_rangeProfiledB->SetStart(m_rangeProfile->GetStart());
 
-    int index = 0;
-    CKArrayMath::FindMax(m_rangeProfile->GetData(), m_rangeProfile->GetNumPoints(), &index);
     const float rangeAtPeak =
         static_cast<float>(index) * m_rangeProfile->GetDelta() + m_rangeProfile->GetStart();
     m_results->rangeAtPeak = rangeAtPeak;

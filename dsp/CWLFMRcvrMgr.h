@@ -92,6 +92,11 @@ private:
     void Correlate();
     void Normalize();
     void MakeRangeProfile();
+    // Whether the monitor's correlation peak at index, found without a whole interval clear of the
+    // interpolation's edges, tops its lobe clear of them and the capture holds the whole chirp there.
+    bool IsWholePulseAt(int index) const;
+    // Whether the range window would lie within the return's correlation from its first point.
+    bool CaptureCouldHoldWindow() const;
     // The delay of the return's correlation peak after the monitor's, searched on the raw profile
     // within the range window.
     double FindTimeDelay() const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -81,4 +82,40 @@ TEST(CKCCorrInterpPeak, ACaptureOfOneIntervalIsSearchedFromItsStart) {
     EXPECT_EQ(PeakIndex(pulses, 4), 0);
     PulseCapture late(kInterval + kCodePoints - 1, kInterval - kCodePoints - 40);
     EXPECT_EQ(PeakIndex(late, 4), (kInterval - kCodePoints - 40) * 4);
+}
+
+TEST(CKCCorrInterpPeak, TellsWhetherTheSearchSpannedOneIntervalClearOfTheEdges) {
+    const struct {
+        int rate;
+        int lags;    // of the correlation: capture points - code points + 1
+        int edge;    // the interpolation's reach, in points of the output
+        bool clear;  // a whole interval fits between the edges
+    } cases[] = {
+        {4, 4 * kInterval, 75, true},     {4, kInterval + 38, 75, true},  // 2 * 75 points to spare: 37.5 lags
+        {4, kInterval + 37, 75, false},                                   // a quarter of a lag short
+        {4, kInterval, 75, false},        {4, kInterval / 2, 75, false},
+        {10, kInterval + 38, 189, true},                            // 37.8 lags to spare
+        {10, kInterval + 37, 189, false}, {1, kInterval, 0, true},  // no interpolation, no edge
+        {1, kInterval - 1, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate " << c.rate << " lags " << c.lags);
+        PulseCapture pulses(c.lags + kCodePoints - 1, 100);
+        CKCCorrInterp corr;
+        corr.SetNormalizationType(kNormRefEnergy);
+        ASSERT_TRUE(corr.SetInterpolationRate(c.rate));
+        corr.SetSignal(&pulses.capture);
+        corr.SetReference(&pulses.code);
+        corr.SetPeakSearchDuration(kInterval / kRate);
+        corr.Compute();
+        const int total = corr.GetOutputPtr()->GetNumPoints();
+        ASSERT_EQ(total, c.lags * c.rate);
+        EXPECT_EQ(corr.GetEdgePoints(), c.edge);
+        EXPECT_EQ(corr.IsPeakSearchClear(), c.clear);
+        // A clear search spans one interval from the first point past the edge; any other the first
+        // interval, or the whole output when shorter.
+        const int interval = kInterval * c.rate;
+        EXPECT_EQ(corr.GetPeakSearchEnd(), c.clear ? c.edge + interval : std::min(interval, total));
+        EXPECT_EQ(corr.GetPeakIndex(), 100 * c.rate);
+    }
 }
