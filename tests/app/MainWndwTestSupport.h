@@ -68,10 +68,19 @@ inline const std::vector<Slot>& Slots() {
     return slots;
 }
 
-// A recording stand-in for the thread of the slot: a window's carries its title.
+// A window's stand-in with the title and the visibility parameter of its row.
+class RowStandInThread : public CWStandInWindowThread {
+public:
+    explicit RowStandInThread(const CWVexoWindow& row)
+        : CWStandInWindowThread("RowStandInThread", row.title) {
+        SetVisibleParam(row.visibleParam);
+    }
+};
+
+// A recording stand-in for the thread of the slot.
 inline CWUIThread* MakeStandIn(const Slot& slot) {
     if (slot.window)
-        return new CWStandInWindowThread("CWStandInWindowThread", slot.window->title);
+        return new RowStandInThread(*slot.window);
     if (slot.pointer == &g_pUIMgrThread)
         return new CWStandInUIMgrThread(4, 4);
     if (slot.pointer == &g_pDataMgrThread)
