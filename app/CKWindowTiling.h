@@ -1,7 +1,7 @@
-// The grid of "Arrange Windows": which of the nine windows goes where, as a pure function of their
-// visibility and the main window's free client area. The eight windows other than "Scrolling Radar Range"
-// fill a grid column by column, top to bottom; "Scrolling Radar Range" takes the last two columns but one
-// at full height. Every window is inset by one pixel on each side from its cell.
+// The grid of "Arrange Windows": which of the display windows goes where, as a pure function of their
+// visibility and the main window's free client area. Every window but "Scrolling Radar Range" fills a
+// grid column by column, top to bottom, in the order of its place; "Scrolling Radar Range" takes the last
+// two columns but one at full height. Every window is inset by one pixel on each side from its cell.
 #pragma once
 
 #include <array>
@@ -11,7 +11,8 @@
 
 class CKWindowTiling {
 public:
-    // The nine windows, in the order in which their visibility is asked.
+    // The windows' places, in the order in which their visibility is asked. A place added anywhere
+    // before kWindowCount takes its turn in the grid.
     enum Window {
         kXmtrWaveform = 0,
         kRcvrWaveform,

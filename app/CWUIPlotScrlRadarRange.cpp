@@ -1,6 +1,9 @@
 #include "app/CWUIPlotScrlRadarRange.h"
 
+#include <string>
+
 #include "app/CWVexoMessageIds.h"
+#include "app/CWVexoWindowTable.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
@@ -9,10 +12,10 @@
 
 namespace {
 
-constexpr const wchar_t* kKeyVisible = L"PlotScrlRange:Visible";
-constexpr const wchar_t* kKeyWindowRect = L"PlotScrlRange:Window rect";
-constexpr const wchar_t* kKeyScaleMin = L"PlotScrlRange:Color scale min";
-constexpr const wchar_t* kKeyScaleMax = L"PlotScrlRange:Color scale max";
+// The window keeps the prefix of its row in the window table; it is handed none.
+std::wstring RowKey(const wchar_t* name) {
+    return std::wstring(CWVexoWindowTable::PrefixAt(CKWindowTiling::kScrlRadarRange)) + name;
+}
 
 }  // namespace
 
@@ -62,19 +65,19 @@ void CWUIPlotScrlRadarRange::ReadParam(CWGetSetData* request) {
 
 void CWUIPlotScrlRadarRange::SaveSettings(CKAppSettings* settings) {
     WithSettings("SaveSettings", settings, false, [&] {
-        SavePlacement(settings, kKeyVisible, kKeyWindowRect);
-        settings->SetValue(kKeyScaleMin, plot.colorScaleMin);
-        settings->SetValue(kKeyScaleMax, plot.colorScaleMax);
+        SavePlacement(settings, RowKey(L"Visible"), RowKey(L"Window rect"));
+        settings->SetValue(RowKey(L"Color scale min").c_str(), plot.colorScaleMin);
+        settings->SetValue(RowKey(L"Color scale max").c_str(), plot.colorScaleMax);
     });
 }
 
 void CWUIPlotScrlRadarRange::RecallSettings(CKAppSettings* settings) {
     WithSettings("RecallSettings", settings, false, [&] {
-        RecallPlacement(settings, kKeyVisible, kKeyWindowRect);
+        RecallPlacement(settings, RowKey(L"Visible"), RowKey(L"Window rect"));
         float value = 0.0f;
-        if (settings->GetValue(kKeyScaleMin, &value))
+        if (settings->GetValue(RowKey(L"Color scale min").c_str(), &value))
             plot.colorScaleMin = value;
-        if (settings->GetValue(kKeyScaleMax, &value))
+        if (settings->GetValue(RowKey(L"Color scale max").c_str(), &value))
             plot.colorScaleMax = value;
     });
 }

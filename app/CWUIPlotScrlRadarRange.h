@@ -1,5 +1,6 @@
 // The face of the "Scrolling Radar Range" window: its own parameters 1 to 5 (profile, visibility, move,
-// limit rectangle, number of range points) and the fixed "PlotScrlRange:" settings keys.
+// limit rectangle, number of range points) and its settings keys under the fixed prefix of its row in the
+// window table ("PlotScrlRange:").
 #pragma once
 
 #include "app/CWUIImageFace.h"

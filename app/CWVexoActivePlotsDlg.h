@@ -1,4 +1,4 @@
-// "Active Windows": which of the nine windows are shown. It reads each window's visibility as it becomes
+// "Active Windows": which of the display windows are shown. It reads each window's visibility as it becomes
 // visible and, on "Apply", sets each one and asks every window to be shown to show itself; the windows
 // are not moved.
 #pragma once

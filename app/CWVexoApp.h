@@ -1,5 +1,5 @@
 // The application object: it runs the application thread, which fixes the identity, the user directory
-// and the settings file name, creates the main window and then the thirteen long-lived threads in a fixed
+// and the settings file name, creates the main window and then the long-lived threads in a fixed
 // order; at exit it ends them in a fixed order and deletes them once their loops have ended.
 #pragma once
 

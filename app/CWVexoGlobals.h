@@ -1,5 +1,7 @@
-// The main window and the thirteen long-lived threads, each reached through one pointer written at
-// start-up before the thread starts and read by every thread afterwards. A sender tests the pointer.
+// The main window and the long-lived threads, each reached through one pointer written at start-up before
+// the thread starts and read by every thread afterwards. A sender tests the pointer. A window's thread is
+// started, awaited and ended through its row in the window table (CWVexoWindowTable), which names its
+// pointer.
 #pragma once
 
 class CWVexoMainWndw;

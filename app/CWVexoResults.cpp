@@ -1,6 +1,9 @@
 #include "app/CWVexoResults.h"
 
+#include <string>
+
 #include "app/CWVexoMessageIds.h"
+#include "app/CWVexoWindowTable.h"
 #include "core/CKAppSettings.h"
 #include "core/CKError.h"
 #include "ui/CWGetSetData.h"
@@ -8,9 +11,14 @@
 
 namespace {
 
-const wchar_t kKeyVisible[] = L"Results:Visible";
-const wchar_t kKeyWindowRect[] = L"Results:Window rect";
-const wchar_t kKeyFontSize[] = L"Results:Font size";
+// The window keeps the prefix of its row in the window table; it is handed none.
+const wchar_t* Prefix() {
+    return CWVexoWindowTable::PrefixAt(CKWindowTiling::kResults);
+}
+
+std::wstring RowKey(const wchar_t* name) {
+    return Prefix() + std::wstring(name);
+}
 
 }  // namespace
 
@@ -84,9 +92,9 @@ void CWVexoResults::SaveSettings(CKAppSettings* settings) {
     try {
         if (!settings)
             throw new CKError(kErrorNullInput);
-        settings->SetValue(kKeyVisible, IsVisible());
-        settings->SetValue(kKeyWindowRect, GetWindowRect());
-        settings->SetValue(kKeyFontSize, GetFontSize());
+        settings->SetValue(RowKey(L"Visible").c_str(), IsVisible());
+        settings->SetValue(RowKey(L"Window rect").c_str(), GetWindowRect());
+        settings->SetValue(RowKey(L"Font size").c_str(), GetFontSize());
     } catch (CKError* e) {
         e->AddToCallStack("CWVexoResults::SaveSettings");
         throw;
@@ -97,14 +105,14 @@ void CWVexoResults::RecallSettings(CKAppSettings* settings) {
     try {
         if (!settings)
             throw new CKError(kErrorNullInput);
-        settings->ExtractSection(L"Results:");
+        settings->ExtractSection(Prefix());
         settings->SetUseSection(true);
         try {
             bool visible = false;
-            if (settings->GetValue(kKeyVisible, &visible)) {
+            if (settings->GetValue(RowKey(L"Visible").c_str(), &visible)) {
                 if (visible) {
                     RECT rect{0, 0, 0, 0};
-                    if (settings->GetValue(kKeyWindowRect, &rect))
+                    if (settings->GetValue(RowKey(L"Window rect").c_str(), &rect))
                         MoveWindow(rect);
                     if (!IsVisible())
                         ShowWindow(true, false);
@@ -113,7 +121,7 @@ void CWVexoResults::RecallSettings(CKAppSettings* settings) {
                 }
             }
             int fontSize = 0;
-            if (settings->GetValue(kKeyFontSize, &fontSize))
+            if (settings->GetValue(RowKey(L"Font size").c_str(), &fontSize))
                 SetFontSize(SnapFontSize(fontSize));
         } catch (CKError*) {
             settings->SetUseSection(false);

@@ -73,6 +73,18 @@ constexpr bool EveryTilingPlaceOnce() {
 static_assert(std::size(kWindows) == W::kWindowCount && EveryTilingPlaceOnce(),
               "every window has a place of its own in the tiling of \"Arrange Windows\"");
 
+// Every box of "Active Windows" belongs to exactly one window, and every window has a box.
+constexpr bool EveryActiveBoxOnce() {
+    if (std::size(kWindows) != std::size(res::kActiveWindowsBoxes))
+        return false;
+    for (const res::ActiveWindowsBox& box : res::kActiveWindowsBoxes)
+        if (std::count_if(std::begin(kWindows), std::end(kWindows),
+                          [&](const CWVexoWindow& w) { return w.activeCheckId == box.id; }) != 1)
+            return false;
+    return true;
+}
+static_assert(EveryActiveBoxOnce(), "every window has a check box of its own in \"Active Windows\"");
+
 // The threads that are not windows' and the windows as one group: the orders below name them.
 enum Group { kUIMgr, kWindowThreads, kDataMgr, kInstrMgr, kEngine };
 
@@ -137,6 +149,13 @@ std::vector<const CWVexoWindow*> CWVexoWindowTable::TilingOrder() {
     for (const CWVexoWindow& w : kWindows)
         order[w.tilingPlace] = &w;
     return order;
+}
+
+const wchar_t* CWVexoWindowTable::PrefixAt(CKWindowTiling::Window place) {
+    for (const CWVexoWindow& w : kWindows)
+        if (w.tilingPlace == place)
+            return w.prefix;
+    return L"";  // not reached: every place has its window
 }
 
 std::vector<CWVexoThreadSlot> CWVexoWindowTable::StartOrder() {

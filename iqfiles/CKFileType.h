@@ -4,6 +4,7 @@
 // writes is read back as the format it was written in.
 #pragma once
 
+// The code of each file type; a code has its row in CKIQFormatTable, which says what the type is.
 enum CKFileTypeCode {
     kFileTypeNone = 0,
     kFileTypeSIQ = 5,
@@ -29,11 +30,11 @@ public:
     // ".IQBIN"). A null or empty name holds no marker. Never throws.
     static bool NameHasMarker(const wchar_t* name, const char* marker);
 
-    // The file type code of a name, by the rows of CKIQFormatTable in their order: ".SIQH"/".SIQD" 5;
-    // ".WVH"/".WVD" 6; ".WV" 16; ".BIN" 9; ".IQTXT" 7; ".IQBIN" 8; ".TXT" the text type when it is a .txt
-    // type, else 0; ".CSV" the text type when it is a .csv type, else 0; otherwise 0. Never throws.
+    // The file type code of a name: the type of the first row of CKIQFormatTable, in its order, one of
+    // whose markers the name holds; for a row of the text types (".TXT", ".CSV"), the chosen text type
+    // when it is one of that marker's types, else 0; 0 when no row's marker is in the name. Never throws.
     static int Classify(const wchar_t* name, int txtFileType);
 
-    // The text types a settings file or a set may choose (the table's text rows): 10 to 19 but 16.
+    // The text types a settings file or a set may choose: the table's rows of the text types.
     static bool IsValidTxtFileType(int txtFileType);
 };

@@ -154,3 +154,23 @@ bool CKIQFormatTable::NameHasMarker(const wchar_t* name, const CKIQFormat& forma
     }
     return false;
 }
+
+const char* CKIQFormatTable::SaveExtension(const CKIQFormat& format) {
+    return format.dataExtension ? format.dataExtension : format.extension;
+}
+
+const CKIQFormat* CKIQFormatTable::FindWriter(const wchar_t* extension) {
+    if (!extension)
+        return nullptr;
+    for (const CKIQFormat& format : kFormats) {
+        const char* ending = SaveExtension(format);
+        if (!format.write || !ending)
+            continue;
+        size_t i = 0;
+        while (ending[i] && static_cast<wchar_t>(static_cast<unsigned char>(ending[i])) == extension[i])
+            ++i;
+        if (!ending[i] && !extension[i])
+            return &format;
+    }
+    return nullptr;
+}

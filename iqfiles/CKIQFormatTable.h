@@ -41,4 +41,10 @@ public:
     static const CKIQFormat* Find(int type);
     // True when the name holds one of the row's markers. Never throws.
     static bool NameHasMarker(const wchar_t* name, const CKIQFormat& format);
+    // The ending of the file a user names to save in the format (the save dialogs' filters): the data
+    // file's of a pair, else the single file's; null for a format without an ending.
+    static const char* SaveExtension(const CKIQFormat& format);
+    // The format the system writes whose save ending is extension (".iqbin", as a filter names it); null
+    // when none is. Never throws.
+    static const CKIQFormat* FindWriter(const wchar_t* extension);
 };

@@ -1,5 +1,6 @@
 #include "iqfiles/CKIQReader.h"
 
+#include <iterator>
 #include <type_traits>
 
 #include "core/CKCArrayTD.h"
@@ -130,22 +131,36 @@ std::unique_ptr<CKIQReader> MakeReader() {
     return std::make_unique<ReaderOf<Reader>>();
 }
 
-// By CKIQReaderKind.
-const struct {
+struct ReaderRow {
+    CKIQReaderKind kind;
     const char* name;
     std::unique_ptr<CKIQReader> (*make)();
-} kReaders[kReaderCount] = {
-    {"SIQFile", MakeReader<CKSIQFile>},
-    {"ReadRSWvdhFile", MakeReader<CKReadRSWvdhFile>},
-    {"ReadRSWvFile", MakeReader<CKReadRSWvFile>},
-    {"AgilentBinFile", MakeReader<CKAgilentBinFile>},
-    {"IQBinFile", MakeReader<CKIQBinFile>},
-    {"IQTxtFile", MakeReader<CKIQTxtFile>},
-    {"AgilentVSATxtFile", MakeReader<CKAgilentVSATxtFile>},
-    {"ADIVSATxtFile", MakeReader<CKADIVSATxtFile>},
-    {"ADIDpgTxtFile", MakeReader<CKADIDpgTxtFile>},
-    {"GenericTxtIQInputFile", MakeReader<CKGenericTxtIQInputFile>},
 };
+
+// By CKIQReaderKind: row i is of kind i.
+constexpr ReaderRow kReaders[] = {
+    {kReaderSIQ, "SIQFile", MakeReader<CKSIQFile>},
+    {kReaderRSWvdh, "ReadRSWvdhFile", MakeReader<CKReadRSWvdhFile>},
+    {kReaderRSWv, "ReadRSWvFile", MakeReader<CKReadRSWvFile>},
+    {kReaderAgilentBin, "AgilentBinFile", MakeReader<CKAgilentBinFile>},
+    {kReaderIQBin, "IQBinFile", MakeReader<CKIQBinFile>},
+    {kReaderIQTxt, "IQTxtFile", MakeReader<CKIQTxtFile>},
+    {kReaderAgilentVSATxt, "AgilentVSATxtFile", MakeReader<CKAgilentVSATxtFile>},
+    {kReaderADIVSATxt, "ADIVSATxtFile", MakeReader<CKADIVSATxtFile>},
+    {kReaderADIDpgTxt, "ADIDpgTxtFile", MakeReader<CKADIDpgTxtFile>},
+    {kReaderGenericTxt, "GenericTxtIQInputFile", MakeReader<CKGenericTxtIQInputFile>},
+};
+
+// A kind without its row would make nothing: every kind has the row at its own index.
+constexpr bool EveryKindInItsRow() {
+    if (std::size(kReaders) != static_cast<size_t>(kReaderCount))
+        return false;
+    for (size_t i = 0; i < std::size(kReaders); ++i)
+        if (kReaders[i].kind != static_cast<int>(i) || !kReaders[i].name || !kReaders[i].make)
+            return false;
+    return true;
+}
+static_assert(EveryKindInItsRow(), "kReaders holds one row for every CKIQReaderKind, in the enum's order");
 
 }  // namespace
 

@@ -12,6 +12,27 @@ CWPlotCTDSaveFileDlg::Filters CWPlotCTDSaveFileDlg::IQFilters() {
             {L"ADI VSA txt Files", L"*.txt"}};
 }
 
+CWPlotCTDSaveFileDlg::Filters CWPlotCTDSaveFileDlg::CorrCoeffFilters() {
+    return {{L"All Supported Files", L"*.iqbin;*.iqtxt;*.txt"},
+            {L"IQBin Files", L"*.iqbin"},
+            {L"IQTxt Files", L"*.iqtxt"}};
+}
+
+std::vector<std::wstring> CWPlotCTDSaveFileDlg::Extensions(const std::wstring& pattern) {
+    std::vector<std::wstring> extensions;
+    size_t start = 0;
+    while (start <= pattern.size()) {
+        size_t end = pattern.find(L';', start);
+        if (end == std::wstring::npos)
+            end = pattern.size();
+        const std::wstring one = pattern.substr(start, end - start);
+        if (one.size() > 1 && one[0] == L'*' && one[1] == L'.')
+            extensions.push_back(one.substr(1));
+        start = end + 1;
+    }
+    return extensions;
+}
+
 std::wstring CWPlotCTDSaveFileDlg::OnTypeChange(const std::wstring& name, int filter) const {
     if (filter < 2 || filter > static_cast<int>(filters.size()) || name.empty())
         return name;

@@ -20,8 +20,14 @@ public:
     // (from the last '.') is replaced by the filter's; an empty name stays empty.
     std::wstring OnTypeChange(const std::wstring& name, int filter) const;
 
-    // "All Supported Files", ".iqbin", ".iqtxt", ".wvd", ".wv", ".txt".
+    // The waveform window's: "All Supported Files", then one filter for each format the system writes
+    // (CKIQFormatTable's rows with a writer), named by its save ending.
     static Filters IQFilters();
+    // The correlation window's: "All Supported Files", ".iqbin", ".iqtxt". The formats it writes are the
+    // ones its first filter names.
+    static Filters CorrCoeffFilters();
+    // The endings a filter's pattern names, in order: "*.iqbin;*.txt" gives ".iqbin" and ".txt".
+    static std::vector<std::wstring> Extensions(const std::wstring& pattern);
 
 private:
     std::wstring fileName;

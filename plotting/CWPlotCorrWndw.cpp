@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cwchar>
+#include <string>
 
 #include "core/CKArrayMath.h"
 #include "core/CKDArray.h"
 #include "core/CKError.h"
 #include "core/CKFArray.h"
 #include "core/CKUnits.h"
-#include "iqfiles/CKFileType.h"
 #include "iqfiles/CKIQFormatTable.h"
 #include "plotting/CWPlotCTDSaveFileDlg.h"
 #include "plotting/CWPlotCommandIds.h"
@@ -141,9 +141,7 @@ bool CWPlotCorrWndw::OnCommand(int id) {
         return true;
     }
     if (id == kCmdSaveCorrCoeff) {
-        CWPlotCTDSaveFileDlg dialog(L"Corr coeff.iqbin", {{L"All Supported Files", L"*.iqbin;*.iqtxt;*.txt"},
-                                                          {L"IQBin Files", L"*.iqbin"},
-                                                          {L"IQTxt Files", L"*.iqtxt"}});
+        CWPlotCTDSaveFileDlg dialog(L"Corr coeff.iqbin", CWPlotCTDSaveFileDlg::CorrCoeffFilters());
         std::wstring path;
         if (dialog.Run(&path))
             SaveCorrCoeffToFile(path.c_str());
@@ -158,10 +156,12 @@ void CWPlotCorrWndw::SaveCorrCoeffToFile(const wchar_t* path) {
             return;
         if (!path)
             throw new CKError("Null pointer to file name.");
-        // The dialog offers .txt too: written as ADI VSA text, as the waveform window does.
-        for (int type : {kFileTypeIQBin, kFileTypeIQTxt, kFileTypeADIVSATxt}) {
-            const CKIQFormat* format = CKIQFormatTable::Find(type);
-            if (CKIQFormatTable::NameHasMarker(path, *format)) {
+        // The formats the dialog offers, in its order; its .txt is written as ADI VSA text, as the
+        // waveform window does.
+        const auto offered = CWPlotCTDSaveFileDlg::CorrCoeffFilters();
+        for (const std::wstring& extension : CWPlotCTDSaveFileDlg::Extensions(offered.front().second)) {
+            const CKIQFormat* format = CKIQFormatTable::FindWriter(extension.c_str());
+            if (format && CKIQFormatTable::NameHasMarker(path, *format)) {
                 format->write(path, input.get());
                 return;
             }

@@ -9,32 +9,39 @@ namespace {
 using plat::ItemKind;
 const wchar_t* const kFont = L"Microsoft Sans Serif";
 constexpr unsigned kReadOnlyField = plat::kItemBorder | plat::kItemReadOnly;
+
+// The boxes stand 14 units apart; each group, the buttons and the dialog's height grow with its boxes.
+plat::DialogTemplate MakeActiveWindowsTemplate() {
+    constexpr int kBoxLeft = 16, kBoxWidth = 140, kBoxHeight = 12, kBoxStep = 14;
+    constexpr int kGroupLeft = 7, kGroupWidth = 156, kGroupGap = 6;
+    plat::DialogTemplate t{"105", L"Active Windows", 170, 0, kFont, 8, false, {}};
+    auto group = [&](int id, const wchar_t* caption, int top, bool results) {
+        t.items.push_back({ItemKind::GroupBox, id, caption, kGroupLeft, top, kGroupWidth, 0});
+        const size_t groupItem = t.items.size() - 1;
+        int y = top + (results ? 12 : 13);
+        for (const ActiveWindowsBox& box : kActiveWindowsBoxes) {
+            if ((box.id == kActiveResults) != results)
+                continue;
+            t.items.push_back({ItemKind::CheckBox, box.id, box.caption, kBoxLeft, y, kBoxWidth, kBoxHeight});
+            y += kBoxStep;
+        }
+        const int bottom = y - kBoxStep + kBoxHeight + (results ? 6 : 9);
+        t.items[groupItem].cy = bottom - top;
+        return bottom;
+    };
+    const int plotsBottom = group(-1, L"Plots", 7, false);
+    const int resultsBottom = group(-2, L"Results", plotsBottom + kGroupGap, true);
+    const int buttons = resultsBottom + 9;
+    t.items.push_back({ItemKind::DefaultButton, kActiveApply, L"Apply", 28, buttons, 50, 14});
+    t.items.push_back({ItemKind::Button, kActiveClose, L"Close", 92, buttons, 50, 14});
+    t.cy = buttons + 14 + 8;
+    return t;
+}
+
 }  // namespace
 
 const plat::DialogTemplate& ActiveWindowsTemplate() {
-    static const plat::DialogTemplate kTemplate{
-        "105",
-        L"Active Windows",
-        170,
-        206,
-        kFont,
-        8,
-        false,
-        {
-            {ItemKind::GroupBox, -1, L"Plots", 7, 7, 156, 132},
-            {ItemKind::CheckBox, kActiveXmtrWaveform, L"Transmitter Waveform", 16, 20, 140, 12},
-            {ItemKind::CheckBox, kActiveRcvrWaveform, L"Receiver Waveform", 16, 34, 140, 12},
-            {ItemKind::CheckBox, kActiveRcvrSpectrum, L"Receiver Spectrum", 16, 48, 140, 12},
-            {ItemKind::CheckBox, kActiveRcvrSpgm, L"Receiver Spectrogram", 16, 62, 140, 12},
-            {ItemKind::CheckBox, kActiveXmtrCorr, L"Transmitter Correlation", 16, 76, 140, 12},
-            {ItemKind::CheckBox, kActiveRcvrCorr, L"Receiver Correlation", 16, 90, 140, 12},
-            {ItemKind::CheckBox, kActiveRadarRange, L"Radar Range", 16, 104, 140, 12},
-            {ItemKind::CheckBox, kActiveScrlRadarRange, L"Scrolling Radar Range", 16, 118, 140, 12},
-            {ItemKind::GroupBox, -2, L"Results", 7, 145, 156, 30},
-            {ItemKind::CheckBox, kActiveResults, L"Measured Results", 16, 157, 140, 12},
-            {ItemKind::DefaultButton, kActiveApply, L"Apply", 28, 184, 50, 14},
-            {ItemKind::Button, kActiveClose, L"Close", 92, 184, 50, 14},
-        }};
+    static const plat::DialogTemplate kTemplate = MakeActiveWindowsTemplate();
     return kTemplate;
 }
 

@@ -20,6 +20,25 @@ enum ActiveWindowsItem {
     kActiveClose = 1104,
 };
 
+// The check boxes of "Active Windows", top to bottom: each window's in the group "Plots" but the results
+// window's, which has the group "Results" below to itself. The template places them from this list, and
+// the window table, whose rows each name one of them, refuses to compile unless every box has its row.
+struct ActiveWindowsBox {
+    int id;
+    const wchar_t* caption;
+};
+inline constexpr ActiveWindowsBox kActiveWindowsBoxes[] = {
+    {kActiveXmtrWaveform, L"Transmitter Waveform"},
+    {kActiveRcvrWaveform, L"Receiver Waveform"},
+    {kActiveRcvrSpectrum, L"Receiver Spectrum"},
+    {kActiveRcvrSpgm, L"Receiver Spectrogram"},
+    {kActiveXmtrCorr, L"Transmitter Correlation"},
+    {kActiveRcvrCorr, L"Receiver Correlation"},
+    {kActiveRadarRange, L"Radar Range"},
+    {kActiveScrlRadarRange, L"Scrolling Radar Range"},
+    {kActiveResults, L"Measured Results"},
+};
+
 enum InputFileItem {
     kInputTotalTime = 1003,
     kInputNumPoints = 1004,

@@ -1,5 +1,6 @@
-// Fakes of the threads the application dialogs read and set: the nine windows (a visibility each), the
-// engine (its two records, kept as the engine keeps them) and the data manager (the file name).
+// Fakes of the threads the application dialogs read and set: the windows of the window table (a
+// visibility each), the engine (its two records, kept as the engine keeps them) and the data manager (the
+// file name).
 #pragma once
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "app/CWVexoEngineSettings.h"
+#include "app/CWVexoWindowTable.h"
 #include "dsp/CKLFMRcvrMgrSettings.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "tests/app/UIMgrTestSupport.h"
@@ -26,18 +28,9 @@ struct AppDialogsFixture : UIMgrFixture {
 
     void SetUp() override {
         UIMgrFixture::SetUp();
-        const std::pair<CWUIThread**, int> slots[] = {
-            {&g_pXmtrWaveformThread, kPlotParamVisible},
-            {&g_pRcvrWaveformThread, kPlotParamVisible},
-            {&g_pRcvrSpectrumThread, kSpectrumParamVisible},
-            {&g_pRcvrSpgmThread, kPlotParamVisible},
-            {&g_pXmtrCorrThread, kPlotParamVisible},
-            {&g_pRcvrCorrThread, kPlotParamVisible},
-            {&g_pRadarRangeThread, kPlotParamVisible},
-            {&g_pScrlRadarRangeThread, kScrlRangeParamVisible},
-            {&g_pResultsThread, kResultsParamVisible},
-        };
-        for (const auto& [slot, param] : slots) {
+        for (const CWVexoWindow& row : CWVexoWindowTable::Windows()) {
+            CWUIThread** const slot = row.thread;
+            const int param = row.visibleParam;
             auto window = std::make_unique<Window>();
             window->slot = slot;
             window->visibleParam = param;

@@ -80,3 +80,33 @@ TEST(CKWindowTiling, GridTable) {
         EXPECT_EQ(T::Tile(visible, c.area), c.expected) << c.name;
     }
 }
+
+// Whatever the places, every visible one gets exactly one rectangle inside the area, and no two overlap.
+TEST(CKWindowTiling, EveryVisiblePlaceIsPlacedOnce) {
+    const RECT area{0, 0, 1200, 600};
+    for (int hidden = -1; hidden < T::kWindowCount; ++hidden) {
+        T::Visibility visible{};
+        visible.fill(true);
+        if (hidden >= 0)
+            visible[hidden] = false;
+        const std::vector<T::Placement> placements = T::Tile(visible, area);
+        std::vector<int> count(T::kWindowCount, 0);
+        for (const T::Placement& p : placements) {
+            ASSERT_GE(p.window, 0);
+            ASSERT_LT(p.window, T::kWindowCount);
+            ++count[p.window];
+            EXPECT_TRUE(p.rect.left > area.left && p.rect.right < area.right && p.rect.top > area.top &&
+                        p.rect.bottom < area.bottom)
+                << p.window;
+            for (const T::Placement& q : placements) {
+                if (&q == &p)
+                    continue;
+                EXPECT_FALSE(p.rect.left < q.rect.right && q.rect.left < p.rect.right &&
+                             p.rect.top < q.rect.bottom && q.rect.top < p.rect.bottom)
+                    << p.window << " overlaps " << q.window;
+            }
+        }
+        for (int w = 0; w < T::kWindowCount; ++w)
+            EXPECT_EQ(count[w], visible[w] ? 1 : 0) << "place " << w << " with place " << hidden << " hidden";
+    }
+}

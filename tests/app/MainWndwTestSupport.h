@@ -1,5 +1,5 @@
-// The main window alone on a thread of its own, with recording stand-ins behind all thirteen thread
-// pointers, for tests that decide when each thread reports ready and what each thread answers.
+// The main window alone on a thread of its own, with recording stand-ins behind every thread pointer of
+// the window table, for tests that decide when each thread reports ready and what each thread answers.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "app/CWAppSettings.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
+#include "app/CWVexoWindowTable.h"
 #include "platform/Sync.h"
 #include "tests/support/WaitSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
@@ -52,27 +53,41 @@ private:
 
 struct Slot {
     CWUIThread** pointer;
-    const char* name;
+    std::string name;
+    const CWVexoWindow* window;  // null for the threads without a window
 };
 
-// The thirteen pointers in the order of start-up.
+// The window table's pointers in the order of start-up.
 inline const std::vector<Slot>& Slots() {
-    static const std::vector<Slot> slots = {
-        {&g_pUIMgrThread, "UI manager"},
-        {&g_pXmtrWaveformThread, "Transmitter Waveform"},
-        {&g_pRcvrWaveformThread, "Receiver Waveform"},
-        {&g_pRcvrSpectrumThread, "Receiver Spectrum"},
-        {&g_pRcvrSpgmThread, "Receiver Spectrogram"},
-        {&g_pXmtrCorrThread, "Transmitter Correlation"},
-        {&g_pRcvrCorrThread, "Receiver Correlation"},
-        {&g_pRadarRangeThread, "Radar Range"},
-        {&g_pScrlRadarRangeThread, "Scrolling Radar Range"},
-        {&g_pResultsThread, "Results"},
-        {&g_pDataMgrThread, "data manager"},
-        {&g_pInstrMgrThread, "instrument manager"},
-        {&g_pEngineThread, "engine"},
-    };
+    static const std::vector<Slot> slots = [] {
+        std::vector<Slot> all;
+        for (const CWVexoThreadSlot& slot : CWVexoWindowTable::StartOrder())
+            all.push_back({slot.thread, slot.name, slot.window});
+        return all;
+    }();
     return slots;
+}
+
+// A window's stand-in with the title and the visibility parameter of its row.
+class RowStandInThread : public CWStandInWindowThread {
+public:
+    explicit RowStandInThread(const CWVexoWindow& row)
+        : CWStandInWindowThread("RowStandInThread", row.title) {
+        SetVisibleParam(row.visibleParam);
+    }
+};
+
+// A recording stand-in for the thread of the slot.
+inline CWUIThread* MakeStandIn(const Slot& slot) {
+    if (slot.window)
+        return new RowStandInThread(*slot.window);
+    if (slot.pointer == &g_pUIMgrThread)
+        return new CWStandInUIMgrThread(4, 4);
+    if (slot.pointer == &g_pDataMgrThread)
+        return new CWStandInThread("CWDataMgrThread");
+    if (slot.pointer == &g_pInstrMgrThread)
+        return new CWStandInThread("CWInstrIIOMultiXcvrMgrThread");
+    return new CWStandInThread("CWVexoEngineThread");
 }
 
 inline CWStandInThread* StandIn(CWUIThread* thread) {
@@ -90,20 +105,8 @@ struct MainWndwFixture : ::testing::Test {
         CWAppDirectories::SetRoamingRootForTesting(root);
         CWAppDirectories::Initialize();
         CWAppSettings::Initialize();
-        g_pUIMgrThread = new CWStandInUIMgrThread(4, 4);
-        g_pXmtrWaveformThread = new CWStandInWindowThread("CWUIPlotIQThread", L"Transmitter Waveform");
-        g_pRcvrWaveformThread = new CWStandInWindowThread("CWUIPlotIQThread", L"Receiver Waveform");
-        g_pRcvrSpectrumThread = new CWStandInWindowThread("CWUIPlotSpectrumThread", L"Receiver Spectrum");
-        g_pRcvrSpgmThread = new CWStandInWindowThread("CWUIPlotSpgmThread", L"Receiver Spectrogram");
-        g_pXmtrCorrThread = new CWStandInWindowThread("CWUIPlotCorrThread", L"Transmitter Correlation");
-        g_pRcvrCorrThread = new CWStandInWindowThread("CWUIPlotCorrThread", L"Receiver Correlation");
-        g_pRadarRangeThread = new CWStandInWindowThread("CWUIPlotRadarRangeThread", L"Radar Range");
-        g_pScrlRadarRangeThread =
-            new CWStandInWindowThread("CWUIPlotScrlRadarRangeThread", L"Scrolling Radar Range");
-        g_pResultsThread = new CWStandInWindowThread("CWVexoResultsThread", L"Results");
-        g_pDataMgrThread = new CWStandInThread("CWDataMgrThread");
-        g_pInstrMgrThread = new CWStandInThread("CWInstrIIOMultiXcvrMgrThread");
-        g_pEngineThread = new CWStandInThread("CWVexoEngineThread");
+        for (const Slot& slot : Slots())
+            *slot.pointer = MakeStandIn(slot);
         for (const Slot& slot : Slots()) {
             ASSERT_TRUE((*slot.pointer)->Start());
             int value = 0;
@@ -146,7 +149,7 @@ struct MainWndwFixture : ::testing::Test {
     void ReportReady(CWUIThread* thread) {
         plat::PostMessage(hwnd, kWmThreadReady, reinterpret_cast<plat::WPARAM>(thread));
     }
-    // All thirteen in start-up order; returns when the main window is ready and its startup recall (if
+    // Every thread in start-up order; returns when the main window is ready and its startup recall (if
     // any) has ended.
     void MakeReady() {
         for (const Slot& slot : Slots())

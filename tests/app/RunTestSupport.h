@@ -78,9 +78,7 @@ inline bool EngineRunning() {
     return running;
 }
 
-// Tells every thread behind the engine's twelve pointers to quit, joins and deletes it, and clears the
-// pointer; for fixtures that started the threads themselves.
-// Puts the given threads of the nine windows, in the window table's order, behind the windows' global
+// Puts the given threads of the windows, in the window table's order, behind the windows' global
 // pointers and starts them, then the data manager thread given (with a data manager of its own), an
 // instrument manager and an engine, in the application's order. False when a thread does not start.
 inline bool StartRunThreads(const std::vector<CWUIThread*>& windows, CWDataMgrThread* dataMgr,
@@ -105,11 +103,13 @@ inline bool StartRunThreads(const std::vector<CWUIThread*>& windows, CWDataMgrTh
     return (*engine)->Start();
 }
 
+// Tells every thread behind the engine's pointers (the managers', then the windows' in the window
+// table's order) to quit, joins and deletes it, and clears the pointer; for fixtures that started the
+// threads themselves.
 inline void EndRunThreads() {
-    CWUIThread** const pointers[] = {&g_pEngineThread,       &g_pDataMgrThread,        &g_pInstrMgrThread,
-                                     &g_pXmtrWaveformThread, &g_pRcvrWaveformThread,   &g_pRcvrSpectrumThread,
-                                     &g_pRcvrSpgmThread,     &g_pXmtrCorrThread,       &g_pRcvrCorrThread,
-                                     &g_pRadarRangeThread,   &g_pScrlRadarRangeThread, &g_pResultsThread};
+    std::vector<CWUIThread**> pointers = {&g_pEngineThread, &g_pDataMgrThread, &g_pInstrMgrThread};
+    for (const CWVexoWindow& w : CWVexoWindowTable::Windows())
+        pointers.push_back(w.thread);
     for (CWUIThread** slot : pointers) {
         if (!*slot)
             continue;
