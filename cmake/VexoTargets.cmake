@@ -68,6 +68,21 @@ function(vexo_decimal_comma_locale_fixture)
     set_tests_properties(DecimalCommaLocaleRemove PROPERTIES FIXTURES_CLEANUP DecimalCommaLocale)
 endfunction()
 
+# vexo_test_compile_options(target): what a test file, and the precompiled header it shares, compile with.
+# The header is only used with the flags it was made with: the tests that link Qt compile position-
+# independent code as Qt asks, so all do.
+function(vexo_test_compile_options target)
+    if(VEXO_TEST_OPTIMIZE)
+        target_compile_options(${target} PRIVATE ${VEXO_TEST_OPTIMIZE})
+    endif()
+    if(VEXO_TEST_PCH)
+        target_compile_options(${target} PRIVATE -fPIC)
+        if(NOT target STREQUAL "vexo_test_pch")
+            target_precompile_headers(${target} REUSE_FROM vexo_test_pch)
+        endif()
+    endif()
+endfunction()
+
 # vexo_test_wanted(stem out): whether the test file named stem is built and registered (VEXO_TEST_FILTER).
 function(vexo_test_wanted stem out)
     if(VEXO_TEST_FILTER AND NOT stem MATCHES "${VEXO_TEST_FILTER}")
@@ -96,9 +111,7 @@ function(vexo_tests)
         if(NOT wanted)
             continue()
         endif()
-        if(VEXO_TEST_PCH)
-            target_precompile_headers(${stem} REUSE_FROM vexo_test_pch)
-        endif()
+        vexo_test_compile_options(${stem})
         set(locale)
         file(STRINGS ${test} includes REGEX "^#include \"tests/support/LocaleSupport\.h\"")
         if(includes)

@@ -63,10 +63,12 @@ test)
     phase_done "GUI check"
     # A test that hangs fails on its own after this many seconds (the slowest take well under a minute).
     timeout=600
-    # What the test builds share, for build time: line tables as debug information, GoogleTest's header
-    # compiled once for all tests, and the mold linker.
+    # What the test builds share, for build time: line tables as debug information and the mold linker;
+    # the tests' own files are compiled at -O1 (the product as the build type says) with GoogleTest's header
+    # compiled once for all of them.
     lean=(-DVEXO_LINE_TABLES=ON -DVEXO_LINKER=mold)
-    configure_and_build build -DVEXO_TESTS=ON -DVEXO_BENCH=ON -DVEXO_TEST_PCH=ON "${lean[@]}"
+    lean_tests=(-DVEXO_TESTS=ON -DVEXO_TEST_PCH=ON -DVEXO_TEST_OPTIMIZE=-O1)
+    configure_and_build build -DVEXO_BENCH=ON "${lean_tests[@]}" "${lean[@]}"
     (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout $timeout) || status=1
     phase_done "ctest build"
 
@@ -74,8 +76,8 @@ test)
     # before 2.25 and hand the leak checker a bad range to scan at a process's exit, where its tracer
     # crashes ("Tracer caught signal 11"). Without the interceptor the checker still scans stacks and
     # static TLS.
-    configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_TESTS=ON -DVEXO_BENCH=OFF \
-        -DVEXO_TEST_PCH=ON "${lean[@]}"
+    configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_BENCH=OFF \
+        "${lean_tests[@]}" "${lean[@]}"
     (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:intercept_tls_get_addr=0 \
         LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout $timeout) || status=1
@@ -83,8 +85,8 @@ test)
 
     # Under ThreadSanitizer, the tests of the threads and of what runs on several: only their files are built.
     tsan_tests='Thread|Sync|MultiCore|CorrInterpMC|HelperThreads|LFMRcvrMgr|CKFFT|CKAvgSpectrum|CKAltTDSpgm'
-    configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_TESTS=ON -DVEXO_BENCH=OFF \
-        -DVEXO_TEST_PCH=ON -DVEXO_TEST_FILTER="$tsan_tests" "${lean[@]}"
+    configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_BENCH=OFF \
+        -DVEXO_TEST_FILTER="$tsan_tests" "${lean_tests[@]}" "${lean[@]}"
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --output-on-failure -j "$jobs" --timeout $timeout -L "$tsan_tests") || status=1
     phase_done "ctest build-tsan"
