@@ -23,6 +23,13 @@ if(VEXO_SANITIZE)
                                                   -fno-sanitize-recover=undefined)
     target_link_options(vexo_options INTERFACE -fsanitize=${VEXO_SANITIZE})
 endif()
+if(VEXO_LINE_TABLES)
+    # After every -g above and the build type's, so that it wins.
+    target_compile_options(vexo_options INTERFACE $<IF:$<CXX_COMPILER_ID:Clang>,-gline-tables-only,-g1>)
+endif()
+if(VEXO_LINKER)
+    target_link_options(vexo_options INTERFACE -fuse-ld=${VEXO_LINKER})
+endif()
 
 # vexo_library(name [DEPS ...] [EXCLUDE regex ...]): one library per source folder; every .cpp in the
 # folder (not its sub-folders) belongs to it, except those whose path matches an EXCLUDE regex (a tool's
@@ -61,6 +68,30 @@ function(vexo_decimal_comma_locale_fixture)
     set_tests_properties(DecimalCommaLocaleRemove PROPERTIES FIXTURES_CLEANUP DecimalCommaLocale)
 endfunction()
 
+# vexo_test_compile_options(target): what a test file, and the precompiled header it shares, compile with.
+# The header is only used with the flags it was made with: the tests that link Qt compile position-
+# independent code as Qt asks, so all do.
+function(vexo_test_compile_options target)
+    if(VEXO_TEST_OPTIMIZE)
+        target_compile_options(${target} PRIVATE ${VEXO_TEST_OPTIMIZE})
+    endif()
+    if(VEXO_TEST_PCH)
+        target_compile_options(${target} PRIVATE -fPIC)
+        if(NOT target STREQUAL "vexo_test_pch")
+            target_precompile_headers(${target} REUSE_FROM vexo_test_pch)
+        endif()
+    endif()
+endfunction()
+
+# vexo_test_wanted(stem out): whether the test file named stem is built and registered (VEXO_TEST_FILTER).
+function(vexo_test_wanted stem out)
+    if(VEXO_TEST_FILTER AND NOT stem MATCHES "${VEXO_TEST_FILTER}")
+        set(${out} OFF PARENT_SCOPE)
+    else()
+        set(${out} ON PARENT_SCOPE)
+    endif()
+endfunction()
+
 # vexo_tests(DEPS ...): one GoogleTest executable per *Test.cpp file in the current folder. Further CTest
 # properties of one file's tests may be set beforehand in VEXO_TEST_PROPERTIES_<file stem>. The tests of
 # a file that includes LocaleSupport.h get the decimal-comma locale fixture.
@@ -69,8 +100,18 @@ function(vexo_tests)
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
     foreach(test IN LISTS tests)
         get_filename_component(stem ${test} NAME_WE)
-        add_executable(${stem} ${test})
+        vexo_test_wanted(${stem} wanted)
+        if(wanted)
+            add_executable(${stem} ${test})
+        else()
+            # Still a target, so that a folder's settings for it apply, but neither built nor registered.
+            add_executable(${stem} EXCLUDE_FROM_ALL ${test})
+        endif()
         target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
+        if(NOT wanted)
+            continue()
+        endif()
+        vexo_test_compile_options(${stem})
         set(locale)
         file(STRINGS ${test} includes REGEX "^#include \"tests/support/LocaleSupport\.h\"")
         if(includes)
