@@ -72,9 +72,12 @@ struct DemoBaseband : ::testing::Test {
     void SetUp() override {
         folder = std::filesystem::temp_directory_path() / ("demobaseband_" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder);
-        const std::string command = std::string("'") + VEXO_DEMO_INPUT_BINARY +
-                                    "' --rate-config 12 --bandwidth 20e6 --pulse 10e-6 '" + folder.string() +
-                                    "' >/dev/null";
+        // Appended piece by piece: GCC 12 at -O1 mistakes the inlined copies of a chain of + for overflows.
+        std::string command = "'";
+        command += VEXO_DEMO_INPUT_BINARY;
+        command += "' --rate-config 12 --bandwidth 20e6 --pulse 10e-6 '";
+        command += folder.string();
+        command += "' >/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         baseband = folder / "Baseband";
     }
