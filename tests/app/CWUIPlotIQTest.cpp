@@ -70,7 +70,7 @@ struct FaceFixture : ::testing::Test {
     }
     void TearDown() override {
         thread.PutMessage(kMsgQuit);
-        thread.Join();
+        test::JoinWithin(thread, "the waveform thread after its quit");
         plat::SetMainWindow(0);
         plat::Display::Install(nullptr);
         std::filesystem::remove_all(dir);
@@ -312,7 +312,7 @@ TEST(CWUIPlotThread, QuitDestroysTheWindowBeforeTheThreadEnds) {
         bool visible = true;
         thread.GetParam(&visible, kPlotParamVisible);
         thread.PutMessage(kMsgQuit);
-        ASSERT_TRUE(thread.Join(5000));
+        test::JoinWithin(thread, "the waveform thread after its quit");
         plat::HWND frame = 0;
         for (const Record& w : display.Windows())
             if (w.title == L"Receiver Waveform") {
