@@ -25,7 +25,8 @@ extern char** environ;
 namespace {
 
 // Death tests run in a process of their own that starts afresh: the watchdog thread of the parent plays
-// no part in them.
+// no part in them. A child that blocks has an alarm of its own, so that a watchdog that fails fails these
+// tests instead of hanging them.
 struct WaitSupport : ::testing::Test {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -51,6 +52,7 @@ TEST_F(WaitSupport, ANamedWaitThatIsMetFailsNothing) {
 TEST_F(WaitSupport, ADeadlineEndsABlockedProcessNamingTheWait) {
     EXPECT_EXIT(
         {
+            ::alarm(10);  // the child's own bound, should the watchdog fail
             test::Deadline outer("the outer step", 60000);
             plat::Event never;
             test::WithinDeadline(
@@ -83,6 +85,7 @@ TEST_F(WaitSupport, AJoinOfAThreadThatDoesNotEndEndsTheProcessNamingIt) {
     };
     EXPECT_EXIT(
         {
+            ::alarm(10);
             auto* stuck = new Stuck;  // never deleted: its destructor would wait for it
             stuck->CreateThread();
             test::QuitAndJoin(*stuck, "the stuck thread", 200);
@@ -91,6 +94,7 @@ TEST_F(WaitSupport, AJoinOfAThreadThatDoesNotEndEndsTheProcessNamingIt) {
         "waited 0.2 s for the end of the stuck thread, which did not come");
     EXPECT_EXIT(
         {
+            ::alarm(10);
             plat::Event never;
             auto* stuck = new std::thread([&] { never.Wait(); });
             test::JoinWithin(*stuck, "the stuck standard thread", 200);
