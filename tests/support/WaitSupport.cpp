@@ -104,7 +104,9 @@ private:
                     first = it;
             if (Clock::now() >= first->second.end)
                 Fire(first->first, first->second);
-            m_changed.wait_until(lock, first->second.end);
+            // A copy: the watch may be cleared while the lock is released.
+            const Clock::time_point end = first->second.end;
+            m_changed.wait_until(lock, end);
         }
     }
 
