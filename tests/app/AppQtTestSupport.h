@@ -58,8 +58,9 @@ inline std::string OffGui(const std::function<void()>& work) {
         }
         done = true;
     });
-    test::PumpQtUntil([&] { return done.load(); }, 60000);
-    helper.join();
+    test::PumpQtUntil(
+        "the work off the GUI thread", [&] { return done.load(); }, 60000);
+    test::JoinWithin(helper, "the thread of the work off the GUI thread");
     return error;
 }
 
@@ -100,7 +101,8 @@ protected:
     void TearDown() override {
         if (app && app->HasStarted() && !app->HasEnded()) {
             plat::PostMessage(main, plat::WM_CLOSE);
-            EXPECT_TRUE(test::PumpQtUntil([&] { return app->HasEnded(); }, 60000));
+            if (!test::PumpQtUntil([&] { return app->HasEnded(); }, 60000))
+                test::EndProcess("waited 60 s for the end of the application after its main window's close");
         }
         app.reset();
         plat::Display::Install(nullptr);

@@ -115,7 +115,7 @@ struct AppRunFixture : ::testing::Test {
                 display.PostToOwner(frame, plat::WM_CLOSE);
             else
                 app.PostQuitMessage();
-            appThread.join();
+            test::JoinWithin(appThread, "the application thread after its main window's close", 2 * kWait);
         }
         board.reset();
         CWAppDirectories::SetRoamingRootForTesting({});
@@ -191,7 +191,7 @@ struct AppRunFixture : ::testing::Test {
             return false;
         if (!WaitFor([&] { return app.HasEnded(); }, 2 * kWait))
             return false;
-        appThread.join();
+        test::JoinWithin(appThread, "the application thread, its loop ended");
         return true;
     }
 

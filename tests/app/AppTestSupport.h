@@ -68,7 +68,7 @@ struct AppFixture : ::testing::Test {
         // A test that stopped half way leaves the application running: close it as a user would.
         if (plat::HWND frame = MainFrame().hwnd; frame && !app.HasEnded())
             display.PostToOwner(frame, plat::WM_CLOSE);
-        app.Join();
+        test::JoinWithin(app, "the application after its main window's close", 60000);
         CWAppDirectories::SetRoamingRootForTesting({});
         res::ResetVersionInfo();
         plat::Display::Install(nullptr);

@@ -70,7 +70,7 @@ struct FaceFixture : ::testing::Test {
     }
     void TearDown() override {
         thread.PutMessage(kMsgQuit);
-        thread.Join();
+        test::JoinWithin(thread, "the waveform thread after its quit");
         plat::SetMainWindow(0);
         plat::Display::Install(nullptr);
         std::filesystem::remove_all(dir);
@@ -97,7 +97,9 @@ struct FaceFixture : ::testing::Test {
         uint32_t done = message == kMsgSaveSettings ? kWmSaveSettingsDone : kWmRecallSettingsDone;
         int before = mainWindow.Count(done);
         thread.PutMessage(message, reinterpret_cast<uint64_t>(settings));
-        ASSERT_TRUE(test::WaitUntil([&] { return mainWindow.Count(done) > before; }));
+        ASSERT_TRUE(
+            test::WaitUntil(message == kMsgSaveSettings ? "the save done message" : "the recall done message",
+                            [&] { return mainWindow.Count(done) > before; }));
         Visible();
     }
     std::wstring SaveToText(const char* name) {
@@ -233,11 +235,11 @@ TEST_F(FaceFixture, AFailingRecallPostsItsDoneMessageAndSkipsTheReset) {
     HandOver(100);
     thread.SetParam(L"", kPlotParamSettingsPrefix);
     size_t before = display.ImageCount();
-    RecallFrom("fail.txt", L"");
+    ASSERT_NO_FATAL_FAILURE(RecallFrom("fail.txt", L""));
     EXPECT_FALSE(Errors().empty());
     EXPECT_EQ(display.ImageCount(), before);  // no clear
     thread.SetParam(L"PlotRcvr:", kPlotParamSettingsPrefix);
-    RecallFrom("ok.txt", L"");
+    ASSERT_NO_FATAL_FAILURE(RecallFrom("ok.txt", L""));
     EXPECT_EQ(display.ImageCount(), before + 1);  // the clear after a recall
     EXPECT_EQ(TracePixels(*display.LastImage()), 0);
 }
@@ -257,14 +259,15 @@ TEST_F(FaceFixture, RecallRules) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        RecallFrom(("r" + std::to_string(i++) + ".txt").c_str(), c.lines);
+        ASSERT_NO_FATAL_FAILURE(RecallFrom(("r" + std::to_string(i++) + ".txt").c_str(), c.lines));
         EXPECT_EQ(Visible(), c.visible) << i;
         EXPECT_EQ(Frame().rect, c.rect) << i;
     }
     // Scale limits only in pairs; the plot type through SetPlotType.
-    RecallFrom("s1.txt",
-               L"PlotRcvr:Xscale min value = 5.0e+00\nPlotRcvr:Yscale min value = -1.0e+01\n"
-               L"PlotRcvr:Yscale max value = 3.0e+01\nPlotRcvr:Plot type = 3\n");
+    ASSERT_NO_FATAL_FAILURE(
+        RecallFrom("s1.txt",
+                   L"PlotRcvr:Xscale min value = 5.0e+00\nPlotRcvr:Yscale min value = -1.0e+01\n"
+                   L"PlotRcvr:Yscale max value = 3.0e+01\nPlotRcvr:Plot type = 3\n"));
     std::wstring saved = SaveToText("s1out.txt");
     EXPECT_NE(saved.find(L"PlotRcvr:Xscale min value = 0.000000e+00"), std::wstring::npos) << saved;
     EXPECT_NE(saved.find(L"PlotRcvr:Yscale min value = -1.000000e+01"), std::wstring::npos) << saved;
@@ -284,7 +287,7 @@ TEST_F(FaceFixture, SaveRecallSaveGivesTheSameFile) {
     CKAppSettings settings;
     std::wstring path = (dir / "a.txt").wstring();
     settings.SetFileName(path.c_str());
-    Settings(kMsgRecallSettings, &settings);
+    ASSERT_NO_FATAL_FAILURE(Settings(kMsgRecallSettings, &settings));
     EXPECT_EQ(SaveToText("b.txt"), first);
 }
 
@@ -312,7 +315,7 @@ TEST(CWUIPlotThread, QuitDestroysTheWindowBeforeTheThreadEnds) {
         bool visible = true;
         thread.GetParam(&visible, kPlotParamVisible);
         thread.PutMessage(kMsgQuit);
-        ASSERT_TRUE(thread.Join(5000));
+        test::JoinWithin(thread, "the waveform thread after its quit");
         plat::HWND frame = 0;
         for (const Record& w : display.Windows())
             if (w.title == L"Receiver Waveform") {

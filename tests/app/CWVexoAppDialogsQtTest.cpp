@@ -21,6 +21,7 @@
 #include "resources/InstrDialogs.h"
 #include "tests/app/UIMgrTestSupport.h"
 #include "tests/platform/qt/QtTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
 
@@ -48,7 +49,8 @@ struct AppDialogsQt : guitest::QtDisplayFixture {
     }
     void TearDown() override {
         uiMgr->PutMessage(kMsgQuit);
-        test::PumpQtUntil([&] { return uiMgr->HasEnded(); });
+        if (!test::PumpQtUntil([&] { return uiMgr->HasEnded(); }))
+            test::EndProcess("waited 20 s for the end of the UI manager thread after its quit");
         uiMgr.reset();
         g_pInstrMgrThread = nullptr;
         instr.reset();
@@ -137,7 +139,8 @@ TEST_F(AppDialogsQt, EscapeHidesEveryModelessDialog) {
         // Pressed in a field where there is one: the field leaves the key to its dialog.
         QWidget* field = d->findChild<QLineEdit*>();
         QTest::keyClick(field ? field : d, Qt::Key_Escape);
-        EXPECT_TRUE(test::PumpQtUntil([&] { return !d->isVisible(); })) << type;
+        ASSERT_TRUE(test::PumpQtUntil("Escape to hide the dialog of type " + std::to_string(type),
+                                      [&] { return !d->isVisible(); }));
         EXPECT_EQ(DialogOf(type), d) << type;
         EXPECT_EQ(Show(type), d) << type;
     }
@@ -189,5 +192,5 @@ TEST_F(AppDialogsQt, TheAboutBoxNamesTheProductAndVersion) {
                                    "/dialog-about.png"));
     static_cast<QAbstractButton*>(about->Item(IDOK))->click();
     ASSERT_TRUE(test::PumpQtUntil([&] { return done.load(); }));
-    owner.join();
+    test::JoinWithin(owner, "the About box's owner thread after its OK");
 }

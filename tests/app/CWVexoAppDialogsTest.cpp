@@ -259,7 +259,10 @@ TEST_F(AppDialogsFixture, AboutShowsNameAndVersion) {
     using Step = plat::HeadlessDisplay::DialogStep;
     display.ScriptDialog("100", {Step(Step::Accept)});
     CWVexoAboutDlg about;
-    EXPECT_EQ(about.DoModal(mainWindow.GetHwnd()), plat::IDOK);
+    int result = 0;
+    test::WithinDeadline("the About box's modal loop, accepted by its script",
+                         [&] { result = about.DoModal(mainWindow.GetHwnd()); });
+    EXPECT_EQ(result, plat::IDOK);
     const auto shown = display.WindowsWithTemplate("100");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].modal);

@@ -15,6 +15,7 @@
 #include "app/CWVexoMessageIds.h"
 #include "resources/VersionInfo.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "transceiver/CWInstrMessageIds.h"
 #include "ui/CWThreadMessages.h"
@@ -92,7 +93,7 @@ TEST_F(AppFixture, StartsThirteenThreadsInOrderAndShutsDownInOrder) {
     EXPECT_EQ(MainFrame().statusTexts.count(9), 0u);
 
     display.PostToOwner(frame.hwnd, plat::WM_CLOSE);
-    ASSERT_TRUE(app.Join(20000));
+    test::JoinWithin(app, "the application after its main window's close");
     const std::vector<std::string>& quitOrder = apptest::QuitOrder();
     EXPECT_EQ(Filter(app.GetSequenceLog(), "quit "), quitOrder);
     // Each thread ended before the next was told to quit.
@@ -140,13 +141,13 @@ TEST_F(AppFixture, SaveWritesTheKeysInTheOrderOfTheChain) {
     EXPECT_EQ(order, known);
     EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
     display.PostToOwner(MainFrame().hwnd, plat::WM_CLOSE);
-    ASSERT_TRUE(app.Join(20000));
+    test::JoinWithin(app, "the application after its main window's close");
 }
 
 TEST_F(AppFixture, UnreadableVersionEndsStartUpWithTheErrorDialog) {
     res::OverrideVersionInfo(L"", L"6.8.0.0");
     ASSERT_TRUE(app.CreateThread());
-    ASSERT_TRUE(app.Join(10000));
+    test::JoinWithin(app, "the application, its start-up ended by the error dialog");
     auto dialogs = display.WindowsWithTemplate("ErrorDialog");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0].listItems[1001], (std::vector<std::wstring>{L"Error querying file version."}));

@@ -7,6 +7,7 @@
 
 #include "tests/app/AppRunTestSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ TEST_F(CWVexoEngineShutdown, ClosingTheApplicationWithARunGoingEndsTheRunFirst) 
     StartRun();
     display.PostToOwner(Frame(L"Ambrel Vexo").hwnd, plat::WM_CLOSE);
     ASSERT_TRUE(WaitFor([&] { return app.HasEnded(); }, 2 * apprun::kWait));
-    appThread.join();
+    test::JoinWithin(appThread, "the application thread, its loop ended");
     const std::vector<std::string> log = app.GetSequenceLog();
     auto ended = std::find(log.begin(), log.end(), "run ended");
     auto firstQuit = std::find(log.begin(), log.end(), "quit UI manager");

@@ -7,6 +7,7 @@
 #include "resources/ErrorDialog.h"
 #include "resources/MainMenu.h"
 #include "tests/app/MainWndwTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 using namespace mainwndwtest;
 
@@ -59,7 +60,7 @@ TEST_F(MainWndwFixture, ArrangeReportsAFailedGet) {
     Main()->SetFreeClientArea(RECT{0, 0, 800, 600});
     g_pXmtrWaveformThread->SetParam(true, kPlotParamVisible);
     g_pRcvrCorrThread->PutMessage(kMsgQuit);
-    ASSERT_TRUE(g_pRcvrCorrThread->Join(10000));
+    test::JoinWithin(*g_pRcvrCorrThread, "the receiver correlation stand-in after its quit");
     display.HoldModals(true);
     ClearRecords();
     Command(res::kCmdArrangeWindows);

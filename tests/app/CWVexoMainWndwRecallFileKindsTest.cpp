@@ -46,7 +46,8 @@ struct RecallFileKinds : MainWndwFixture, ::testing::WithParamInterface<FileKind
         MainWndwFixture::TearDown();
     }
     void ExpectOneOpeningErrorAndNoChain() {
-        ASSERT_TRUE(WaitUntil([&] { return ErrorDialogs() == 1u; }));
+        ASSERT_TRUE(WaitUntil("the error dialog of the file that opens for no reading",
+                              [&] { return ErrorDialogs() == 1u; }));
         EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog")[0].listItems[res::kErrorDlgList],
                   (std::vector<std::wstring>{L"Error opening settings file."}));
         Fence();

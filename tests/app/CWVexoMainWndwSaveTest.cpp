@@ -23,6 +23,7 @@
 #include "resources/ErrorDialog.h"
 #include "resources/MainMenu.h"
 #include "tests/app/MainWndwTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 extern char** environ;
 
@@ -74,7 +75,7 @@ TEST_F(MainWndwSave, TheFileIsReplacedWhenTheChainEnds) {
 TEST_F(MainWndwSave, AWindowThatGoesDuringASaveLeavesTheFileAsItWas) {
     BeginHeldSave();
     host.PostQuitMessage();
-    ASSERT_TRUE(host.Join(10000));
+    test::JoinWithin(host, "the main window's thread after its quit, a save held");
     StandIn(g_pDataMgrThread)->HoldSettings(false);
     EXPECT_EQ(ReadAll(file), std::string("Settings File v1\n") + kEarlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.parent_path()),
@@ -106,7 +107,7 @@ public:
 protected:
     void OnMsgSaveSettings(CKAppSettings* settings) override {
         m_waiting = true;
-        m_released.Wait();
+        test::WaitForEvent(m_released, "the test's release of the held save");
         m_waiting = false;
         CKError* error = nullptr;
         try {
@@ -157,7 +158,7 @@ struct MainWndwWriters : MainWndwSave {
     }
     void Replace(CWUIThread** slot, WriterThread* writer) {
         (*slot)->PostQuitMessage();
-        ASSERT_TRUE((*slot)->Join(10000));
+        test::JoinWithin(**slot, "a stand-in thread after its quit");
         delete *slot;
         *slot = writer;
         ASSERT_TRUE(writer->Start());

@@ -11,6 +11,7 @@
 #include "resources/ErrorDialog.h"
 #include "resources/MainMenu.h"
 #include "tests/app/MainWndwTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "transceiver/CWInstrMessageIds.h"
 
 using namespace mainwndwtest;
@@ -155,7 +156,7 @@ TEST_F(MainWndwFixture, AFailingThreadStillPassesTheChainOn) {
 TEST_F(MainWndwFixture, AnEndedThreadIsPassedOverWithItsErrorShownOnce) {
     MakeReady();
     g_pXmtrCorrThread->PutMessage(kMsgQuit);
-    ASSERT_TRUE(g_pXmtrCorrThread->Join(10000));
+    test::JoinWithin(*g_pXmtrCorrThread, "the transmitter correlation stand-in after its quit");
     for (int round = 1; round <= 2; ++round) {
         PostBegin(hwnd, kWmBeginSaveSettings, root / "saved.config");
         ASSERT_TRUE(WaitUntil([&] { return CountEvents("save end") == static_cast<size_t>(round); }));

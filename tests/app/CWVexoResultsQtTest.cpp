@@ -19,6 +19,7 @@
 #include "platform/qt/QtDisplay.h"
 #include "tests/app/ResultsTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/qt/QtWaitSupport.h"
 #include "ui/CWThreadMessages.h"
 
@@ -114,7 +115,7 @@ TEST(CWVexoResultsQt, TheTableIsShownInTheMainWindowAndCopiedToTheClipboard) {
             QString::fromStdString((std::filesystem::current_path() / "results-window.png").string()));
 
         thread->PutMessage(kMsgQuit);
-        thread->Join();
+        test::JoinWithin(*thread, "the results thread after its quit");
         delete thread;
         display.DestroyWindow(mainWindow.GetHwnd());
         plat::SetMainWindow(0);

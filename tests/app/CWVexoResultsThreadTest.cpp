@@ -50,7 +50,7 @@ struct ResultsFixture : ::testing::Test {
     void TearDown() override {
         if (thread) {
             thread->PutMessage(kMsgQuit);
-            thread->Join();
+            test::JoinWithin(*thread, "the results thread after its quit");
             delete thread;
         }
         EXPECT_EQ(display.Errors(), std::vector<std::string>{});

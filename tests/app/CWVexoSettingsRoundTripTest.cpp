@@ -285,10 +285,11 @@ struct RoundTrip : apptest::AppFixture {
         ASSERT_TRUE(WaitForChains("recall end", recalls = 1));
     }
     bool WaitForChains(const std::string& end, size_t count) {
-        return test::WaitUntil([&] {
-            auto log = g_pMainWndw->GetEventLog();
-            return static_cast<size_t>(std::count(log.begin(), log.end(), end)) >= count;
-        });
+        return test::WaitUntil(
+            "the main window's event \"" + end + "\" " + std::to_string(count) + " times", [&] {
+                auto log = g_pMainWndw->GetEventLog();
+                return static_cast<size_t>(std::count(log.begin(), log.end(), end)) >= count;
+            });
     }
     // Each returns when its chain has ended.
     void Recall(const std::filesystem::path& path) {
@@ -362,15 +363,15 @@ TEST_P(RoundTripOfFile, RecalledAndSavedAgainGivesTheSameLines) {
     const std::string input = InputFile();
     const bool first = GetParam();
     const std::vector<std::string> files[] = {Lines(AllKeys(first, input)), Lines(AllKeys(!first, input))};
-    StartWithStartupFile(files[0]);
+    ASSERT_NO_FATAL_FAILURE(StartWithStartupFile(files[0]));
     for (size_t step = 0; step < 3; ++step) {
         const std::vector<std::string>& lines = files[step % 2];
         SCOPED_TRACE("file " + std::to_string(step + 1) + ", ACPR " + Bool(first == (step % 2 == 0)));
         if (step > 0) {
             std::ofstream(root / "recalled.config") << FileText(lines);
-            Recall(root / "recalled.config");
+            ASSERT_NO_FATAL_FAILURE(Recall(root / "recalled.config"));
         }
-        Save(root / "saved.config");
+        ASSERT_NO_FATAL_FAILURE(Save(root / "saved.config"));
         ExpectSameLines(ReadBody(root / "saved.config"), lines);
     }
     ExpectNoErrorDialog();
@@ -383,10 +384,10 @@ INSTANTIATE_TEST_SUITE_P(SpectrumMeasurementFirst, RoundTripOfFile, ::testing::V
 // value is the one recalled before.
 TEST_F(RoundTrip, AFileWithoutKeysRestoresOnlyTheDefaultsOfTheRestoringOwners) {
     const Table table = AllKeys(true, InputFile());
-    StartWithStartupFile(Lines(table));
+    ASSERT_NO_FATAL_FAILURE(StartWithStartupFile(Lines(table)));
     std::ofstream(root / "empty.config") << "Settings File v1\n";
-    Recall(root / "empty.config");
-    Save(root / "saved.config");
+    ASSERT_NO_FATAL_FAILURE(Recall(root / "empty.config"));
+    ASSERT_NO_FATAL_FAILURE(Save(root / "saved.config"));
     ExpectSameLines(ReadBody(root / "saved.config"), RestoredLines(table));
     ExpectNoErrorDialog();
 }
@@ -396,15 +397,15 @@ TEST_F(RoundTrip, AFileWithoutKeysRestoresOnlyTheDefaultsOfTheRestoringOwners) {
 // save of as many lines.
 TEST_F(RoundTrip, ABandCountNoSaveCouldWriteLeavesTheBands) {
     const Table table = AllKeys(false, InputFile());
-    StartWithStartupFile(Lines(table));
+    ASSERT_NO_FATAL_FAILURE(StartWithStartupFile(Lines(table)));
     for (const char* count : {"2000000000", "1000000"}) {
         SCOPED_TRACE(count);
         const std::string p = "PlotRcvrSpectrum:";
         std::ofstream(root / "bands.config")
             << FileText({p + "PiB on = 1", p + "PiB num bands = " + count, p + "PiB band0 on = 1",
                          p + "PiB band0 freq = 0.0"});
-        Recall(root / "bands.config");
-        Save(root / "saved.config");
+        ASSERT_NO_FATAL_FAILURE(Recall(root / "bands.config"));
+        ASSERT_NO_FATAL_FAILURE(Save(root / "saved.config"));
         ExpectSameLines(ReadBody(root / "saved.config"), RestoredLines(table));
     }
     ExpectNoErrorDialog();

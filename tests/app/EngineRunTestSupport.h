@@ -78,6 +78,12 @@ protected:
     }
 
     void TearDown() override {
+        // A test that stopped half way leaves the application running; its end is bounded before the
+        // object goes, which would otherwise wait for it without end.
+        if (app && app->HasStarted()) {
+            app->PostQuitMessage();
+            test::JoinWithin(*app, "the application after its quit");
+        }
         app.reset();
         board.reset();
         CWAppDirectories::SetRoamingRootForTesting({});
@@ -103,7 +109,7 @@ protected:
             if (w.title == L"Ambrel Vexo")
                 frame = w.hwnd;
         display.PostToOwner(frame, plat::WM_CLOSE);
-        ASSERT_TRUE(app->Join(20000));
+        test::JoinWithin(*app, "the application after its main window's close");
     }
 
     // A fixture may change the board before SetUp starts it.

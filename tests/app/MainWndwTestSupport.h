@@ -122,12 +122,10 @@ struct MainWndwFixture : ::testing::Test {
         hwnd = host.Window()->GetHwnd();
     }
     void TearDown() override {
-        host.PostQuitMessage();
-        host.Join();
+        test::QuitAndJoin(host, "the main window's thread after its quit");
         for (const Slot& slot : Slots()) {
             // The loop ends before the object goes, as at the application's exit.
-            (*slot.pointer)->PostQuitMessage();
-            (*slot.pointer)->Join();
+            test::QuitAndJoin(**slot.pointer, std::string(slot.name) + " after its quit");
             delete *slot.pointer;
             *slot.pointer = nullptr;
         }

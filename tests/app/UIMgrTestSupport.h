@@ -34,10 +34,7 @@ class FakeServer : public CWUIThread {
 public:
     using Handler = std::function<void(CWGetSetData*)>;
     explicit FakeServer(const char* name) : m_name(name) {}
-    ~FakeServer() override {
-        PostQuitMessage();
-        Join();
-    }
+    ~FakeServer() override { test::QuitAndJoin(*this, std::string(m_name) + " after its quit"); }
     // Set before Start.
     std::map<int, Handler> gets;
     std::map<int, Handler> sets;
@@ -74,7 +71,7 @@ protected:
         it->second(request);
     }
     void ServeSetParam(CWGetSetData* request) override {
-        setGate.Wait();
+        test::WaitForEvent(setGate, "the test's release of the held set");
         Add("set " + std::to_string(request->paramId));
         auto it = sets.find(request->paramId);
         if (it == sets.end())
@@ -128,7 +125,7 @@ struct UIMgrFixture : ::testing::Test {
         } catch (CKError* e) {
             delete e;  // ended already
         }
-        uiMgr->Join();
+        test::JoinWithin(*uiMgr, "the UI manager thread after its quit");
         uiMgr.reset();
         g_pUIMgrThread = nullptr;
     }
@@ -142,7 +139,8 @@ struct UIMgrFixture : ::testing::Test {
     void Settle() {
         bool value = false;
         try {
-            uiMgr->GetParam(&value, 999);
+            test::WithinDeadline("the UI manager's answer to a get behind what was sent before",
+                                 [&] { uiMgr->GetParam(&value, 999); });
         } catch (CKError* e) {
             delete e;
         }

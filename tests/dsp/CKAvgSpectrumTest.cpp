@@ -16,6 +16,7 @@
 #include "dsp/CKPiBMeasBand.h"
 #include "dsp/CKPiBMeasurement.h"
 #include "tests/core/CKArrayTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ TEST(CKAvgSpectrum, ConcurrentComputationsMatchOneAtATime) {
             threads.emplace_back([&, t] { spectrogramOf(&spgms[t]); });
         }
         for (std::thread& t : threads)
-            t.join();
+            test::JoinWithin(t, "a thread of spectra or spectrograms run in parallel", 120000);
     }
     for (int t = 0; t < 2; ++t) {
         EXPECT_EQ(spectra[t], spectrumAlone);

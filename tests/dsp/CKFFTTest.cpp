@@ -12,6 +12,7 @@
 
 #include "core/CKArrayMath.h"
 #include "tests/core/CKArrayTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -237,7 +238,7 @@ TEST(CKFFT, ConcurrentTransformsMatchSerialOnes) {
         threads.emplace_back(run, i, std::ref(parallel[i]));
     }
     for (auto& t : threads) {
-        t.join();
+        test::JoinWithin(t, "a thread of transforms run in parallel", 120000);
     }
     for (int i = 0; i < 4; ++i) {
         ASSERT_EQ(parallel[i].size(), serial[i].size());

@@ -12,6 +12,7 @@
 #include "core/CKArrayMath.h"
 #include "dsp/CKFFT.h"
 #include "dsp/CKFFTPlans.h"
+#include "tests/support/WaitSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -170,8 +171,8 @@ TEST(CKFFTWisdom, TwoSaversAtOnceLeaveAWholeFile) {
         const std::string seen = ReadAll(path);
         EXPECT_TRUE(seen.empty() || seen == text || seen == other || seen == exported) << i;
     }
-    a.join();
-    b.join();
+    test::JoinWithin(a, "the first thread that saves wisdom", 60000);
+    test::JoinWithin(b, "the second thread that saves wisdom", 60000);
     const std::string last = ReadAll(path);
     EXPECT_TRUE(last == text || last == other);
     EXPECT_TRUE(CKFFT::LoadWisdom(path));

@@ -11,6 +11,7 @@
 #include "core/CKCArrayTD.h"
 #include "dsp/CKCCorrInterp.h"
 #include "tests/core/CKArrayTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ TEST(CWCCorrInterpMC, TwoPoolsAtOnce) {
         });
     }
     for (auto& t : threads) {
-        t.join();
+        test::JoinWithin(t, "a thread of three passes on the shared pool", 120000);
     }
     for (auto& pool : pools) {
         ExpectSame(pool.GetCorrCoeffPtr(0), monitor);

@@ -37,7 +37,7 @@ protected:
         if (++started == GetNumWorkers()) {
             allStarted.Set();
         }
-        allStarted.Wait();
+        test::WaitForEvent(allStarted, "every worker's start");
         ++finished;
         const int index = static_cast<int>(reinterpret_cast<intptr_t>(info->GetProcessingParamsPtr()));
         if (index == failIndex) {
@@ -128,13 +128,13 @@ TEST(CWMultiCore, WorkerProcedureEndsOnQuit) {
     int code = 0;
     std::thread worker([&] { code = CWMultiCore::WorkerThreadHandler(&orphan); });
     orphan.SetStartEvent();
-    orphan.GetDoneEvent().Wait();
+    ASSERT_TRUE(test::WaitForEvent(orphan.GetDoneEvent(), "the orphan worker's done event"));
     EXPECT_TRUE(orphan.GetErrorFlag());
     ASSERT_NE(orphan.GetError(), nullptr);
     EXPECT_EQ(std::wstring(orphan.GetError()->GetMessage()), L"Null pointer to the multi-processor object.");
     orphan.SetQuit(true);
     orphan.SetStartEvent();
-    worker.join();
+    test::JoinWithin(worker, "the orphan worker after its quit");
     EXPECT_EQ(code, 8);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/FrameMetrics.h"
 #include "tests/support/AllKindsTemplate.h"
 #include "tests/support/OwnerThread.h"
+#include "tests/support/WaitSupport.h"
 
 using namespace plat;
 using test::OwnerThread;
@@ -421,7 +422,7 @@ TEST_F(FrameTest, AThreadThatEndsLeavesNoWindows) {
         owner.RunAsync([&] { modal.DoModal(frame.GetHwnd()); });
         ASSERT_TRUE(display.WaitFor([&] { return display.LiveWindowCount() == 3; }, 5000));
         owner.PostQuitMessage();  // ends the modal wait and then the loop
-        ASSERT_TRUE(owner.Join(5000));
+        test::JoinWithin(owner, "the owner thread, its modal wait ended by its quit");
     }
     EXPECT_EQ(display.LiveWindowCount(), 0u);
     EXPECT_TRUE(display.OpenRequests().empty());
@@ -449,8 +450,7 @@ TEST_F(FrameTest, ShutdownCancelsOpenPopupFileDialogAndDialog) {
     }));
     EXPECT_EQ(popup, 0);
     for (OwnerThread* t : {&popupOwner, &fileOwner, &dialogOwner}) {
-        t->PostQuitMessage();
-        EXPECT_TRUE(t->Join(5000));
+        test::QuitAndJoin(*t, "an owner thread with its modal request answered");
     }
 }
 

@@ -64,11 +64,10 @@ TEST(MessageQueue, MergesConsecutiveMovesAndSizesOfOneWindow) {
 TEST(UiThread, DeliversWindowMessagesAndEndsOnQuit) {
     Owner owner;
     ASSERT_TRUE(owner.CreateThread());
-    ASSERT_TRUE(owner.ready.Wait(5000));
+    ASSERT_TRUE(test::WaitForEvent(owner.ready, "the owner thread's window"));
     for (int i = 0; i < 100; ++i)
         ASSERT_TRUE(plat::PostMessage(owner.hwnd, plat::WM_USER + 1, i));
-    owner.PostQuitMessage();
-    ASSERT_TRUE(owner.Join(5000));
+    test::QuitAndJoin(owner, "the owner thread after its quit");
     EXPECT_EQ(owner.window.count, 100);
     EXPECT_TRUE(owner.HasEnded());
     // The ended thread's windows no longer take messages.
@@ -165,14 +164,13 @@ TEST(UiThread, AnIdleLoopSleepsUntilAWindowMessageOrAWake) {
         sleeper.GetMessageQueue()->Wake();
         EXPECT_TRUE(test::WaitUntil([&] { return sleeper.idlePasses > before; }));
     }
-    sleeper.PostQuitMessage();
-    ASSERT_TRUE(sleeper.Join(5000));
+    test::QuitAndJoin(sleeper, "the sleeping thread after its quit");
 }
 
 TEST(UiThread, AnIdleLoopUsesNoProcessorTimeWhileNothingHappens) {
     Sleeper sleeper;
     ASSERT_TRUE(sleeper.CreateThread());
-    ASSERT_TRUE(sleeper.started.Wait(5000));
+    ASSERT_TRUE(test::WaitForEvent(sleeper.started, "the sleeping thread's start"));
     // Past its first idle pass and one woken pass, so that a wake that is kept for ever would show too.
     ASSERT_TRUE(test::WaitUntil([&] { return sleeper.idlePasses >= 1; }));
     sleeper.GetMessageQueue()->Wake();
@@ -194,6 +192,5 @@ TEST(UiThread, AnIdleLoopUsesNoProcessorTimeWhileNothingHappens) {
     // With no message and no wake the handler is not asked again.
     EXPECT_EQ(sleeper.idlePasses, passes);
 
-    sleeper.PostQuitMessage();
-    ASSERT_TRUE(sleeper.Join(5000));
+    test::QuitAndJoin(sleeper, "the sleeping thread after its quit");
 }

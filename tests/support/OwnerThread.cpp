@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/Sync.h"
+#include "tests/support/WaitSupport.h"
 
 namespace test {
 
@@ -15,8 +16,7 @@ OwnerThread::~OwnerThread() {
 }
 
 void OwnerThread::Stop() {
-    PostQuitMessage();
-    Join();
+    QuitAndJoin(*this, "the owner thread after its quit");
 }
 
 void OwnerThread::RunAsync(std::function<void()> step) {

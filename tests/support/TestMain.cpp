@@ -2,9 +2,38 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <memory>
+
+#include "tests/support/WaitSupport.h"
+
+namespace {
+
+// Gives every test the whole-test deadline: a wait that escaped a bound of its own ends the process long
+// before the runner's limit, naming the test.
+class TestDeadlines : public ::testing::EmptyTestEventListener {
+public:
+    explicit TestDeadlines(int seconds) : m_seconds(seconds) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        m_deadline = std::make_unique<test::Deadline>("the test to end (no wait of its own ran out first)",
+                                                      m_seconds * 1000);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { m_deadline.reset(); }
+
+private:
+    int m_seconds;
+    std::unique_ptr<test::Deadline> m_deadline;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C");
     testing::InitGoogleTest(&argc, argv);
+    int seconds = test::kTestDeadlineSeconds;
+    if (const char* text = std::getenv("VEXO_TEST_DEADLINE_SECONDS"))
+        seconds = std::atoi(text);
+    if (seconds > 0)
+        testing::UnitTest::GetInstance()->listeners().Append(new TestDeadlines(seconds));
     return RUN_ALL_TESTS();
 }

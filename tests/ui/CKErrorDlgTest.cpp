@@ -98,7 +98,7 @@ TEST_F(ErrorDialogFixture, ShowErrorRunsTheDialogInTheCallingThread) {
 
     EXPECT_FALSE(returned.load());
     display.PressButton(dlg.hwnd, 1002);
-    reporter.join();
+    test::JoinWithin(reporter, "the reporter thread after its error dialog's close");
     EXPECT_TRUE(returned.load());
 }
 
@@ -114,7 +114,7 @@ TEST_F(ErrorDialogFixture, WriteFailureIsReportedAsSuch) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], L"Error details could not be written to the file:");
     display.PostToOwner(dlg.hwnd, plat::WM_CLOSE);
-    reporter.join();
+    test::JoinWithin(reporter, "the reporter thread after its error dialog's close");
     std::filesystem::current_path(dir);
 }
 
@@ -123,7 +123,7 @@ TEST_F(ErrorDialogFixture, NullErrorShowsNoErrorInformation) {
     Record dlg = OpenDialog();
     EXPECT_EQ(dlg.listItems[1001], (std::vector<std::wstring>{L"No error information"}));
     display.PressButton(dlg.hwnd, 1002);
-    reporter.join();
+    test::JoinWithin(reporter, "the reporter thread after its error dialog's close");
 }
 
 TEST_F(ErrorDialogFixture, MessageBoxCaptionsBySeverity) {
@@ -201,10 +201,10 @@ TEST_F(ErrorDialogFixture, ErrorDialogHandlesWindowMessagesButServesNoQueueMessa
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(answered.load());
     display.PressButton(dlg.hwnd, 1002);
-    requester.join();
+    test::JoinWithin(requester, "the requester thread, answered once the error dialog closed");
     EXPECT_TRUE(answered.load());
     server.PutMessage(kMsgQuit);
-    server.Join();
+    test::JoinWithin(server, "the serving thread after its quit");
 }
 
 TEST(RequestWait, DispatchesNothingWhileWaiting) {
@@ -213,7 +213,7 @@ TEST(RequestWait, DispatchesNothingWhileWaiting) {
         plat::Event release;
         void OnQueueMessage(const CWQueueMessage& m) override { DispatchCommonMessage(m); }
         void ServeGetParam(CWGetSetData* r) override {
-            release.Wait();
+            test::WaitForEvent(release, "the poster thread's release of the get");
             r->intValue = 1;
             r->dataType = kDataTypeInt;
         }
@@ -229,8 +229,8 @@ TEST(RequestWait, DispatchesNothingWhileWaiting) {
     int v = 0;
     server.GetParam(&v, 1);
     EXPECT_TRUE(window.messages.empty());
-    poster.join();
+    test::JoinWithin(poster, "the poster thread");
     EXPECT_TRUE(test::WaitUntil([&] { return window.messages.size() == 1; }, 2000));
     server.PutMessage(kMsgQuit);
-    server.Join();
+    test::JoinWithin(server, "the serving thread after its quit");
 }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/CKError.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(CWThreadQueue, TheThirtyFirstPutWaitsUntilTheOwnerTakesOne) {
     EXPECT_FALSE(done.load());
     CWQueueMessage m;
     ASSERT_TRUE(q.RetrieveMessage(&m));
-    sender.join();
+    test::JoinWithin(sender, "the sender thread, its put taken once a slot came free");
     EXPECT_TRUE(done.load());
     EXPECT_EQ(q.GetCount(), 30);
 }
@@ -109,7 +110,7 @@ TEST(CWThreadQueue, OwnerNeverWaitsOnItsOwnFullQueue) {
         for (int k = 0; k < 30; ++k)
             q.PutMessage(1);
     });
-    filler.join();
+    test::JoinWithin(filler, "the filler thread's thirty puts");
     EXPECT_TRUE(q.PutMessage(37));  // the slot kept for the owner
     try {
         q.PutMessage(37);

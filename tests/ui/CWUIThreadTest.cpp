@@ -108,7 +108,7 @@ struct ServerFixture : ::testing::Test {
     void TearDown() override {
         if (!server.IsDead())
             server.PutMessage(kMsgQuit);
-        server.Join();
+        test::JoinWithin(server, "the serving thread after its quit");
         plat::SetMainWindow(0);
     }
     test::RecordingWindow mainWindow;
@@ -230,7 +230,7 @@ TEST_F(ServerFixture, SettingsMessagesReportDone) {
 
 TEST_F(ServerFixture, RequestsToAnEndedThreadFailInsteadOfWaiting) {
     server.PutMessage(kMsgQuit);
-    ASSERT_TRUE(server.Join(5000));
+    test::JoinWithin(server, "the serving thread after its quit");
     int i;
     try {
         server.GetParam(&i, 2);
@@ -262,7 +262,7 @@ TEST(CWUIThread, RequestQueuedBehindQuitIsAnsweredWithAnError) {
         EXPECT_STREQ(e->GetMessage(), L"Thread is not running.");
         delete e;
     }
-    server.Join();
+    test::JoinWithin(server, "the serving thread after its quit");
 }
 
 TEST(CWUIThread, PutToAThreadNeverStartedIsACodingError) {
@@ -338,7 +338,7 @@ struct StepFixture : ::testing::Test {
     }
     void TearDown() override {
         server.PutMessage(kMsgQuit);
-        server.Join();
+        test::JoinWithin(server, "the step server after its quit");
     }
     // The error dialog open now with its first line, or an empty record.
     plat::HeadlessDisplay::WindowRecord ErrorDialog() {
@@ -416,7 +416,7 @@ TEST_F(StepFixture, AThreadInAModalDialogServesAWaitingGetOnlyAfterAccept) {
     EXPECT_TRUE(server.frame.MessagesOf(plat::WM_LBUTTONDOWN).empty());
     EXPECT_FALSE(answered);  // the request waits in the thread's queue while the dialog is open
     ASSERT_TRUE(display.UserClick(server.dialog.GetHwnd(), plat::IDOK));
-    requester.join();
+    test::JoinWithin(requester, "the requester thread, answered once the dialog was accepted");
     EXPECT_TRUE(answered);
     EXPECT_EQ(server.dialogResult, plat::IDOK);
 }

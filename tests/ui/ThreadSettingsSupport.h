@@ -26,8 +26,7 @@ template <typename Thread>
 struct EscapeKeeping : Thread {
     using Thread::Thread;
     ~EscapeKeeping() override {
-        this->PostQuitMessage();
-        this->Join();
+        test::QuitAndJoin(*this, std::string(this->GetThreadName()) + " after its quit");
     }
     void OnQueueMessage(const CWQueueMessage& message) override {
         try {
@@ -53,7 +52,8 @@ inline std::wstring SaveThreadSettings(CWUIThread& thread, const RecordingWindow
     settings.ResetContents();
     const int before = mainWindow.Count(kWmSaveSettingsDone);
     thread.PutMessage(kMsgSaveSettings, reinterpret_cast<uint64_t>(&settings));
-    EXPECT_TRUE(WaitUntil([&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
+    EXPECT_TRUE(WaitUntil("the thread's save done message",
+                          [&] { return mainWindow.Count(kWmSaveSettingsDone) > before; }));
     std::wifstream in(file.string());
     std::wstringstream text;
     text << in.rdbuf();
@@ -66,7 +66,8 @@ inline void RecallThreadSettings(CWUIThread& thread, const RecordingWindow& main
     settings.SetFileName(file.wstring().c_str());
     const int before = mainWindow.Count(kWmRecallSettingsDone);
     thread.PutMessage(kMsgRecallSettings, reinterpret_cast<uint64_t>(&settings));
-    EXPECT_TRUE(WaitUntil([&] { return mainWindow.Count(kWmRecallSettingsDone) > before; }));
+    EXPECT_TRUE(WaitUntil("the thread's recall done message",
+                          [&] { return mainWindow.Count(kWmRecallSettingsDone) > before; }));
 }
 
 }  // namespace test

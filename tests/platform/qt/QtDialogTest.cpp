@@ -18,6 +18,7 @@
 #include "platform/qt/QtDialog.h"
 #include "tests/platform/qt/QtTestSupport.h"
 #include "tests/support/AllKindsTemplate.h"
+#include "tests/support/WaitSupport.h"
 
 using namespace plat;
 using namespace test;
@@ -148,7 +149,7 @@ TEST_F(QtDialogTest, EveryControlKindReachesTheOwnersMirror) {
 
     d->findChild<QPushButton*>(QString::number(IDOK))->click();
     ASSERT_TRUE(PumpQtUntil([&] { return done.load(); }));
-    owner.join();
+    test::JoinWithin(owner, "the dialog's owner thread after its OK");
     EXPECT_EQ(result, IDOK);
 
     const Seen& seen = dialog.atApply;

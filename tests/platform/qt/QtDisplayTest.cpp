@@ -34,6 +34,7 @@
 #include "platform/qt/QtFrame.h"
 #include "tests/platform/qt/QtTestSupport.h"
 #include "tests/support/ThreadTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 using namespace plat;
 
@@ -244,7 +245,7 @@ TEST_F(QtDisplayTest, ModalDialogTakesInputAndBlocksOnlyItsOwnersOtherWindows) {
     // Once the dialog is gone the owner's frame takes input again.
     ToolbarAction(display->WidgetOf(frameHwnd), 301)->trigger();
     ASSERT_TRUE(PumpQtUntil([&] { return done.load(); }));
-    owner.join();
+    test::JoinWithin(owner, "the dialog's owner thread after its OK");
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(blockedCommands, 0);
     EXPECT_TRUE(unblocked);
@@ -383,7 +384,8 @@ TEST_F(QtDisplayTest, QuitFromAnotherThreadEndsTheEventLoop) {
     safetyNet.setSingleShot(true);
     QObject::connect(&safetyNet, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     safetyNet.start(5000);
-    std::thread([this] { display->Quit(); }).join();
+    std::thread quitter([this] { display->Quit(); });
+    test::JoinWithin(quitter, "the thread that asks the display to quit");
     EXPECT_EQ(QApplication::exec(), 0);
 }
 
@@ -418,7 +420,7 @@ TEST_F(QtDisplayTest, ThreadEndedRemovesOnlyThatOwnersWindows) {
     QPointer<QMessageBox> box = OpenBox();
 
     worker.PostQuitMessage();
-    ASSERT_TRUE(worker.Join(5000));
+    test::JoinWithin(worker, "the worker thread after its quit, its windows open");
     ASSERT_TRUE(PumpQtUntil([&] { return !frame && !dialog && !box; }));
     EXPECT_EQ(display->WidgetOf(1400), nullptr);
     EXPECT_EQ(display->WidgetOf(1401), nullptr);

@@ -19,6 +19,7 @@
 #include "platform/qt/QtFrame.h"
 #include "platform/qt/QtValueWindow.h"
 #include "tests/platform/qt/QtTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 using namespace plat;
 using guitest::Inbox;
@@ -312,7 +313,7 @@ TEST_F(QtFrameTest, ImagePostedByAnotherThreadShowsRightOfTheToolbar) {
         image->Bits()[0] = 0xFF00FF00u;                                    // its top left pixel green
         display->PostImage(kPlot, image, POINT{left, 0});
     });
-    painter.join();
+    test::JoinWithin(painter, "the thread that posts the image");
     ASSERT_TRUE(PumpQtUntil([&] { return PixelOf(client, left, 0) == 0x00FF00u; }));
     EXPECT_EQ(PixelOf(client, left + 50, 40), 0x0000FFu);
     EXPECT_EQ(PixelOf(client, left + 99, 79), 0x0000FFu);

@@ -26,6 +26,7 @@
 #include "platform/qt/QtFrame.h"
 #include "tests/platform/qt/QtTestSupport.h"
 #include "tests/support/AllKindsTemplate.h"
+#include "tests/support/WaitSupport.h"
 
 using namespace plat;
 using guitest::Inbox;
@@ -267,7 +268,8 @@ TEST_F(QtServicesTest, ShutdownAnswersOpenPopupsAndFileAndPrintDialogsWithCancel
 TEST_F(QtServicesTest, ClipboardTakesAnImageAsPngAndUnicodeText) {
     auto image = std::make_shared<PixelBuffer>(4, 3, 0xFF102030u);
     image->Bits()[5] = 0xFFFF0000u;
-    std::thread([&] { display->SetClipboardImage(image); }).join();
+    std::thread setter([&] { display->SetClipboardImage(image); });
+    test::JoinWithin(setter, "the thread that sets the clipboard's image");
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_TRUE(PumpQtUntil([&] {
         const QMimeData* data = clipboard->mimeData();
@@ -280,7 +282,8 @@ TEST_F(QtServicesTest, ClipboardTakesAnImageAsPngAndUnicodeText) {
         EXPECT_EQ(read.pixel(1, 1) & 0xFFFFFFu, 0xFF0000u);
         EXPECT_EQ(read.pixel(0, 0) & 0xFFFFFFu, 0x102030u);
     }
-    std::thread([&] { display->SetClipboardText(L"Abstand \u00e4 \u03bb = 3 cm"); }).join();
+    std::thread textSetter([&] { display->SetClipboardText(L"Abstand \u00e4 \u03bb = 3 cm"); });
+    test::JoinWithin(textSetter, "the thread that sets the clipboard's text");
     ASSERT_TRUE(PumpQtUntil(
         [&] { return clipboard->text() == QString::fromStdWString(L"Abstand \u00e4 \u03bb = 3 cm"); }));
 }
@@ -326,11 +329,11 @@ TEST_F(QtServicesTest, GuiKeepsRunningWhileEveryOwnerWaits) {
 
     OpenWindow<QMessageBox>()->button(QMessageBox::Ok)->click();
     ASSERT_TRUE(PumpQtUntil([&] { return answered.load(); }));
-    boxOwner.join();
+    test::JoinWithin(boxOwner, "the message box's owner thread after its answer");
     HWND hwnd = dialog.shown;
     display->WidgetOf(hwnd)->findChild<QPushButton*>(QString::number(IDCANCEL))->click();
     ASSERT_TRUE(PumpQtUntil([&] { return display->WidgetOf(hwnd) == nullptr; }));
-    modal.join();
+    test::JoinWithin(modal, "the modal dialog's owner thread after its Cancel");
 }
 
 }  // namespace

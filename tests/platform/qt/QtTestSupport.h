@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/qt/QtDisplay.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/qt/QtWaitSupport.h"
 
 namespace guitest {
@@ -189,7 +190,7 @@ protected:
             painter.end();
             display->PrintPage(requestId, owner, printer, document, picture);
         });
-        drawer.join();
+        test::JoinWithin(drawer, "the thread that draws the printed page");
     }
 
     static inline QApplication* app = nullptr;

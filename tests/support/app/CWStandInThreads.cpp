@@ -1,6 +1,7 @@
 #include "tests/support/app/CWStandInThreads.h"
 
 #include "app/CWVexoMessageIds.h"
+#include "tests/support/WaitSupport.h"
 #include "ui/CWSettingsDoneGuard.h"
 
 namespace {
@@ -80,7 +81,8 @@ void CWStandInThread::HoldSettings(bool hold) {
 void CWStandInThread::SettingsRequest(uint32_t doneMessage, const char* entry) {
     CWSettingsDoneGuard done(this, doneMessage);
     Record(entry);
-    m_settingsReleased.Wait();
+    test::WaitForEvent(m_settingsReleased,
+                       std::string("the test's release of the held ") + entry + " in " + m_className);
     if (m_failSettings)
         throw new CKError(kErrorFileWrite, (std::string(m_className) + "::" + entry).c_str());
 }

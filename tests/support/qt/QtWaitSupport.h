@@ -1,5 +1,5 @@
-// The wait of a test whose thread is the Qt GUI thread: the one wait of tests/support/WaitSupport.h,
-// running Qt's events (and the thread's own window messages) between its looks.
+// The wait of a test whose thread is the Qt GUI thread: the bounded waits of tests/support/WaitSupport.h,
+// running Qt's events (and the thread's own window messages) between their looks.
 #pragma once
 
 #include <QCoreApplication>
@@ -9,12 +9,20 @@
 
 namespace test {
 
+inline void ServeQt() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DispatchWindowMessages(1);
+}
+
 inline bool PumpQtUntil(const std::function<bool()>& done, int milliseconds = kWaitMilliseconds) {
-    return WaitUntil(done, milliseconds, [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        DispatchWindowMessages(1);
-    });
+    return WaitUntil(done, milliseconds, ServeQt);
+}
+
+// On time-out also fails the test naming what it waited for.
+inline bool PumpQtUntil(const std::string& what, const std::function<bool()>& done,
+                        int milliseconds = kWaitMilliseconds) {
+    return WaitUntil(what, done, milliseconds, ServeQt);
 }
 
 }  // namespace test

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/WaitSupport.h"
 #include "tests/tools/simboard/SimBoardTestSupport.h"
 
 namespace simboard {
@@ -267,7 +268,7 @@ TEST_F(SimBoardProtocolTest, RandomCommandsNeverBreakTheBoard) {
         client.Send(script);
         client.Send(std::string(70000, '\n'));  // ends any payload that a random WRITE is still waiting for
         client.Send("EXIT\r\n");
-        drain.join();
+        test::JoinWithin(drain, "the drain of the board's answers after EXIT");
     }
     EXPECT_GT(m_board.CommandLines().size(), 1000u);
     RawClient fresh(m_board.Port());
