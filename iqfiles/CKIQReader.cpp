@@ -151,12 +151,13 @@ constexpr ReaderRow kReaders[] = {
     {kReaderGenericTxt, "GenericTxtIQInputFile", MakeReader<CKGenericTxtIQInputFile>},
 };
 
-// A kind without its row would make nothing: every kind has the row at its own index.
+// A kind without its row would make nothing: every kind has the row at its own index. (A test checks that
+// every row makes its reader: the sanitizers' builds cannot compare a function's address at compile time.)
 constexpr bool EveryKindInItsRow() {
     if (std::size(kReaders) != static_cast<size_t>(kReaderCount))
         return false;
     for (size_t i = 0; i < std::size(kReaders); ++i)
-        if (kReaders[i].kind != static_cast<int>(i) || !kReaders[i].name || !kReaders[i].make)
+        if (kReaders[i].kind != static_cast<int>(i))
             return false;
     return true;
 }
