@@ -143,15 +143,6 @@ void CheckEveryType(CKAppSettings& s) {
     EXPECT_EQ(r, (RECT{10, 20, 30, 40}));
 }
 
-// A field of the process's status in kilobytes ("VmRSS", "VmHWM"); -1 when it is missing.
-long StatusKb(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
-
 // Runs call and checks that it raises exactly this error.
 void ExpectError(const std::function<void()>& call, const wchar_t* message, const char* callStack) {
     try {
@@ -378,7 +369,7 @@ TEST_F(CKAppSettingsTest, ALineOfAnyLengthIsReadInBoundedMemory) {
         ASSERT_TRUE(out.good());
     }
     const std::string wrong = test::RunInChild([&]() -> std::string {
-        const long before = StatusKb("VmRSS");
+        const long before = test::StatusKb("VmRSS");
         std::string found;
         for (bool section : {false, true}) {
             if (section) {
@@ -393,7 +384,7 @@ TEST_F(CKAppSettingsTest, ALineOfAnyLengthIsReadInBoundedMemory) {
                     found += plat::ToUtf8(key) + (section ? " not in the section; " : " not in the file; ");
             }
         }
-        const long growth = StatusKb("VmHWM") - before;
+        const long growth = test::StatusKb("VmHWM") - before;
         if (before <= 0 || growth > kMaxGrowthKb)
             found += "resident memory grew by " + std::to_string(growth) + " kB";
         return found;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -74,6 +76,15 @@ inline std::string RunInChild(const std::function<std::string()>& body, int dead
     if (answer.empty())
         return "ended without an answer";
     return answer.substr(1);
+}
+
+// A field of the process's status in kilobytes ("VmRSS", "VmHWM"); -1 when it is missing.
+inline long StatusKb(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    return -1;
 }
 
 }  // namespace test

@@ -15,15 +15,6 @@
 
 namespace {
 
-// A field of the process's status in kilobytes ("VmRSS", "VmHWM"); -1 when it is missing.
-long StatusKb(const std::string& field) {
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0)
-            return std::atol(line.c_str() + field.size() + 1);
-    return -1;
-}
-
 std::string Header(int numSamples) {
     return "IQTxt v1\nNumSamples " + std::to_string(numSamples) + "\nSampleRate 1000.000\nCenterFreq 5.000\n";
 }
@@ -43,13 +34,13 @@ TEST(CKIQTxtFileReadInPlaceTest, ALargeFileTakesTheMemoryOfItsSamplesOnce) {
         file.SetFileName(dir.Wide("empty.iqtxt").c_str());
         CKFileInfo info;
         file.GetFileInfo(file.GetNarrowName(), &info);
-        const long before = StatusKb("VmRSS");
+        const long before = test::StatusKb("VmRSS");
         try {
             file.ReadFromFile();
         } catch (CKError* e) {
             return "read failed";
         }
-        const long growth = StatusKb("VmHWM") - before;
+        const long growth = test::StatusKb("VmHWM") - before;
         const CKCArrayTD* r = file.GetResult();
         std::string found;
         if (r->GetNumPoints() != kSamples || r->GetSampleRate() != 1000.0 || r->GetCenterFrequency() != 5.0 ||
