@@ -92,36 +92,70 @@ function(vexo_test_wanted stem out)
     endif()
 endfunction()
 
-# vexo_tests(DEPS ...): one GoogleTest executable per *Test.cpp file in the current folder. Further CTest
-# properties of one file's tests may be set beforehand in VEXO_TEST_PROPERTIES_<file stem>. The tests of
-# a file that includes LocaleSupport.h get the decimal-comma locale fixture.
+# vexo_test_target(stem out): the target the test file named stem is built into: its own executable, or
+# its folder's (VEXO_TEST_UNITY), for a folder's settings of one file.
+function(vexo_test_target stem out)
+    get_property(target GLOBAL PROPERTY VEXO_TEST_TARGET_${stem})
+    if(NOT target)
+        set(target ${stem})
+    endif()
+    set(${out} ${target} PARENT_SCOPE)
+endfunction()
+
+# vexo_test_register(target file filter): registers the tests of one test file, built into target, with
+# CTest; filter is a GoogleTest filter of the file's suites, empty when the target holds this file only.
+# Further CTest properties of the file's tests may be set beforehand in VEXO_TEST_PROPERTIES_<file stem>.
+# The tests of a file that includes LocaleSupport.h get the decimal-comma locale fixture.
+function(vexo_test_register target test filter)
+    get_filename_component(stem ${test} NAME_WE)
+    set(locale)
+    file(STRINGS ${test} includes REGEX "^#include \"tests/support/LocaleSupport\\.h\"")
+    if(includes)
+        vexo_decimal_comma_locale_fixture()
+        set(locale FIXTURES_REQUIRED DecimalCommaLocale
+                   ENVIRONMENT_MODIFICATION "VEXO_TEST_LOCALES=set:${VEXO_TEST_LOCALES_DIR}")
+    endif()
+    # A test named DISABLED_ runs only as the child process of another test, never on its own.
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}-*.DISABLED_*"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}" ${locale}
+                   ${VEXO_TEST_PROPERTIES_${stem}})
+endfunction()
+
+# vexo_test_executable(file DEPS ...): a test file's own executable, and its tests.
+function(vexo_test_executable test)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    get_filename_component(stem ${test} NAME_WE)
+    add_executable(${stem} ${test})
+    target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
+    vexo_test_compile_options(${stem})
+    vexo_test_register(${stem} ${test} "")
+endfunction()
+
+# vexo_tests(DEPS ...): one GoogleTest executable per *Test.cpp file in the current folder, or one for the
+# folder (VEXO_TEST_UNITY, cmake/VexoTestUnity.cmake). Either way each file's tests are registered as that
+# file's.
 function(vexo_tests)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    set(unity)
     foreach(test IN LISTS tests)
         get_filename_component(stem ${test} NAME_WE)
         vexo_test_wanted(${stem} wanted)
+        if(wanted AND VEXO_TEST_UNITY)
+            list(APPEND unity ${test})
+            continue()
+        endif()
         if(wanted)
-            add_executable(${stem} ${test})
+            vexo_test_executable(${test} DEPS ${ARG_DEPS})
         else()
             # Still a target, so that a folder's settings for it apply, but neither built nor registered.
             add_executable(${stem} EXCLUDE_FROM_ALL ${test})
+            target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
         endif()
-        target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
-        if(NOT wanted)
-            continue()
-        endif()
-        vexo_test_compile_options(${stem})
-        set(locale)
-        file(STRINGS ${test} includes REGEX "^#include \"tests/support/LocaleSupport\.h\"")
-        if(includes)
-            vexo_decimal_comma_locale_fixture()
-            set(locale FIXTURES_REQUIRED DecimalCommaLocale
-                       ENVIRONMENT_MODIFICATION "VEXO_TEST_LOCALES=set:${VEXO_TEST_LOCALES_DIR}")
-        endif()
-        # A test named DISABLED_ runs only as the child process of another test, never on its own.
-        gtest_discover_tests(${stem} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*.DISABLED_*"
-            PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}" ${locale}
-                       ${VEXO_TEST_PROPERTIES_${stem}})
     endforeach()
+    if(unity)
+        file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+        string(REPLACE "/" "_" folder ${folder})
+        vexo_test_unity(${folder}_tests DEPS ${ARG_DEPS} FILES ${unity})
+    endif()
 endfunction()

@@ -65,9 +65,9 @@ test)
     timeout=600
     # What the test builds share, for build time: line tables as debug information and the mold linker;
     # the tests' own files are compiled at -O1 (the product as the build type says) with GoogleTest's header
-    # compiled once for all of them.
+    # compiled once for all of them, in batches, into an executable per test folder.
     lean=(-DVEXO_LINE_TABLES=ON -DVEXO_LINKER=mold)
-    lean_tests=(-DVEXO_TESTS=ON -DVEXO_TEST_PCH=ON -DVEXO_TEST_OPTIMIZE=-O1)
+    lean_tests=(-DVEXO_TESTS=ON -DVEXO_TEST_PCH=ON -DVEXO_TEST_OPTIMIZE=-O1 -DVEXO_TEST_UNITY=ON)
     configure_and_build build -DVEXO_BENCH=ON "${lean_tests[@]}" "${lean[@]}"
     (cd build && xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout $timeout) || status=1
     phase_done "ctest build"
@@ -76,8 +76,10 @@ test)
     # before 2.25 and hand the leak checker a bad range to scan at a process's exit, where its tracer
     # crashes ("Tracer caught signal 11"). Without the interceptor the checker still scans stacks and
     # static TLS.
+    # The sanitizers' instrumentation makes optimising the tests' own code the larger part of this build;
+    # unoptimised, they take a third less time to compile, and the product is still checked as optimised.
     configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_BENCH=OFF \
-        "${lean_tests[@]}" "${lean[@]}"
+        "${lean_tests[@]}" -DVEXO_TEST_OPTIMIZE=-O0 "${lean[@]}"
     (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:intercept_tls_get_addr=0 \
         LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout $timeout) || status=1

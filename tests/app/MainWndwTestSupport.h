@@ -59,13 +59,13 @@ struct Slot {
 
 // The window table's pointers in the order of start-up.
 inline const std::vector<Slot>& Slots() {
-    static const std::vector<Slot> slots = [] {
+    static const std::vector<Slot> table = [] {
         std::vector<Slot> all;
         for (const CWVexoThreadSlot& slot : CWVexoWindowTable::StartOrder())
             all.push_back({slot.thread, slot.name, slot.window});
         return all;
     }();
-    return slots;
+    return table;
 }
 
 // A window's stand-in with the title and the visibility parameter of its row.

@@ -1,0 +1,139 @@
+# One test executable per test folder (VEXO_TEST_UNITY): the folder's test files are compiled a batch at a
+# time, each batch as one translation unit, so that GoogleTest, the standard library and the project's
+# headers are parsed and instantiated once per batch instead of once per file. Each file still registers
+# its own tests, with its own labels and properties, through a GoogleTest filter of its test suites.
+#
+# A batch first includes every header its files include, then each file inside a namespace named after
+# it, where its anonymous namespace and its fixtures stay its own. The headers' include guards make the
+# files' own includes empty there. A file that opens a named namespace, declares something extern or
+# declares a PrintTo or operator for another type is compiled on its own: inside the wrapper those would
+# land in the wrong namespace.
+
+set(VEXO_TEST_UNITY_BATCH 8 CACHE STRING "Test files per translation unit of a test folder's executable")
+
+# vexo_test_suites(file out): the names of the test suites a test file defines: plain,
+# fixture, parameterised (any instantiation prefix) and typed tests.
+function(vexo_test_suites file out)
+    file(READ ${file} content)
+    string(REGEX MATCHALL "(^|[^A-Za-z_0-9])(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([ \t\r\n]*[A-Za-z_][A-Za-z_0-9]*"
+           found "${content}")
+    set(suites)
+    foreach(match IN LISTS found)
+        string(REGEX REPLACE ".*\\([ \t\r\n]*" "" suite "${match}")
+        list(APPEND suites ${suite})
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    set(${out} ${suites} PARENT_SCOPE)
+endfunction()
+
+# vexo_test_sets_environment(file out): whether the file, or a test header it includes, sets up a
+# GoogleTest global environment.
+function(vexo_test_sets_environment file out)
+    set(pending ${file})
+    set(seen)
+    set(${out} OFF PARENT_SCOPE)
+    while(pending)
+        list(POP_FRONT pending current)
+        list(APPEND seen ${current})
+        file(STRINGS ${current} lines REGEX "AddGlobalTestEnvironment|^#include \"tests/")
+        foreach(line IN LISTS lines)
+            if(line MATCHES "AddGlobalTestEnvironment")
+                set(${out} ON PARENT_SCOPE)
+                return()
+            endif()
+            string(REGEX REPLACE "^#include \"(tests/[^\"]+)\".*" "${PROJECT_SOURCE_DIR}/\\1" header "${line}")
+            if(EXISTS ${header} AND NOT header IN_LIST seen)
+                list(APPEND pending ${header})
+            endif()
+        endforeach()
+    endwhile()
+endfunction()
+
+# vexo_test_unity(exe DEPS ... FILES ...): the executable of a folder's test files, and their tests.
+function(vexo_test_unity exe)
+    cmake_parse_arguments(ARG "" "" "DEPS;FILES" ${ARGN})
+    set(sources)
+    set(batch)
+    set(members)
+    set(all_suites)
+    foreach(test IN LISTS ARG_FILES)
+        vexo_test_suites(${test} suites)
+        # GoogleTest takes one fixture per suite name in a program, and runs every global environment
+        # before any test: a file that shares a suite name with another of the folder, or sets up an
+        # environment (an application object, say), keeps an executable of its own.
+        vexo_test_sets_environment(${test} own)
+        foreach(suite IN LISTS suites)
+            if(suite IN_LIST all_suites)
+                set(own ON)
+            endif()
+        endforeach()
+        if(own)
+            vexo_test_executable(${test} DEPS ${ARG_DEPS})
+            continue()
+        endif()
+        list(APPEND all_suites ${suites})
+        list(APPEND members ${test})
+        file(STRINGS ${test} alone REGEX "^(namespace [A-Za-z_:]+ *{|extern |.*[^A-Za-z_0-9](PrintTo\\(|operator[^A-Za-z_0-9]))")
+        if(alone)
+            list(APPEND sources ${test})
+        else()
+            list(APPEND batch ${test})
+        endif()
+        list(LENGTH batch n)
+        if(n EQUAL VEXO_TEST_UNITY_BATCH)
+            vexo_test_unity_batch(${exe} "${batch}" unit)
+            list(APPEND sources ${unit})
+            set(batch)
+        endif()
+    endforeach()
+    if(batch)
+        vexo_test_unity_batch(${exe} "${batch}" unit)
+        list(APPEND sources ${unit})
+    endif()
+    # A change to a test file's includes changes what its batch must include first.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARG_FILES})
+    if(NOT sources)
+        return()
+    endif()
+
+    add_executable(${exe} ${sources})
+    target_link_libraries(${exe} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
+    vexo_test_compile_options(${exe})
+    foreach(test IN LISTS members)
+        get_filename_component(stem ${test} NAME_WE)
+        set_property(GLOBAL PROPERTY VEXO_TEST_TARGET_${stem} ${exe})
+        vexo_test_suites(${test} suites)
+        set(filter)
+        foreach(suite IN LISTS suites)
+            string(APPEND filter "${suite}.*:*/${suite}.*:${suite}/*:*/${suite}/*:")
+        endforeach()
+        vexo_test_register(${exe} ${test} "${filter}")
+    endforeach()
+endfunction()
+
+# vexo_test_unity_batch(exe files out): writes one batch's translation unit; out is its path.
+function(vexo_test_unity_batch exe files out)
+    set(includes)
+    set(wrapped)
+    foreach(test IN LISTS files)
+        get_filename_component(stem ${test} NAME_WE)
+        file(STRINGS ${test} lines REGEX "^#include ")
+        list(APPEND includes ${lines})
+        string(APPEND wrapped "namespace unity_${stem} {\n#include \"${test}\"\n}  // namespace unity_${stem}\n")
+    endforeach()
+    list(REMOVE_DUPLICATES includes)
+    list(JOIN includes "\n" includes)
+    get_property(count DIRECTORY PROPERTY VEXO_TEST_UNITY_COUNT)
+    if(NOT count)
+        set(count 0)
+    endif()
+    math(EXPR count "${count} + 1")
+    set_property(DIRECTORY PROPERTY VEXO_TEST_UNITY_COUNT ${count})
+    set(path ${CMAKE_CURRENT_BINARY_DIR}/${exe}_${count}.cpp)
+    set(content "// Generated by cmake/VexoTestUnity.cmake.\n${includes}\n${wrapped}")
+    file(CONFIGURE OUTPUT ${path} CONTENT "${content}" @ONLY)
+    # The fixtures of the wrapped files' anonymous namespaces are bases of their tests' classes, which GCC
+    # warns of outside a main file.
+    set_source_files_properties(${path} PROPERTIES COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+    set(${out} ${path} PARENT_SCOPE)
+endfunction()
