@@ -99,6 +99,7 @@ function(vexo_test_unity exe)
     add_executable(${exe} ${sources})
     target_link_libraries(${exe} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
     vexo_test_compile_options(${exe})
+    set(every)
     foreach(test IN LISTS members)
         get_filename_component(stem ${test} NAME_WE)
         set_property(GLOBAL PROPERTY VEXO_TEST_TARGET_${stem} ${exe})
@@ -108,7 +109,11 @@ function(vexo_test_unity exe)
             string(APPEND filter "${suite}.*:*/${suite}.*:${suite}/*:*/${suite}/*:")
         endforeach()
         vexo_test_register(${exe} ${test} "${filter}")
+        string(APPEND every "${filter}")
     endforeach()
+    add_test(NAME ${exe}.EveryTestIsRegisteredByItsFile
+             COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> "-DFILTER=${every}"
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckTestFilter.cmake)
 endfunction()
 
 # vexo_test_unity_batch(exe files out): writes one batch's translation unit; out is its path.
