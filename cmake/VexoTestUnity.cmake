@@ -1,7 +1,8 @@
-# One test executable per test folder (VEXO_TEST_UNITY): the folder's test files are compiled a batch at a
-# time, each batch as one translation unit, so that GoogleTest, the standard library and the project's
-# headers are parsed and instantiated once per batch instead of once per file. Each file still registers
-# its own tests, with its own labels and properties, through a GoogleTest filter of its test suites.
+# One test executable per test folder and global environment (VEXO_TEST_UNITY): the test files are
+# compiled a batch at a time, each batch as one translation unit, so that GoogleTest, the standard library
+# and the project's headers are parsed and instantiated once per batch instead of once per file. Each file
+# still registers its own tests, with its own labels and properties, through a GoogleTest filter of its
+# test suites.
 #
 # A batch first includes every header its files include, then each file inside a namespace named after
 # it, where its anonymous namespace and its fixtures stay its own. The headers' include guards make the
@@ -26,20 +27,23 @@ function(vexo_test_suites file out)
     set(${out} ${suites} PARENT_SCOPE)
 endfunction()
 
-# vexo_test_sets_environment(file out): whether the file, or a test header it includes, sets up a
-# GoogleTest global environment.
-function(vexo_test_sets_environment file out)
+# vexo_test_environment(file out): the GoogleTest global environment that the file, or a test header it
+# includes, sets up: empty for none, else its class's name without namespaces, or "own" where there are
+# several or the file defines a class of that name itself.
+function(vexo_test_environment file out)
     set(pending ${file})
     set(seen)
-    set(${out} OFF PARENT_SCOPE)
+    set(names)
     while(pending)
         list(POP_FRONT pending current)
         list(APPEND seen ${current})
         file(STRINGS ${current} lines REGEX "AddGlobalTestEnvironment|^#include \"tests/")
         foreach(line IN LISTS lines)
-            if(line MATCHES "AddGlobalTestEnvironment")
-                set(${out} ON PARENT_SCOPE)
-                return()
+            if(line MATCHES "AddGlobalTestEnvironment\\(new ([A-Za-z_0-9:]+)")
+                string(REGEX REPLACE ".*::" "" name "${CMAKE_MATCH_1}")
+                list(APPEND names ${name})
+            elseif(line MATCHES "AddGlobalTestEnvironment")
+                list(APPEND names own)
             endif()
             string(REGEX REPLACE "^#include \"(tests/[^\"]+)\".*" "${PROJECT_SOURCE_DIR}/\\1" header "${line}")
             if(EXISTS ${header} AND NOT header IN_LIST seen)
@@ -47,10 +51,48 @@ function(vexo_test_sets_environment file out)
             endif()
         endforeach()
     endwhile()
+    list(REMOVE_DUPLICATES names)
+    list(LENGTH names count)
+    if(count GREATER 1)
+        set(names own)
+    elseif(names)
+        file(STRINGS ${file} local REGEX "(class|struct) ${names}[ :{]")
+        if(local)
+            set(names own)
+        endif()
+    endif()
+    set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
-# vexo_test_unity(exe DEPS ... FILES ...): the executable of a folder's test files, and their tests.
-function(vexo_test_unity exe)
+# vexo_test_unity(folder DEPS ... FILES ...): the executables of a folder's test files: one for the files
+# without a global environment and one for each environment the files share, since GoogleTest sets up
+# every environment of a program before its first test. A file whose environment is its own keeps an
+# executable of its own.
+function(vexo_test_unity folder)
+    cmake_parse_arguments(ARG "" "" "DEPS;FILES" ${ARGN})
+    set(groups)
+    foreach(test IN LISTS ARG_FILES)
+        vexo_test_environment(${test} environment)
+        if(environment STREQUAL "own")
+            vexo_test_executable(${test} DEPS ${ARG_DEPS})
+            continue()
+        elseif(environment)
+            set(group ${folder}_${environment}_tests)
+        else()
+            set(group ${folder}_tests)
+        endif()
+        list(APPEND groups ${group})
+        list(APPEND files_${group} ${test})
+    endforeach()
+    list(REMOVE_DUPLICATES groups)
+    foreach(group IN LISTS groups)
+        vexo_test_unity_executable(${group} DEPS ${ARG_DEPS} FILES ${files_${group}})
+    endforeach()
+endfunction()
+
+# vexo_test_unity_executable(exe DEPS ... FILES ...): one executable of a folder's test files, and their
+# tests.
+function(vexo_test_unity_executable exe)
     cmake_parse_arguments(ARG "" "" "DEPS;FILES" ${ARGN})
     set(sources)
     set(batch)
@@ -58,10 +100,9 @@ function(vexo_test_unity exe)
     set(all_suites)
     foreach(test IN LISTS ARG_FILES)
         vexo_test_suites(${test} suites)
-        # GoogleTest takes one fixture per suite name in a program, and runs every global environment
-        # before any test: a file that shares a suite name with another of the folder, or sets up an
-        # environment (an application object, say), keeps an executable of its own.
-        vexo_test_sets_environment(${test} own)
+        # GoogleTest takes one fixture per suite name in a program: a file that shares a suite name with
+        # another of the executable keeps an executable of its own.
+        set(own OFF)
         foreach(suite IN LISTS suites)
             if(suite IN_LIST all_suites)
                 set(own ON)
