@@ -58,6 +58,39 @@ TEST(CKACPRMeasurement, KnownLeakageGivesItsRatios) {
     EXPECT_EQ(b.upperAdj2RatioAvg, 0.0f);
 }
 
+TEST(CKACPRMeasurement, LeakageInOneSecondAdjacentChannelStaysOnItsSide) {
+    // A channel of 1 MHz at the centre and leakage 1e-3 of its level into one of the 1 MHz second
+    // adjacent channels 2.4 MHz away: below it (1.9 .. 2.9 MHz under the centre) or above it.
+    const struct {
+        const char* side;
+        double leakCentre;
+        float lower2, upper2;  // the ratios each channel must read
+    } cases[] = {{"lower", -2.4e6, 1e-3f, 0.0f}, {"upper", 2.4e6, 0.0f, 1e-3f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.side);
+        std::vector<float> p = ChannelSpectrum(0.0, 1e-6f, 0.0f, 0.0f);
+        for (int k = 0; k < 1001; ++k)
+            if (std::fabs(-5e6 + 1e4 * k - c.leakCentre) <= 0.5e6 + 1.0)
+                p[k] = 1e-9f;
+        Fixture f;
+        f.bands.adjacent2On = true;
+        f.Run(p);
+        const CKACPRMeasBands& b = f.bands;
+        ASSERT_TRUE(b.valid);
+        // 101 points of 1e-9 W, times 10 kHz / 20 kHz; the other side holds nothing.
+        const float leak = 101 * 1e-9f * 0.5f;
+        EXPECT_FLOAT_EQ(b.lowerAdj2Power, c.lower2 > 0.0f ? leak : 0.0f);
+        EXPECT_FLOAT_EQ(b.upperAdj2Power, c.upper2 > 0.0f ? leak : 0.0f);
+        EXPECT_FLOAT_EQ(b.lowerAdj2PowerAvg, b.lowerAdj2Power);
+        EXPECT_FLOAT_EQ(b.upperAdj2PowerAvg, b.upperAdj2Power);
+        EXPECT_NEAR(b.lowerAdj2RatioAvg, c.lower2, 1e-9);
+        EXPECT_NEAR(b.upperAdj2RatioAvg, c.upper2, 1e-9);
+        // The first adjacent pair lies between the channel and the leakage.
+        EXPECT_EQ(b.lowerAdjPower, 0.0f);
+        EXPECT_EQ(b.upperAdjPower, 0.0f);
+    }
+}
+
 TEST(CKACPRMeasurement, CentreOffsetAndRelativePlacement) {
     // The channel sits at +1 MHz; relative placement follows it, absolute placement stays at the
     // spectrum's centre.

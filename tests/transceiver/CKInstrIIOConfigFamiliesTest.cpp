@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -217,6 +218,73 @@ INSTANTIATE_TEST_SUITE_P(
                       ManualGainCase{"adrv9002", "adrv9002-phy", kXcvrRate304, "spi"}),
     [](const ::testing::TestParamInfo<ManualGainCase>& info) { return info.param.key; });
 
+// Each family's transmitter attenuation range: an attenuation far beyond it, and one below 0, are clamped
+// to its ends in the current and applied settings and on the board. The families without an attenuation
+// control keep 0 and write none.
+struct AttenLimitCase {
+    std::string key;
+    std::string phy;  // empty: the family has no attenuation control
+    CKInstrRateConfig rate;
+    float limit;  // dB
+};
+
+void PrintTo(const AttenLimitCase& c, std::ostream* os) {
+    *os << c.key;
+}
+
+struct AttenLimitFixture : FamilyFixture, ::testing::WithParamInterface<AttenLimitCase> {};
+
+TEST_P(AttenLimitFixture, AnAttenuationBeyondTheFamilysRangeIsClampedToIt) {
+    const AttenLimitCase& c = GetParam();
+    Start(c.key);
+    Current().rateConfig = c.rate;
+    const struct {
+        float asked;
+        float used;
+    } steps[] = {{95.0f, c.limit}, {-3.0f, 0.0f}, {c.limit + 0.6f, c.limit}};
+    bool first = true;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.asked);
+        std::vector<std::string> writes;
+        if (first) {
+            Current().xmtr[0].attendB = step.asked;
+            ASSERT_NO_CKERROR(driver.Receive());
+            writes = Writes(*board);
+            first = false;
+        } else {
+            writes = After([&](CKInstrIIOMultiXcvrSettings& s) { s.xmtr[0].attendB = step.asked; });
+        }
+        EXPECT_FLOAT_EQ(Current().xmtr[0].attendB, step.used);
+        EXPECT_FLOAT_EQ(Applied().xmtr[0].attendB, step.used);
+        if (c.phy.empty()) {
+            for (const std::string& w : writes)
+                EXPECT_EQ(w.find("hardwaregain"), std::string::npos) << w;
+            continue;
+        }
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.6f dB", -static_cast<double>(step.used));
+        EXPECT_EQ(board->AttributeValue(c.phy, "voltage0", true, "hardwaregain"),
+                  std::string(step.used == 0.0f ? "0.000000 dB" : expected));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, AttenLimitFixture,
+                         ::testing::Values(AttenLimitCase{"adrv9361", "ad9361-phy", kXcvrRate23, 88.0f},
+                                           AttenLimitCase{"fmcomms3", "ad9361-phy", kXcvrRate23, 88.0f},
+                                           AttenLimitCase{"pluto2rx2tx", "ad9361-phy", kXcvrRate23, 88.0f},
+                                           AttenLimitCase{"zynqsdr", "ad9361-phy", kXcvrRate23, 88.0f},
+                                           AttenLimitCase{"ad9371", "ad9371-phy", kXcvrRateNone, 41.0f},
+                                           AttenLimitCase{"adrv9009", "adrv9009-phy", kXcvrRateNone, 41.0f},
+                                           AttenLimitCase{"adrv9040", "adrv904x-phy", kXcvrRateNone, 32.0f},
+                                           AttenLimitCase{"adrv9026", "adrv9025-phy", kXcvrRateNone, 32.0f},
+                                           AttenLimitCase{"adrv9002", "adrv9002-phy", kXcvrRate304, 36.0f},
+                                           AttenLimitCase{"ad9081", "", kXcvrRateNone, 0.0f},
+                                           AttenLimitCase{"ad9082", "", kXcvrRateNone, 0.0f},
+                                           AttenLimitCase{"ad9081trigger", "", kXcvrRateNone, 0.0f},
+                                           AttenLimitCase{"fmcdaq2", "", kXcvrRate500, 0.0f},
+                                           AttenLimitCase{"ad9172", "", kXcvrRateNone, 0.0f}),
+                         [](const ::testing::TestParamInfo<AttenLimitCase>& info) { return info.param.key; });
+
 TEST_F(FamilyFixture, AD9371ClampsItsLOsAndRewritesReceiversOnAnLOChange) {
     Start("ad9371");
     Current().rcvrCenterFreq = 100e6;
@@ -393,6 +461,43 @@ TEST_F(FamilyFixture, AD9081TriggerWritesTheTDDFrameOnce) {
     ASSERT_NO_CKERROR(driver.Receive());
     EXPECT_EQ(CountPrefix(Writes(*board), "iio:device3 enable=1"), 1);
     ExpectEcho(0, 1, 20);
+}
+
+TEST_F(FamilyFixture, AD9081TriggerIsWrittenAgainWhenOnlyTheReceiverAdvanceChanges) {
+    Start("ad9081trigger");
+    Current().trgrXmtrAdvance = 5;
+    Current().trgrRcvrAdvance = 3;
+    ASSERT_NO_CKERROR(driver.Receive());
+    const auto triggerWrites = [](const std::vector<std::string>& writes) {
+        std::vector<std::string> trigger;
+        for (const std::string& w : writes)
+            if (w.rfind("iio:device3", 0) == 0)
+                trigger.push_back(w);
+        return trigger;
+    };
+    // The whole frame again, the transmitter's channel as before and the receiver's with its new advance
+    // (its magnitude), then the capture's frame start.
+    std::vector<std::string> expected = {"iio:device3 enable=0", "iio:device3 burst_count=0",
+                                         "iio:device3 startup_delay_raw=0",
+                                         "iio:device3 frame_length_raw=4096", "iio:device3 sync_external=1"};
+    for (const char* w : {"on_raw=5", "off_raw=6", "polarity=0", "enable=1"})
+        expected.push_back(std::string("iio:device3 OUTPUT channel0 ") + w);
+    for (const char* w : {"on_raw=7", "off_raw=8", "polarity=0", "enable=1"})
+        expected.push_back(std::string("iio:device3 OUTPUT channel1 ") + w);
+    for (int c = 2; c <= 5; ++c)
+        for (const char* w : {"on_raw=0", "off_raw=0", "polarity=1", "enable=1"})
+            expected.push_back("iio:device3 OUTPUT channel" + std::to_string(c) + " " + w);
+    expected.push_back("iio:device3 enable=1");
+    expected.push_back("iio:device3 sync_soft=1");
+    EXPECT_EQ(triggerWrites(After([](CKInstrIIOMultiXcvrSettings& s) { s.trgrRcvrAdvance = -7; })), expected);
+    EXPECT_EQ(board->AttributeValue("adi-iio-fakedev", "channel1", true, "on_raw"), "7");
+    EXPECT_EQ(board->AttributeValue("adi-iio-fakedev", "channel1", true, "off_raw"), "8");
+    EXPECT_EQ(Current().trgrRcvrAdvance, 7);
+    EXPECT_EQ(Applied().trgrRcvrAdvance, 7);
+    EXPECT_EQ(Applied().trgrXmtrAdvance, 5);
+    // Written once: the same advances again write no trigger attribute.
+    EXPECT_EQ(After([](CKInstrIIOMultiXcvrSettings&) {}),
+              (std::vector<std::string>{"iio:device3 sync_soft=1"}));
 }
 
 TEST_F(FamilyFixture, FMCDAQ2WritesNothingAndNeedsARateWithATableRow) {
