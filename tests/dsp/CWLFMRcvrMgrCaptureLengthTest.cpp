@@ -36,19 +36,19 @@ const std::wstring kNoReturn = L"The capture is too short to find the return in 
 // What a monitor's capture that holds nothing of a pulse ends with.
 const std::wstring kSilent = L"Invalid peak of the transmitter correlation.";
 
-CKComplex ChirpAt(double t) {
+CKComplex ChirpAt(double t, double bandwidth = kBandwidth) {
     const double duration = kChirpPoints / kRate;
     if (t < 0.0 || t >= duration)
         return CKComplex(0.0f, 0.0f);
     const double u = t - duration / 2.0;
-    const double phase = std::numbers::pi * kBandwidth / duration * u * u;
+    const double phase = std::numbers::pi * bandwidth / duration * u * u;
     return CKComplex(static_cast<float>(0.5 * std::cos(phase)), static_cast<float>(0.5 * std::sin(phase)));
 }
 
 // The pulse train: a pulse begins at every multiple of the interval.
-CKComplex TrainAt(double t) {
+CKComplex TrainAt(double t, double bandwidth = kBandwidth) {
     const double interval = kIntervalPoints / kRate;
-    return ChirpAt(t - std::floor(t / interval) * interval);
+    return ChirpAt(t - std::floor(t / interval) * interval, bandwidth);
 }
 
 struct Outcome {
@@ -59,14 +59,15 @@ struct Outcome {
 
 // A capture of `length` samples whose first lies `start` samples after the beginning of a pulse: the
 // monitor sees the train, the receiver the train delayed by `delay` samples, 20 dB down, each with
-// Gaussian noise of the given deviation per component. A fresh processor
+// Gaussian noise of the given deviation per component, the chirp sweeping `bandwidth`. A fresh processor
 // each time, so that no earlier reading stands in for a missing one.
-Outcome Read(int length, int start, double delay = kDelay, float noise = 0.0f) {
+Outcome Read(int length, double start, double delay = kDelay, float noise = 0.0f,
+             double bandwidth = kBandwidth) {
     std::vector<CKComplex> monitor(static_cast<size_t>(length)), echo(static_cast<size_t>(length));
     std::vector<CKComplex> chirp(kChirpPoints);
     for (int i = 0; i < length; ++i) {
-        monitor[static_cast<size_t>(i)] = TrainAt((i + start) / kRate);
-        const CKComplex e = TrainAt((i + start - delay) / kRate);
+        monitor[static_cast<size_t>(i)] = TrainAt((i + start) / kRate, bandwidth);
+        const CKComplex e = TrainAt((i + start - delay) / kRate, bandwidth);
         echo[static_cast<size_t>(i)] = CKComplex(0.1f * e.re, 0.1f * e.im);
     }
     std::mt19937 gen(5u);
@@ -76,7 +77,7 @@ Outcome Read(int length, int start, double delay = kDelay, float noise = 0.0f) {
             for (CKComplex& v : *capture)
                 v = CKComplex(v.re + gauss(gen), v.im + gauss(gen));
     for (int i = 0; i < kChirpPoints; ++i)
-        chirp[static_cast<size_t>(i)] = ChirpAt(i / kRate);
+        chirp[static_cast<size_t>(i)] = ChirpAt(i / kRate, bandwidth);
     CKCArrayTD reference, xmtr, rcvr;
     reference.Set(chirp.data(), kChirpPoints, kRate, 0.0);
     xmtr.Set(monitor.data(), length, kRate, 0.0);
@@ -206,5 +207,26 @@ TEST(LFMRcvrMgrCaptureLength, ANoisyCaptureBetweenPulsesHasNoPulse) {
         const Outcome r = Read(1024, start, kDelay, 0.01f);
         EXPECT_EQ(Narrow(r.error), "");
         EXPECT_LE(std::fabs(r.range - truth), step) << r.range << " m for " << truth << " m";
+    }
+}
+
+TEST(LFMRcvrMgrCaptureLength, AShortCapturesPulseAtAFractionOfASampleIsWholeForAChirpOverTheWholeRate) {
+    // A capture shorter than an interval clear of the edges holds its one pulse, which the processor
+    // judges whole by matching the chirp at the lag nearest the correlation's peak. A chirp that sweeps
+    // the whole sample rate matches well only within about half a lag of it, so the pulses begin at
+    // fractions of a sample: a quarter, a half and three quarters past a whole one.
+    const double step = kRangeMax / (kRangePoints - 1);
+    for (int length : {1024, 2047}) {
+        for (double first : {100.25, 100.5, 100.75, 300.75, 500.6}) {
+            for (double delay : {kDelay, 40.5}) {
+                SCOPED_TRACE(testing::Message()
+                             << "length " << length << " pulse at " << first << " delay " << delay);
+                const double truth = kC / 2.0 * delay / kRate;
+                const Outcome r = Read(length, -first, delay, 0.0f, kRate);
+                EXPECT_EQ(Narrow(r.error), "");
+                EXPECT_TRUE(r.valid);
+                EXPECT_LE(std::fabs(r.range - truth), step) << r.range << " m for " << truth << " m";
+            }
+        }
     }
 }
