@@ -5,12 +5,22 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "core/CKArrayMath.h"
+#include "core/CKCIArrayTD.h"
+#include "core/CKFArrayFD.h"
+#include "dsp/CKAvgSpectrum.h"
+#include "dsp/CKPiBMeasBand.h"
+#include "dsp/CKPiBMeasurement.h"
 #include "platform/Text.h"
 #include "tests/transceiver/XcvrTestSupport.h"
 #include "tools/demoinput/FilterFile.h"
@@ -149,4 +159,121 @@ TEST(CKInstrIIOMultiXcvrModels, EveryModelTheDriverConfiguresRunsOnItsSimulatedB
     }
     // The boards the simulator knows, each run above.
     EXPECT_EQ(supported, static_cast<int>(simboard::BoardModels().size()));
+}
+
+namespace {
+
+// What a complex tone at the converter's full scale reads in the spectrum (dBm), model by model: the
+// converter's full-scale code times the volts per count of the receive scale tables (the family's base
+// factor times the model's factor), into the spectrum's 50 ohms (|x|^2 / 100 W). Worked by hand:
+//   AD9361 family: 12 bits, 2048 x 2^-11 V x 1.0 = 1 V: 1 / 100 W = 10.00 dBm.
+//   AD9371, ADRV9009: 16 bits, 32768 x 2^-13 V x 0.7071 = 2.828 V: 8 / 100 W = 19.03 dBm.
+//   ADRV9040, ADRV9026, ADRV9002: 32768 x 2^-13 V x 1.0 = 4 V: 16 / 100 W = 22.04 dBm.
+//   AD9081, AD9082: 32768 x 6.0474118e-5 V x 0.7071 = 1.4012 V: 1.9634 / 100 W = 12.93 dBm.
+//   AD9081 with Triggering: 32768 x 6.0474118e-5 V x 1.0 = 1.9816 V: 3.9268 / 100 W = 15.94 dBm.
+//   FMC-DAQ2, real, its board reporting the data-format scale 0.125732: 32768 x 1.03 / 16536 V x 0.7071
+//   = 1.4432 V, which the spectrum of a real capture shows at half the amplitude in its positive half:
+//   0.7216^2 / 100 W = 7.17 dBm.
+const std::map<CKInstrModel, double> kFullScaledBm = {
+    {kInstrModelADRV9361, 10.00}, {kInstrModelFMCOMMS3, 10.00}, {kInstrModelPluto2Rx2Tx, 10.00},
+    {kInstrModelZynqSDR, 10.00},  {kInstrModelAD9371, 19.03},   {kInstrModelADRV9009, 19.03},
+    {kInstrModelADRV9040, 22.04}, {kInstrModelADRV9026, 22.04}, {kInstrModelADRV9002MIMO, 22.04},
+    {kInstrModelAD9081, 12.93},   {kInstrModelAD9082, 12.93},   {kInstrModelAD9081Trigger, 15.94},
+    {kInstrModelFMCDAQ2, 7.17},
+};
+
+// The transmitted tone: 16-bit codes of half the full scale (-6.02 dB), sent unscaled, which the board's
+// monitor receiver sees at the same fraction of its converter's full scale.
+constexpr int kToneCodes = 16384;
+constexpr double kTonedBFS = -6.0206;
+
+// The dBm the spectrum shows for the tone: the power in a band around the spectrum's largest point.
+double ShownToneLeveldBm(const CKCArrayTD& capture) {
+    CKCArrayTD copy;
+    copy.Set(&capture);
+    CKAvgSpectrum spectrum;
+    spectrum.SetInputData(&copy);
+    spectrum.Compute();
+    const CKFArrayFD* power = spectrum.GetOutput();
+    int peak = 0;
+    CKArrayMath::FindMax(power->GetData(), power->GetNumPoints(), &peak);
+    CKPiBMeasBandList bands(1);
+    CKPiBMeasBand* band = bands.GetItem(0);
+    band->on = true;
+    band->offset = power->GetStartFreq() + peak * power->GetFreqStep() -
+                   (power->GetStartFreq() + power->GetStopFreq()) / 2.0;
+    band->bandwidth = capture.GetSampleRate() / 10.0;
+    CKPiBMeasurement pib;
+    pib.SetNoiseBW(spectrum.GetNoiseBW());
+    pib.SetInputData(power);
+    pib.SetBands(&bands);
+    pib.Compute();
+    return band->powerdBm;
+}
+
+// Transmits the tone on its simulated board and gives the level shown for the monitor's capture.
+void ReadKnownLevel(CKInstrModel id, const std::filesystem::path& baseband, double* shown) {
+    const simboard::BoardModel* model = simboard::FindBoardModel(std::to_string(id));
+    ASSERT_NE(model, nullptr) << "no simulated board";
+    simboard::SimBoard board(BoardConfig(model->key));
+    ASSERT_TRUE(board.Start()) << board.LastError();
+    CKInstrIIOMultiXcvr driver(4, 4);
+    driver.SetBasebandDir(Wide(baseband).c_str());
+    // Receivers in automatic gain and no calibration: the capture carries the scale factors alone.
+    CKInstrIIOMultiXcvrSettings s = LanSettings(Address(board), id, kSamples);
+    const auto rate = kRates.find(id);
+    s.rateConfig = rate == kRates.end() ? kXcvrRateNone : rate->second;
+    driver.SetSettings(&s);
+    ASSERT_NO_CKERROR(driver.Receive());
+
+    // 64 cycles in 1024 samples: a sixteenth of the sample rate, inside every model's span.
+    constexpr int kLength = 1024;
+    std::vector<CKIComplex> codes(kLength);
+    for (int n = 0; n < kLength; ++n) {
+        const double phase = 2.0 * std::numbers::pi * 64.0 * n / kLength;
+        codes[n].re = static_cast<int16_t>(std::lround(kToneCodes * std::cos(phase)));
+        codes[n].im = static_cast<int16_t>(std::lround(kToneCodes * std::sin(phase)));
+    }
+    CKCIArrayTD tone;
+    tone.Set(codes.data(), kLength);
+    tone.SetSampleRate(driver.GetXmtrSampleRate());
+    driver.SetXmtrData(&tone, 0);
+    ASSERT_CK_TRUE(driver.Transmit());
+    ASSERT_NO_CKERROR(driver.Receive());
+    const CKCArrayTD* monitor = driver.GetRcvrData(0);
+    ASSERT_EQ(monitor->GetNumPoints(), kSamples);
+    *shown = ShownToneLeveldBm(*monitor);
+}
+
+}  // namespace
+
+TEST(CKInstrIIOMultiXcvrModels, EveryModelShowsAKnownLevelAtItsReceiveScale) {
+    BasebandDir baseband;
+    ASSERT_FALSE(baseband.dir.empty());
+    int measured = 0;
+    std::string table;
+    for (CKInstrModel id = 0; id < kInstrModelEnd; ++id) {
+        if (!CKInstrIIOConfig::IsSupported(id))
+            continue;
+        const simboard::BoardModel* model = simboard::FindBoardModel(std::to_string(id));
+        ASSERT_NE(model, nullptr) << id;
+        if (!HasDevice(*model, simboard::DeviceRole::kReceive))
+            continue;
+        SCOPED_TRACE(std::to_string(id) + " " + plat::ToUtf8(CKInstrModelList::GetModelName(id)));
+        const auto expected = kFullScaledBm.find(id);
+        ASSERT_NE(expected, kFullScaledBm.end()) << "a receiving model without its level worked out";
+        double shown = 0.0;
+        ReadKnownLevel(id, baseband.dir, &shown);
+        EXPECT_NEAR(shown, expected->second + kTonedBFS, 0.05);
+        char line[96];
+        std::snprintf(line, sizeof line, "%-24s %8.3f dBm shown, %8.3f dBm worked out\n",
+                      plat::ToUtf8(CKInstrModelList::GetModelName(id)).c_str(), shown,
+                      expected->second + kTonedBFS);
+        table += line;
+        ++measured;
+    }
+    // The readings, for a look.
+    std::printf("%s", table.c_str());
+    // Every receiving model of the table was read.
+    EXPECT_EQ(measured, static_cast<int>(kFullScaledBm.size()));
 }
