@@ -1,6 +1,7 @@
 // Every model the driver configures, end to end against its simulated board: it has a name, a board to
-// stand in for it, and it connects, configures, captures and transmits. A family added to one of the driver's
-// model switches but missing from another (devices, channel layouts, configuration, rates, the simulated
+// stand in for it, and it connects, configures, captures and transmits, and a receiving model shows a tone of
+// known level at the dBm its receive scale factors give. A family added to one of the driver's model switches
+// but missing from another (devices, channel layouts, configuration, rates, receive scale, the simulated
 // board) fails here.
 #include <gtest/gtest.h>
 #include <stdlib.h>
