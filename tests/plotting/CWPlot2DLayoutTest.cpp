@@ -1,6 +1,7 @@
 // Layout, automatic and nice limits, and the mapping between data values and pixels of the plot engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -610,4 +611,112 @@ TEST(CWPlot2DLayout, AFlatTraceGetsARangeWithDistinctTickLabels) {
     plot.CalcPlotLayout();
     EXPECT_EQ(plot.yMin, -192.7561);
     EXPECT_EQ(plot.yMax, -192.7559);
+}
+
+namespace {
+
+int DecimalsOf(const std::wstring& text) {
+    const size_t dot = text.find(L'.');
+    return dot == std::wstring::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+}
+
+// An axis's tick labels, labelled every k tenths from lo to hi: neighbours read apart, no zero carries a
+// sign, and each text is its tick value in the axis unit rounded to the decimals it shows. The most
+// decimals a text shows.
+int ExpectTicksReadTheirValues(const std::vector<CWPlot2DTickLabel>& ticks, double lo, double hi,
+                               double divisor, const std::string& what) {
+    int most = 0;
+    if (ticks.size() < 2) {
+        ADD_FAILURE() << what << ": " << ticks.size() << " labels";
+        return most;
+    }
+    const int k = 10 / static_cast<int>(ticks.size() - 1);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const std::wstring& text = ticks[i].text;
+        const std::string narrow(text.begin(), text.end());
+        const int decimals = DecimalsOf(text);
+        most = std::max(most, decimals);
+        const double value = ((hi - lo) * static_cast<double>(i) * k / 10.0 + lo) / divisor;
+        EXPECT_NEAR(std::stod(narrow), value,
+                    0.5000001 * std::pow(10.0, -decimals) + 1e-12 * std::fabs(value))
+            << what << ": " << narrow;
+        EXPECT_FALSE(narrow[0] == '-' && std::stod(narrow) == 0.0) << what << ": " << narrow;
+        if (i > 0) {
+            EXPECT_NE(text, ticks[i - 1].text) << what << ": " << Joined(ticks);
+        }
+    }
+    return most;
+}
+
+}  // namespace
+
+// A trace that moves by a few converter steps (noise between pulses, 16-bit samples in volts) is no flat
+// trace, yet its span is too small for the decimals a tick label has room for. Auto-scaled, the axis takes a
+// step its labels can show; with limits a user set that close, the labels take the decimals the step needs.
+TEST(CWPlot2DLayout, TickLabelsOfATraceOfAFewConverterStepsReadApart) {
+    const double q = 1.0 / 32768.0;  // one step of a 16-bit converter at full scale 1
+    struct Case {
+        int type;
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {11, -0.0018, 0.0012},  {7, -3 * q, 4 * q},   {8, 0.004, 0.0046},     {9, 0.001, 0.01},
+        {10, -0.0071, -0.0065}, {11, 250.0, 250.003}, {7, 0.5, 0.500002},     {13, -66.0002, -65.9999},
+        {14, -30.12, -30.1},    {15, 45.0, 45.0004},  {0, 1e-3, 1.000002e-3},
+    };
+    struct Size {
+        int width, height;  // of the plot area: every tenth labelled, or every fifth
+    };
+    const Size sizes[] = {{600, 250}, {250, 120}};
+    std::vector<float> values(64);
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<float>(c.lo + (c.hi - c.lo) * static_cast<double>((i * 37) % 64) / 63.0);
+        const float dataLo = *std::min_element(values.begin(), values.end());
+        const float dataHi = *std::max_element(values.begin(), values.end());
+        for (const Size& size : sizes) {
+            for (bool autoScale : {true, false}) {
+                for (bool onX : {false, true}) {
+                    const std::string what = "type " + std::to_string(c.type) + " " + std::to_string(c.lo) +
+                                             (onX ? " on x" : " on y") + (autoScale ? " auto " : " fixed ") +
+                                             std::to_string(size.height);
+                    CWPlot2D plot;
+                    plot.drawRect = {0, 0, 67 + size.width + 30, 10 + size.height + 40};
+                    plot.xAxisType = onX ? c.type : 21;
+                    plot.yAxisType = onX ? 12 : c.type;
+                    std::vector<float> index(values.size());
+                    for (size_t i = 0; i < index.size(); ++i)
+                        index[i] = static_cast<float>(i);
+                    if (onX)
+                        plot.SetDatasetData(values.data(), index.data(), 64, 1);
+                    else
+                        plot.SetDatasetData(index.data(), values.data(), 64, 1);
+                    if (!autoScale) {
+                        plot.xAutoScale = !onX;
+                        plot.yAutoScale = onX;
+                        (onX ? plot.xMin : plot.yMin) = c.lo;
+                        (onX ? plot.xMax : plot.yMax) = c.hi;
+                    }
+                    plot.CalcPlotLayout();
+                    const double lo = onX ? plot.xMin : plot.yMin;
+                    const double hi = onX ? plot.xMax : plot.yMax;
+                    const int decimals =
+                        ExpectTicksReadTheirValues(onX ? plot.GetXTickLabels() : plot.GetYTickLabels(), lo,
+                                                   hi, onX ? plot.xDivisor : plot.yDivisor, what);
+                    if (autoScale) {
+                        EXPECT_LE(lo, dataLo) << what;
+                        EXPECT_GE(hi, dataHi) << what;
+                        // Limits of a type that takes nice ones keep the labels to the room they have; a time
+                        // axis keeps the data's own.
+                        if (c.type != 0) {
+                            EXPECT_LE(decimals, onX ? 4 : 3) << what;
+                        }
+                    } else {
+                        EXPECT_EQ(lo, c.lo) << what;
+                        EXPECT_EQ(hi, c.hi) << what;
+                    }
+                }
+            }
+        }
+    }
 }
