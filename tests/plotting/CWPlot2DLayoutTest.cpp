@@ -720,3 +720,69 @@ TEST(CWPlot2DLayout, TickLabelsOfATraceOfAFewConverterStepsReadApart) {
         }
     }
 }
+
+// Limits set equal on one axis get the range of that axis's own type, whatever type the other axis has,
+// and the other axis keeps the limits of its data.
+TEST(CWPlot2DLayout, EqualLimitsTakeTheRangeOfTheirOwnAxisType) {
+    struct Case {
+        bool fixedX;  // which axis the user fixed at the value; the other auto-scales
+        int xType, yType;
+        double value;
+        double lo, hi;  // the range the fixed axis gets
+    };
+    const Case cases[] = {
+        {false, 0, 14, -192.756, -198.0, -188.0},  // whole dB around a dBm floor
+        {false, 14, 7, 0.5, 0.25, 0.75},           // half the value either side
+        {true, 13, 0, -50.0, -55.0, -45.0},
+        {true, 2, 14, 2.45e9, 1.225e9, 3.675e9},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.xType) + "/" + std::to_string(c.yType);
+        CWPlot2D plot;
+        plot.drawRect = {0, 0, 67 + 600 + 30, 300};
+        plot.xAxisType = c.xType;
+        plot.yAxisType = c.yType;
+        // Data from 0 to 10, which the auto-scaled axis keeps as they are or rounds to themselves.
+        const double x[] = {0.0, 4.0, 10.0};
+        const float y[] = {0.0f, 4.0f, 10.0f};
+        plot.SetDatasetData(x, y, 3, 1);
+        if (c.fixedX) {
+            plot.xAutoScale = false;
+            plot.xMin = plot.xMax = c.value;
+        } else {
+            plot.yAutoScale = false;
+            plot.yMin = plot.yMax = c.value;
+        }
+        plot.CalcPlotLayout();
+        ExpectClose(c.fixedX ? plot.xMin : plot.yMin, c.lo);
+        ExpectClose(c.fixedX ? plot.xMax : plot.yMax, c.hi);
+        ExpectClose(c.fixedX ? plot.yMin : plot.xMin, 0.0);
+        ExpectClose(c.fixedX ? plot.yMax : plot.xMax, 10.0);
+        EXPECT_TRUE(AllDiffer(plot.GetXTickLabels())) << what << ": " << Joined(plot.GetXTickLabels());
+        EXPECT_TRUE(AllDiffer(plot.GetYTickLabels())) << what << ": " << Joined(plot.GetYTickLabels());
+    }
+}
+
+// Double x values resolve far finer than float ones: a 1 kHz span at 2.4 GHz is a span, not a flat trace,
+// and keeps the data's limits, its labels read apart in GHz.
+TEST(CWPlot2DLayout, DoubleXKeepsATinyRelativeSpread) {
+    CWPlot2D plot;
+    plot.drawRect = {0, 0, 67 + 600 + 30, 300};
+    plot.xAxisType = 2;
+    plot.yAxisType = 14;
+    std::vector<double> x(101);
+    std::vector<float> y(101);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = 2.4e9 - 500.0 + 10.0 * static_cast<double>(i);
+        y[i] = -80.0f + static_cast<float>(i % 7);
+    }
+    plot.SetDatasetData(x.data(), y.data(), 101, 1);
+    plot.CalcPlotLayout();
+    EXPECT_EQ(plot.xMin, 2.4e9 - 500.0);
+    EXPECT_EQ(plot.xMax, 2.4e9 + 500.0);
+    EXPECT_EQ(plot.xAxisLabel, L"Frequency (GHz)");
+    EXPECT_EQ(Texts(plot.GetXTickLabels()),
+              (std::vector<std::wstring>{L"2.3999995", L"2.3999996", L"2.3999997", L"2.3999998", L"2.3999999",
+                                         L"2.4000000", L"2.4000001", L"2.4000002", L"2.4000003", L"2.4000004",
+                                         L"2.4000005"}));
+}
