@@ -2,7 +2,9 @@
 
 #include "core/CKError.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cwchar>
 #include <new>
 
@@ -114,6 +116,16 @@ void StoreTitle(const wchar_t* text, std::wstring& title) {
     }
 }
 
+// "%.*f" of the value; a zero printed with a sign ("-0.000", from a value just below zero) loses it.
+std::wstring TickText(double value, int decimals) {
+    char buffer[400];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text(buffer, n < 0 ? 0 : std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
+    if (!text.empty() && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
+        text.erase(0, 1);
+    return std::wstring(text.begin(), text.end());
+}
+
 }  // namespace
 
 void CKAxisScale::MakeAxisLabel(int type, double a, double b, std::wstring& title, double& divisor) {
@@ -193,4 +205,18 @@ int CKAxisScale::GetNumDecimals(double a, double b, int count) {
         }
     }
     return most < kMaxDecimals ? most : kMaxDecimals;
+}
+
+std::vector<std::wstring> CKAxisScale::MakeTickTexts(const std::vector<double>& values, int decimals) {
+    std::vector<std::wstring> texts(values.size());
+    for (int d = std::clamp(decimals, 0, kMaxTickDecimals);; ++d) {
+        for (size_t i = 0; i < values.size(); ++i)
+            texts[i] = TickText(values[i], d);
+        // Ticks lie a step apart: the decimals must be fine enough to show that step.
+        bool apart = true;
+        for (size_t i = 1; i < texts.size() && apart; ++i)
+            apart = texts[i] != texts[i - 1];
+        if (apart || d >= kMaxTickDecimals)
+            return texts;
+    }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum CKAxisType {
     kAxisTime = 0,
@@ -34,6 +35,8 @@ constexpr int kNumAxisTypes = 22;
 constexpr int kAxisTitleLength = 32;
 // StripUnitsFromText works on texts of at most this many wide characters with the terminator.
 constexpr int kStripUnitsLength = 64;
+// The most decimals a tick text is given to tell its value from its neighbours'.
+constexpr int kMaxTickDecimals = 12;
 
 class CKAxisScale {
 public:
@@ -49,4 +52,8 @@ public:
     static std::wstring StripUnitsFromText(const wchar_t* text);
     // Decimals (0 to 6) needed to print count equally spaced values from a to b; 1 for count <= 0.
     static int GetNumDecimals(double a, double b, int count);
+    // The texts of an axis's tick values in order, "%.*f" with the decimals or, where two neighbours would
+    // read alike, with as many more as it takes (at most kMaxTickDecimals). A value that prints as zero
+    // reads without a sign.
+    static std::vector<std::wstring> MakeTickTexts(const std::vector<double>& values, int decimals);
 };

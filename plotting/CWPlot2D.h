@@ -52,6 +52,11 @@ struct CWPlot2DMemory {
     bool HasY() const { return yType == 1 ? !yDouble.empty() : !yFloat.empty(); }
 };
 
+// The most decimals the tick labels of a linear axis are printed with while they tell their values apart:
+// the room the layout gives them. The automatic limits of an auto-scaled axis keep to a step they can show.
+constexpr int kMaxXTickDecimals = 4;
+constexpr int kMaxYTickDecimals = 3;
+
 // One tick label of an axis: its pixel along the axis and its text.
 struct CWPlot2DTickLabel {
     int position;

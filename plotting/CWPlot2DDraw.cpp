@@ -78,6 +78,16 @@ std::vector<double> Decades(double lo, double hi) {
     return out;
 }
 
+// The ticks with the texts of their values; the decimals are raised where the axis's own would print two
+// neighbours alike (limits closer than the decimals can show).
+std::vector<CWPlot2DTickLabel> WithTexts(std::vector<CWPlot2DTickLabel> ticks,
+                                         const std::vector<double>& values, int decimals) {
+    const std::vector<std::wstring> texts = CKAxisScale::MakeTickTexts(values, decimals);
+    for (size_t i = 0; i < ticks.size() && i < texts.size(); ++i)
+        ticks[i].text = texts[i];
+    return ticks;
+}
+
 void CheckColor(int index) {
     if (!CWColors::IsValidIndex(index))
         throw new CKError("Invalid color for plotting data.");
@@ -255,14 +265,16 @@ std::vector<CWPlot2DTickLabel> CWPlot2D::GetXTickLabels() const {
     const int k = w <= 100 ? 10 : (w <= 300 ? 5 : (w <= 500 ? 2 : 1));
     int decimals = 2;
     if (xAxisType != kAxisPowerAboveAvgdB)
-        decimals = std::min(4, CKAxisScale::GetNumDecimals(xMin / xDivisor, xMax / xDivisor, 10 / k + 1));
+        decimals = std::min(kMaxXTickDecimals,
+                            CKAxisScale::GetNumDecimals(xMin / xDivisor, xMax / xDivisor, 10 / k + 1));
+    std::vector<double> values;
     for (int f = 0; f <= 10; f += k) {
-        const double value = ((xMax - xMin) * f / 10.0 + xMin) / xDivisor;
+        values.push_back(((xMax - xMin) * f / 10.0 + xMin) / xDivisor);
         const float x =
             static_cast<float>(plotLeft) + static_cast<float>(f) * static_cast<float>(w - 1) / 10.0f;
-        ticks.push_back({RoundHalfAway(x), QString::number(value, 'f', decimals).toStdWString()});
+        ticks.push_back({RoundHalfAway(x), {}});
     }
-    return ticks;
+    return WithTexts(ticks, values, decimals);
 }
 
 std::vector<CWPlot2DTickLabel> CWPlot2D::GetYTickLabels() const {
@@ -281,15 +293,16 @@ std::vector<CWPlot2DTickLabel> CWPlot2D::GetYTickLabels() const {
         return ticks;
     }
     const int k = h <= 80 ? 10 : (h <= 130 ? 5 : (h <= 230 ? 2 : 1));
-    const int decimals =
-        std::min(3, CKAxisScale::GetNumDecimals(yMin / yDivisor, yMax / yDivisor, 10 / k + 1));
+    const int decimals = std::min(kMaxYTickDecimals,
+                                  CKAxisScale::GetNumDecimals(yMin / yDivisor, yMax / yDivisor, 10 / k + 1));
+    std::vector<double> values;
     for (int f = 0; f <= 10; f += k) {
-        const double value = ((yMax - yMin) * f / 10.0 + yMin) / yDivisor;
+        values.push_back(((yMax - yMin) * f / 10.0 + yMin) / yDivisor);
         const float y =
             static_cast<float>(plotBottom) - static_cast<float>(f) * static_cast<float>(h - 1) / 10.0f;
-        ticks.push_back({RoundHalfAway(y), QString::number(value, 'f', decimals).toStdWString()});
+        ticks.push_back({RoundHalfAway(y), {}});
     }
-    return ticks;
+    return WithTexts(ticks, values, decimals);
 }
 
 void CWPlot2D::PaintLegend(QPainter* dc) {

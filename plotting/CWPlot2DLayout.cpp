@@ -152,6 +152,63 @@ void FlatAxisRange(int axisType, double value, double* min, double* max) {
     }
 }
 
+// The automatic step of nice limits starts at 10^this unless the axis's tick labels ask for a coarser one.
+const int kFinestAutoStepExponent = -6;
+
+// Nice limits with an automatic step: the first of 1, 2, 3, 4, 5, 6 and 8 times 10^e, e from firstExponent
+// up, whose ten steps hold the data.
+void AutoNiceLimits(double* min, double* max, int firstExponent) {
+    if (!std::isfinite(*min) || !std::isfinite(*max)) {
+        CWPlot2D::WidenDegenerateRange(min, max);
+        return;
+    }
+    static const double kMultipliers[] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0};
+    const double span = std::fabs(*max - *min);
+    double lo = 0.0;
+    double hi = 0.0;
+    for (int e = firstExponent; e <= 308; ++e) {
+        const double decade = std::pow(10.0, e);
+        for (const double m : kMultipliers) {
+            const double s = m * decade;
+            if (!std::isfinite(s))
+                break;
+            if (10.0 * s < span)
+                continue;
+            if (NiceFit(*min, *max, s, &lo, &hi) && lo <= *min && hi >= *max) {
+                *min = lo;
+                *max = hi;
+                return;
+            }
+        }
+    }
+    CWPlot2D::WidenDegenerateRange(min, max);
+}
+
+// Phase limits whose automatic steps start at 10^firstExponent.
+void PhaseLimits(double* min, double* max, int firstExponent) {
+    if (!std::isfinite(*min) || !std::isfinite(*max)) {
+        CWPlot2D::WidenDegenerateRange(min, max);
+        return;
+    }
+    if (*max <= 180.0 && *min >= -180.0) {
+        if (std::fabs(*max - *min) > 180.0) {
+            *min = -180.0;
+            *max = 180.0;
+            return;
+        }
+        // Within half a turn rounding to multiples of 180 would squeeze the data onto one edge.
+        AutoNiceLimits(min, max, firstExponent);
+        return;
+    }
+    const double lo = std::round(*min / 180.0) * 180.0;
+    const double hi = std::round(*max / 180.0) * 180.0;
+    if (lo < hi) {
+        *min = lo;
+        *max = hi;
+    }
+    AutoNiceLimits(min, max, firstExponent);
+}
+
 }  // namespace
 
 void CWPlot2D::WidenDegenerateRange(double* min, double* max) {
@@ -188,9 +245,9 @@ void CWPlot2D::CalcNiceLimits(double* min, double* max, double step) {
         WidenDegenerateRange(min, max);
         return;
     }
-    double lo = 0.0;
-    double hi = 0.0;
     if (step > 0.0 && std::isfinite(step)) {
+        double lo = 0.0;
+        double hi = 0.0;
         // A span wider than ten steps is cut at the bottom.
         if (NiceFit(*min, *max, step, &lo, &hi)) {
             *min = lo;
@@ -200,48 +257,11 @@ void CWPlot2D::CalcNiceLimits(double* min, double* max, double step) {
         }
         return;
     }
-    static const double kMultipliers[] = {1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0};
-    const double span = std::fabs(*max - *min);
-    for (int e = -6; e <= 308; ++e) {
-        const double decade = std::pow(10.0, e);
-        for (const double m : kMultipliers) {
-            const double s = m * decade;
-            if (!std::isfinite(s))
-                break;
-            if (10.0 * s < span)
-                continue;
-            if (NiceFit(*min, *max, s, &lo, &hi) && lo <= *min && hi >= *max) {
-                *min = lo;
-                *max = hi;
-                return;
-            }
-        }
-    }
-    WidenDegenerateRange(min, max);
+    AutoNiceLimits(min, max, kFinestAutoStepExponent);
 }
 
 void CWPlot2D::CalcPhaseLimits(double* min, double* max) {
-    if (!std::isfinite(*min) || !std::isfinite(*max)) {
-        WidenDegenerateRange(min, max);
-        return;
-    }
-    if (*max <= 180.0 && *min >= -180.0) {
-        if (std::fabs(*max - *min) > 180.0) {
-            *min = -180.0;
-            *max = 180.0;
-            return;
-        }
-        // Within half a turn rounding to multiples of 180 would squeeze the data onto one edge.
-        CalcNiceLimits(min, max, -1.0);
-        return;
-    }
-    const double lo = std::round(*min / 180.0) * 180.0;
-    const double hi = std::round(*max / 180.0) * 180.0;
-    if (lo < hi) {
-        *min = lo;
-        *max = hi;
-    }
-    CalcNiceLimits(min, max, -1.0);
+    PhaseLimits(min, max, kFinestAutoStepExponent);
 }
 
 void CWPlot2D::AutoScaleAxis(bool xAxis) {
@@ -282,14 +302,21 @@ void CWPlot2D::AutoScaleAxis(bool xAxis) {
     // A flat trace would otherwise get ten steps too small for its tick labels to tell apart.
     if (!logAxis && IsFlat(lo, hi, epsilon))
         FlatAxisRange(type, 0.5 * (lo + hi), &lo, &hi);
+    // A trace of a few converter steps likewise: the automatic step is no finer than the decimals the tick
+    // labels have room for, so the labels keep to that room and still read apart. (These types print in
+    // their own unit, divisor 1.)
+    const int finest = -(xAxis ? kMaxXTickDecimals : kMaxYTickDecimals);
     if (logAxis) {
         LogAutoLimits(&lo, &hi);
     } else if (type >= kAxisI && type <= kAxisAmplitude) {
-        CalcNiceLimits(&lo, &hi, -1.0);
+        AutoNiceLimits(&lo, &hi, finest);
     } else if (type == kAxisMagnitudedB || type == kAxisMagnitudedBm) {
-        CalcNiceLimits(&lo, &hi, hi - lo > 45.0 ? 10.0 : -1.0);
+        if (hi - lo > 45.0)
+            CalcNiceLimits(&lo, &hi, 10.0);
+        else
+            AutoNiceLimits(&lo, &hi, finest);
     } else if (type == kAxisPhaseDeg || type == kAxisPhaseDeg2) {
-        CalcPhaseLimits(&lo, &hi);
+        PhaseLimits(&lo, &hi, finest);
     } else if (xAxis && type == kAxisSubcarrier) {
         lo = 0.0;
     } else if (!xAxis && type == kAxisEVMPercent) {

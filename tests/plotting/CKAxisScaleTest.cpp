@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "plotting/CKAxisScale.h"
 #include "tests/core/CKArrayTestSupport.h"
 
@@ -130,5 +133,43 @@ TEST(CKAxisScale, DecimalsNeededForTickValues) {
     for (const Case& c : cases) {
         EXPECT_EQ(CKAxisScale::GetNumDecimals(c.a, c.b, c.count), c.decimals)
             << c.a << " " << c.b << " " << c.count;
+    }
+}
+
+// Tick texts keep the decimals they are given while neighbours read apart; where they would not, every text
+// gets the fewest decimals that show the step between them. A zero never reads "-0.000".
+TEST(CKAxisScale, TickTextsTellNeighboursApart) {
+    struct Case {
+        std::vector<double> values;
+        int decimals;
+        std::vector<std::wstring> texts;
+    };
+    const Case cases[] = {
+        // A noise trace of a few converter steps at three decimals: 0.000 twice and -0.000 before.
+        {{-0.0018, -0.0015, -0.0012, -0.0009, -0.0006, -0.0003, -1e-19, 0.0003, 0.0006, 0.0009, 0.0012},
+         3,
+         {L"-0.0018", L"-0.0015", L"-0.0012", L"-0.0009", L"-0.0006", L"-0.0003", L"0.0000", L"0.0003",
+          L"0.0006", L"0.0009", L"0.0012"}},
+        // Apart already: kept, the sign of a zero dropped.
+        {{-1e-19, 0.001, 0.002}, 3, {L"0.000", L"0.001", L"0.002"}},
+        {{-0.0004, 0.0196}, 3, {L"0.000", L"0.020"}},
+        {{0.0, 5.0, 10.0}, 0, {L"0", L"5", L"10"}},
+        {{-2.0, 0.0, 2.0}, -3, {L"-2", L"0", L"2"}},
+        // "-0.000" and "0.000" read as one value.
+        {{-0.0004, 0.0004}, 3, {L"-0.0004", L"0.0004"}},
+        // A 1 kHz span at 2.4 GHz in GHz, every fifth of it.
+        {{2.3999995, 2.3999997, 2.3999999, 2.4000001, 2.4000003, 2.4000005},
+         4,
+         {L"2.3999995", L"2.3999997", L"2.3999999", L"2.4000001", L"2.4000003", L"2.4000005"}},
+        // Limits a user set 0.0002 dB apart.
+        {{-192.7561, -192.7560, -192.7559}, 3, {L"-192.7561", L"-192.7560", L"-192.7559"}},
+        // Values no decimals tell apart end at the most there are.
+        {{1.0, 1.0}, 2, {L"1.000000000000", L"1.000000000000"}},
+        {{}, 3, {}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::wstring> texts = CKAxisScale::MakeTickTexts(c.values, c.decimals);
+        EXPECT_EQ(texts, c.texts) << c.values.size() << " values, first "
+                                  << (c.values.empty() ? 0 : c.values[0]);
     }
 }

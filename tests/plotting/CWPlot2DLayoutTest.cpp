@@ -1,6 +1,7 @@
 // Layout, automatic and nice limits, and the mapping between data values and pixels of the plot engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -610,4 +611,178 @@ TEST(CWPlot2DLayout, AFlatTraceGetsARangeWithDistinctTickLabels) {
     plot.CalcPlotLayout();
     EXPECT_EQ(plot.yMin, -192.7561);
     EXPECT_EQ(plot.yMax, -192.7559);
+}
+
+namespace {
+
+int DecimalsOf(const std::wstring& text) {
+    const size_t dot = text.find(L'.');
+    return dot == std::wstring::npos ? 0 : static_cast<int>(text.size() - dot - 1);
+}
+
+// An axis's tick labels, labelled every k tenths from lo to hi: neighbours read apart, no zero carries a
+// sign, and each text is its tick value in the axis unit rounded to the decimals it shows. The most
+// decimals a text shows.
+int ExpectTicksReadTheirValues(const std::vector<CWPlot2DTickLabel>& ticks, double lo, double hi,
+                               double divisor, const std::string& what) {
+    int most = 0;
+    if (ticks.size() < 2) {
+        ADD_FAILURE() << what << ": " << ticks.size() << " labels";
+        return most;
+    }
+    const int k = 10 / static_cast<int>(ticks.size() - 1);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const std::wstring& text = ticks[i].text;
+        const std::string narrow(text.begin(), text.end());
+        const int decimals = DecimalsOf(text);
+        most = std::max(most, decimals);
+        const double value = ((hi - lo) * static_cast<double>(i) * k / 10.0 + lo) / divisor;
+        EXPECT_NEAR(std::stod(narrow), value,
+                    0.5000001 * std::pow(10.0, -decimals) + 1e-12 * std::fabs(value))
+            << what << ": " << narrow;
+        EXPECT_FALSE(narrow[0] == '-' && std::stod(narrow) == 0.0) << what << ": " << narrow;
+        if (i > 0) {
+            EXPECT_NE(text, ticks[i - 1].text) << what << ": " << Joined(ticks);
+        }
+    }
+    return most;
+}
+
+}  // namespace
+
+// A trace that moves by a few converter steps (noise between pulses, 16-bit samples in volts) is no flat
+// trace, yet its span is too small for the decimals a tick label has room for. Auto-scaled, the axis takes a
+// step its labels can show; with limits a user set that close, the labels take the decimals the step needs.
+TEST(CWPlot2DLayout, TickLabelsOfATraceOfAFewConverterStepsReadApart) {
+    const double q = 1.0 / 32768.0;  // one step of a 16-bit converter at full scale 1
+    struct Case {
+        int type;
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {11, -0.0018, 0.0012},  {7, -3 * q, 4 * q},   {8, 0.004, 0.0046},     {9, 0.001, 0.01},
+        {10, -0.0071, -0.0065}, {11, 250.0, 250.003}, {7, 0.5, 0.500002},     {13, -66.0002, -65.9999},
+        {14, -30.12, -30.1},    {15, 45.0, 45.0004},  {0, 1e-3, 1.000002e-3},
+    };
+    struct Size {
+        int width, height;  // of the plot area: every tenth labelled, or every fifth
+    };
+    const Size sizes[] = {{600, 250}, {250, 120}};
+    std::vector<float> values(64);
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = static_cast<float>(c.lo + (c.hi - c.lo) * static_cast<double>((i * 37) % 64) / 63.0);
+        const float dataLo = *std::min_element(values.begin(), values.end());
+        const float dataHi = *std::max_element(values.begin(), values.end());
+        for (const Size& size : sizes) {
+            for (bool autoScale : {true, false}) {
+                for (bool onX : {false, true}) {
+                    const std::string what = "type " + std::to_string(c.type) + " " + std::to_string(c.lo) +
+                                             (onX ? " on x" : " on y") + (autoScale ? " auto " : " fixed ") +
+                                             std::to_string(size.height);
+                    CWPlot2D plot;
+                    plot.drawRect = {0, 0, 67 + size.width + 30, 10 + size.height + 40};
+                    plot.xAxisType = onX ? c.type : 21;
+                    plot.yAxisType = onX ? 12 : c.type;
+                    std::vector<float> index(values.size());
+                    for (size_t i = 0; i < index.size(); ++i)
+                        index[i] = static_cast<float>(i);
+                    if (onX)
+                        plot.SetDatasetData(values.data(), index.data(), 64, 1);
+                    else
+                        plot.SetDatasetData(index.data(), values.data(), 64, 1);
+                    if (!autoScale) {
+                        plot.xAutoScale = !onX;
+                        plot.yAutoScale = onX;
+                        (onX ? plot.xMin : plot.yMin) = c.lo;
+                        (onX ? plot.xMax : plot.yMax) = c.hi;
+                    }
+                    plot.CalcPlotLayout();
+                    const double lo = onX ? plot.xMin : plot.yMin;
+                    const double hi = onX ? plot.xMax : plot.yMax;
+                    const int decimals =
+                        ExpectTicksReadTheirValues(onX ? plot.GetXTickLabels() : plot.GetYTickLabels(), lo,
+                                                   hi, onX ? plot.xDivisor : plot.yDivisor, what);
+                    if (autoScale) {
+                        EXPECT_LE(lo, dataLo) << what;
+                        EXPECT_GE(hi, dataHi) << what;
+                        // Limits of a type that takes nice ones keep the labels to the room they have; a time
+                        // axis keeps the data's own.
+                        if (c.type != 0) {
+                            EXPECT_LE(decimals, onX ? 4 : 3) << what;
+                        }
+                    } else {
+                        EXPECT_EQ(lo, c.lo) << what;
+                        EXPECT_EQ(hi, c.hi) << what;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Limits set equal on one axis get the range of that axis's own type, whatever type the other axis has,
+// and the other axis keeps the limits of its data.
+TEST(CWPlot2DLayout, EqualLimitsTakeTheRangeOfTheirOwnAxisType) {
+    struct Case {
+        bool fixedX;  // which axis the user fixed at the value; the other auto-scales
+        int xType, yType;
+        double value;
+        double lo, hi;  // the range the fixed axis gets
+    };
+    const Case cases[] = {
+        {false, 0, 14, -192.756, -198.0, -188.0},  // whole dB around a dBm floor
+        {false, 14, 7, 0.5, 0.25, 0.75},           // half the value either side
+        {true, 13, 0, -50.0, -55.0, -45.0},
+        {true, 2, 14, 2.45e9, 1.225e9, 3.675e9},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.xType) + "/" + std::to_string(c.yType);
+        CWPlot2D plot;
+        plot.drawRect = {0, 0, 67 + 600 + 30, 300};
+        plot.xAxisType = c.xType;
+        plot.yAxisType = c.yType;
+        // Data from 0 to 10, which the auto-scaled axis keeps as they are or rounds to themselves.
+        const double x[] = {0.0, 4.0, 10.0};
+        const float y[] = {0.0f, 4.0f, 10.0f};
+        plot.SetDatasetData(x, y, 3, 1);
+        if (c.fixedX) {
+            plot.xAutoScale = false;
+            plot.xMin = plot.xMax = c.value;
+        } else {
+            plot.yAutoScale = false;
+            plot.yMin = plot.yMax = c.value;
+        }
+        plot.CalcPlotLayout();
+        ExpectClose(c.fixedX ? plot.xMin : plot.yMin, c.lo);
+        ExpectClose(c.fixedX ? plot.xMax : plot.yMax, c.hi);
+        ExpectClose(c.fixedX ? plot.yMin : plot.xMin, 0.0);
+        ExpectClose(c.fixedX ? plot.yMax : plot.xMax, 10.0);
+        EXPECT_TRUE(AllDiffer(plot.GetXTickLabels())) << what << ": " << Joined(plot.GetXTickLabels());
+        EXPECT_TRUE(AllDiffer(plot.GetYTickLabels())) << what << ": " << Joined(plot.GetYTickLabels());
+    }
+}
+
+// Double x values resolve far finer than float ones: a 1 kHz span at 2.4 GHz is a span, not a flat trace,
+// and keeps the data's limits, its labels read apart in GHz.
+TEST(CWPlot2DLayout, DoubleXKeepsATinyRelativeSpread) {
+    CWPlot2D plot;
+    plot.drawRect = {0, 0, 67 + 600 + 30, 300};
+    plot.xAxisType = 2;
+    plot.yAxisType = 14;
+    std::vector<double> x(101);
+    std::vector<float> y(101);
+    for (size_t i = 0; i < x.size(); ++i) {
+        x[i] = 2.4e9 - 500.0 + 10.0 * static_cast<double>(i);
+        y[i] = -80.0f + static_cast<float>(i % 7);
+    }
+    plot.SetDatasetData(x.data(), y.data(), 101, 1);
+    plot.CalcPlotLayout();
+    EXPECT_EQ(plot.xMin, 2.4e9 - 500.0);
+    EXPECT_EQ(plot.xMax, 2.4e9 + 500.0);
+    EXPECT_EQ(plot.xAxisLabel, L"Frequency (GHz)");
+    EXPECT_EQ(Texts(plot.GetXTickLabels()),
+              (std::vector<std::wstring>{L"2.3999995", L"2.3999996", L"2.3999997", L"2.3999998", L"2.3999999",
+                                         L"2.4000000", L"2.4000001", L"2.4000002", L"2.4000003", L"2.4000004",
+                                         L"2.4000005"}));
 }
