@@ -17,7 +17,7 @@
 #include "platform/Text.h"
 #include "tests/core/ChildProcessSupport.h"
 #include "tests/core/ReadFailureSupport.h"
-#include "tests/iqfiles/IQRecordingFiles.h"
+#include "tests/iqfiles/IQRecordingSupport.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "iqfiles/CKDataMgr.h"
 #include "iqfiles/CKFileInfo.h"
 #include "platform/Text.h"
-#include "tests/iqfiles/IQRecordingFiles.h"
+#include "tests/iqfiles/IQRecordingSupport.h"
 
 namespace {
 
