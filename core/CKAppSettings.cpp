@@ -50,7 +50,9 @@ using FileHolder = std::unique_ptr<FILE, FileCloser>;
 
 // Reads a UTF-8 file as wide chunks of at most kMaxChunk characters, each keeping its line feed: a line
 // is cut into chunks from its start, the last one holding the line feed. Only a chunk and a block of the
-// file's bytes are held, whatever the length of a line.
+// file's bytes are held, whatever the length of a line. A read that fails (EIO from a bad sector, a
+// network file system that drops) raises "Error reading settings file.": taken for the end of the file,
+// it would make every key after it read as missing, and a recall would take their defaults in silence.
 class ChunkReader {
 public:
     explicit ChunkReader(FILE* file) : m_file(file) {}
@@ -102,6 +104,8 @@ private:
             if (c == '\n')
                 break;
         }
+        if (c == EOF && std::ferror(m_file))
+            throw new CKError("Error reading settings file.");
         size_t n = m_bytes.size();
         if (c == '\n' || c == EOF)
             m_lineEnded = true;
@@ -451,16 +455,24 @@ void CKAppSettings::ExtractSection(const wchar_t* prefix) {
         FileHolder file(OpenFileForReading());
         ChunkReader reader(file.get());
         std::wstring chunk;
-        while (reader.Next(&chunk)) {
-            if (chunk.find(prefix) == std::wstring::npos)
-                continue;
-            size_t length = chunk.size();
-            if (m_sectionLength + length + 1 >= static_cast<size_t>(m_sectionCapacity))
-                throw new CKError("Error creating section string.");
-            std::copy(chunk.begin(), chunk.end(), m_sectionBuffer.get() + m_sectionLength);
-            m_sectionBuffer[m_sectionLength + length] = L'\0';
-            m_sectionLength += static_cast<int>(length + 1);
-            ++m_sectionLineCount;
+        // A section cut short by a failed read is no section: what was read of it is dropped.
+        try {
+            while (reader.Next(&chunk)) {
+                if (chunk.find(prefix) == std::wstring::npos)
+                    continue;
+                size_t length = chunk.size();
+                if (m_sectionLength + length + 1 >= static_cast<size_t>(m_sectionCapacity))
+                    throw new CKError("Error creating section string.");
+                std::copy(chunk.begin(), chunk.end(), m_sectionBuffer.get() + m_sectionLength);
+                m_sectionBuffer[m_sectionLength + length] = L'\0';
+                m_sectionLength += static_cast<int>(length + 1);
+                ++m_sectionLineCount;
+            }
+        } catch (CKError*) {
+            m_sectionLineCount = 0;
+            m_sectionLength = 0;
+            m_sectionBuffer[0] = L'\0';
+            throw;
         }
     });
 }

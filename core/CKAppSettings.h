@@ -12,7 +12,9 @@
 // held at a time, so a reading takes bounded memory whatever the file holds. Only a regular file is read:
 // a FIFO, a device, a directory or a file that the kernel makes up as it is read (/proc, /sys) gives "Error
 // opening settings file." at once. A reading ends where the file ended when it was opened, however fast
-// the file grows meanwhile.
+// the file grows meanwhile. A read that fails part way (EIO from a bad sector, a network file system that
+// drops) raises "Error reading settings file." from the look-up or the extraction, which keeps nothing of
+// the section it was extracting: the keys after the failure are not missing, only unread.
 //
 // A value that its look-up would not give back is never written: an infinity or a NaN is left out (a
 // look-up then keeps its value, as for any unreadable number), and a string that a line cannot hold as it

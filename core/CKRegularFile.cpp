@@ -103,9 +103,23 @@ int CloseBounded(void* cookie) {
     return result;
 }
 
+int64_t Nanoseconds(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+CKFileIdentity IdentityOf(const struct stat& info) {
+    CKFileIdentity identity;
+    identity.device = static_cast<uint64_t>(info.st_dev);
+    identity.inode = static_cast<uint64_t>(info.st_ino);
+    identity.size = static_cast<int64_t>(info.st_size);
+    identity.modified = Nanoseconds(info.st_mtim);
+    identity.changed = Nanoseconds(info.st_ctim);
+    return identity;
+}
+
 }  // namespace
 
-FILE* OpenRegularFileForReading(const char* name, int64_t* size) {
+FILE* OpenRegularFileForReading(const char* name, int64_t* size, CKFileIdentity* identity) {
     const int fd = OpenWithoutWaiting(name);
     if (fd < 0)
         return nullptr;
@@ -143,7 +157,16 @@ FILE* OpenRegularFileForReading(const char* name, int64_t* size) {
     }
     if (size)
         *size = bounded->size;
+    if (identity)
+        *identity = IdentityOf(info);
     return file;
+}
+
+CKFileIdentity IdentifyFile(const char* name) {
+    struct stat info;
+    if (!name || ::stat(name, &info) != 0)
+        return CKFileIdentity();
+    return IdentityOf(info);
 }
 
 bool FileOpensForReading(const char* name) {

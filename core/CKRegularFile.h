@@ -13,10 +13,30 @@
 #include <cstdint>
 #include <cstdio>
 
+// What tells a file from the one that replaced it under the same name (another device and inode), and a
+// file from itself after it was rewritten in place (another size, modification or status-change time).
+// A recording tool that writes a new file and renames it over the old name, or that rewrites the file,
+// changes at least one of them.
+struct CKFileIdentity {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;     // -1: no file identified
+    int64_t modified = 0;  // nanoseconds since the epoch
+    int64_t changed = 0;
+
+    bool IsSet() const { return size >= 0; }
+    bool operator==(const CKFileIdentity&) const = default;
+};
+
 // The file by its UTF-8 name, opened for reading in binary mode (the same as text mode here); null with
 // errno set when it cannot be opened or is not a regular file. The stream ends after the bytes the file
 // held at the open, whose count goes to `size` when given; it seeks within them and cannot be written.
-FILE* OpenRegularFileForReading(const char* name, int64_t* size = nullptr);
+// `identity`, when given, gets the identity of the file opened, as it was at the open.
+FILE* OpenRegularFileForReading(const char* name, int64_t* size = nullptr,
+                                CKFileIdentity* identity = nullptr);
+
+// The identity of the file the name leads to now; an identity that is not set when there is none.
+CKFileIdentity IdentifyFile(const char* name);
 
 // True when the name opens for reading at once, whatever kind of file it is: a file that exists and may be
 // read. Never waits, and reads nothing.

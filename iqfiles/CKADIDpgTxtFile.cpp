@@ -12,6 +12,10 @@
 #include "iqfiles/CKFileStream.h"
 #include "iqfiles/CKIQTextScan.h"
 
+namespace {
+const char kReadError[] = "Error reading data from file.";
+}  // namespace
+
 CKADIDpgTxtFile::CKADIDpgTxtFile() = default;
 
 CKADIDpgTxtFile::~CKADIDpgTxtFile() = default;
@@ -61,7 +65,7 @@ void CKADIDpgTxtFile::ReadFileParams() {
         float peak = 0.0f;
         std::string line;
         float v = 0.0f;
-        while (ckiqio::ReadLine(stream.Get(), line)) {
+        while (ckiqio::ReadLine(stream.Get(), line, kReadError)) {
             if (!ckiqio::ParseOne(line, v))
                 continue;
             ++values;
@@ -74,6 +78,7 @@ void CKADIDpgTxtFile::ReadFileParams() {
         fileNumSamples = values / 2;
         largest = peak;
         span = 0.8 * sampleRate;
+        describedFile = stream.GetIdentity();
         infoValid = true;
     } catch (CKError* e) {
         e->AddToCallStack("CKADIDpgTxtFile::ReadFileParams");
@@ -85,7 +90,9 @@ void CKADIDpgTxtFile::GetFileInfo(CKFileInfo* info) {
     try {
         if (!info)
             throw new CKError("Null pointer to file info.");
-        if (!infoValid)
+        // A description holds only while the file does: a file replaced since it was last described is
+        // described anew.
+        if (!infoValid || !ckiqio::IsDescribedFile(fileName.GetNarrowName(), describedFile))
             ReadFileParams();
         info->SetSamples(true, fileNumSamples, 1.0f, sampleRate, centerFrequency, span);
     } catch (CKError* e) {
@@ -101,6 +108,7 @@ void CKADIDpgTxtFile::ReadData() {
         CKFileStream stream;
         if (!stream.OpenForReading(fileName.GetNarrowName()))
             throw new CKError("Error opening input file.");
+        ckiqio::CheckDescribedFile(stream, describedFile);
         const auto n = static_cast<std::size_t>(fileNumSamples);
         std::vector<float> re;
         std::vector<float> im;
@@ -115,7 +123,7 @@ void CKADIDpgTxtFile::ReadData() {
         if (layout == kLayoutInterleaved) {
             std::size_t k = 0;
             bool haveI = false;
-            while (k < n && ckiqio::ReadLine(stream.Get(), line)) {
+            while (k < n && ckiqio::ReadLine(stream.Get(), line, kReadError)) {
                 const bool number = ckiqio::ParseOne(line, v);
                 if (haveI && number) {
                     im[k++] = v * scale;
@@ -129,17 +137,17 @@ void CKADIDpgTxtFile::ReadData() {
                 }
             }
             if (k < n)
-                throw new CKError("Error reading data from file.");
+                throw new CKError(kReadError);
         } else {
             std::size_t k = 0;
-            while (k < 2 * n && ckiqio::ReadLine(stream.Get(), line)) {
+            while (k < 2 * n && ckiqio::ReadLine(stream.Get(), line, kReadError)) {
                 if (!ckiqio::ParseOne(line, v))
                     continue;
                 (k < n ? re[k] : im[k - n]) = v * scale;
                 ++k;
             }
             if (k < 2 * n)
-                throw new CKError("Error reading data from file.");
+                throw new CKError(kReadError);
         }
         if (!result)
             result.reset(CKNewArray<CKCArrayTD>());

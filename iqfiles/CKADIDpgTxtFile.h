@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/CKRegularFile.h"
 #include "iqfiles/CKFileName.h"
 
 class CKCArrayTD;
@@ -54,5 +55,6 @@ private:
     double span = 0.0;
     int layout = kLayoutInterleaved;
     CKFileName fileName;
+    CKFileIdentity describedFile;  // the file as the last description found it
     std::unique_ptr<CKCArrayTD> result;
 };

@@ -38,7 +38,8 @@ void CKAgilentBinFile::ReadHeader() {
             if (!stream.OpenForReading(plat::ToUtf8(headerName).c_str()))
                 throw new CKError("Error opening Agilent bin header file.");
             std::string line;
-            while (!header.Complete(true) && ckiqio::ReadLine(stream.Get(), line))
+            while (!header.Complete(true) &&
+                   ckiqio::ReadLine(stream.Get(), line, "Error reading Agilent bin header file."))
                 header.Take(line);
         }
         if (!header.hasXDelta)
@@ -75,6 +76,7 @@ void CKAgilentBinFile::ReadNumDataPoints() {
         if (n > INT32_MAX)
             throw new CKError("Too many samples in Agilent bin data file.");
         fileNumSamples = n;
+        describedFile = stream.GetIdentity();
     } catch (CKError* e) {
         e->AddToCallStack("CKAgilentBinFile::ReadNumDataPoints");
         throw;
@@ -109,6 +111,7 @@ void CKAgilentBinFile::ReadData() {
         CKFileStream stream;
         if (!stream.OpenForReading(plat::ToUtf8(dataName).c_str()))
             throw new CKError("Error opening Agilent bin data file.");
+        ckiqio::CheckDescribedFile(stream, describedFile);
         const CKReadWindow plan =
             CKReadWindow::Plan(windowed, start, count, fileNumSamples, sampleRate, timeOrigin);
         if (!result)

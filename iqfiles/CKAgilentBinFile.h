@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/CKRegularFile.h"
 #include "iqfiles/CKInt16Block.h"
 
 class CKCArrayTD;
@@ -58,5 +59,6 @@ private:
     double timeOrigin = 0.0;
     std::wstring baseName;
     CKInt16Block buffers;
+    CKFileIdentity describedFile;  // the data file as the last description found it
     std::unique_ptr<CKCArrayTD> result;
 };

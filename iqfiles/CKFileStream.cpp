@@ -1,10 +1,11 @@
 #include "iqfiles/CKFileStream.h"
 
-#include "core/CKRegularFile.h"
+#include "core/CKError.h"
 
 bool CKFileStream::OpenForReading(const char* name) {
     Close();
-    file = OpenRegularFileForReading(name, &size);
+    identity = CKFileIdentity();
+    file = OpenRegularFileForReading(name, &size, &identity);
     return file != nullptr;
 }
 
@@ -14,6 +15,7 @@ bool CKFileStream::Create(const char* name) {
         return false;
     file = std::fopen(name, "wb");
     size = 0;
+    identity = CKFileIdentity();
     return file != nullptr;
 }
 
@@ -38,3 +40,16 @@ bool CKFileStream::Close() {
     file = nullptr;
     return ok;
 }
+
+namespace ckiqio {
+
+void CheckDescribedFile(const CKFileStream& stream, const CKFileIdentity& described) {
+    if (!described.IsSet() || !(stream.GetIdentity() == described))
+        throw new CKError("The file was replaced or changed after it was described.");
+}
+
+bool IsDescribedFile(const char* name, const CKFileIdentity& described) {
+    return described.IsSet() && IdentifyFile(name) == described;
+}
+
+}  // namespace ckiqio

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/CKRegularFile.h"
+
 class CKFileStream {
 public:
     CKFileStream() = default;
@@ -23,6 +25,8 @@ public:
     FILE* Get() const { return file; }
     // The size of the file when it was opened for reading, where reading ends.
     int64_t GetSize() const { return size; }
+    // The identity of the file opened for reading, as it was at the open.
+    const CKFileIdentity& GetIdentity() const { return identity; }
 
     // Reads exactly n bytes; false on a short read.
     bool Read(void* buffer, size_t n);
@@ -37,4 +41,17 @@ public:
 private:
     FILE* file = nullptr;
     int64_t size = 0;
+    CKFileIdentity identity;
 };
+
+namespace ckiqio {
+
+// A read takes only the file that was described: a stream opened on another file, or on the described
+// one after it changed, raises "The file was replaced or changed after it was described.". Mixing the
+// samples of one recording with the rate and centre of another would pass for a valid read.
+void CheckDescribedFile(const CKFileStream& stream, const CKFileIdentity& described);
+
+// True while the name still leads to the described file as it was described.
+bool IsDescribedFile(const char* name, const CKFileIdentity& described);
+
+}  // namespace ckiqio

@@ -8,6 +8,10 @@
 #include "iqfiles/CKIQTextScan.h"
 #include "iqfiles/CKReadWindow.h"
 
+namespace {
+const char kReadError[] = "Error reading data from file.";
+}  // namespace
+
 void CKGenericTxtIQInputFile::SetFileName(const wchar_t* name) {
     try {
         infoValid = false;
@@ -48,7 +52,7 @@ void CKGenericTxtIQInputFile::ReadFileParams() {
         float i = 0.0f;
         float q = 0.0f;
         double t = 0.0;
-        while (ckiqio::ReadLine(stream.Get(), line)) {
+        while (ckiqio::ReadLine(stream.Get(), line, kReadError)) {
             if (!SampleLine(line, i, q, t))
                 continue;
             if (n == 0)
@@ -69,6 +73,7 @@ void CKGenericTxtIQInputFile::ReadFileParams() {
         }
         fileNumSamples = n;
         span = fileSampleRate;
+        describedFile = stream.GetIdentity();
         infoValid = true;
     } catch (CKError* e) {
         e->AddToCallStack("CKGenericTxtIQInputFile::ReadFileParams");
@@ -80,7 +85,9 @@ void CKGenericTxtIQInputFile::GetFileInfo(CKFileInfo* info) {
     try {
         if (!info)
             throw new CKError("Null pointer to file info.");
-        if (!infoValid)
+        // A description holds only while the file does: a file replaced since it was last described is
+        // described anew.
+        if (!infoValid || !ckiqio::IsDescribedFile(fileName.GetNarrowName(), describedFile))
             ReadFileParams();
         info->SetSamples(true, fileNumSamples, 1.0f, fileSampleRate, fileCenterFrequency, span);
     } catch (CKError* e) {
@@ -104,26 +111,31 @@ void CKGenericTxtIQInputFile::ReadData() {
         sampleRate = fileSampleRate;
         centerFrequency = fileCenterFrequency;
         timeOrigin = plan.timeOrigin;
-        if (plan.numRead > 0) {
-            SetSize(static_cast<int>(plan.numRead));
-            std::string line;
-            float i = 0.0f;
-            float q = 0.0f;
-            double t = 0.0;
-            int64_t seen = 0;
-            int64_t taken = 0;
-            while (taken < plan.numRead && ckiqio::ReadLine(stream.Get(), line)) {
-                if (!SampleLine(line, i, q, t))
-                    continue;
-                if (seen++ < plan.first)
-                    continue;
-                data[taken++] = CKComplex(i, q);
+        try {
+            if (plan.numRead > 0) {
+                SetSize(static_cast<int>(plan.numRead));
+                std::string line;
+                float i = 0.0f;
+                float q = 0.0f;
+                double t = 0.0;
+                int64_t seen = 0;
+                int64_t taken = 0;
+                while (taken < plan.numRead && ckiqio::ReadLine(stream.Get(), line, kReadError)) {
+                    if (!SampleLine(line, i, q, t))
+                        continue;
+                    if (seen++ < plan.first)
+                        continue;
+                    data[taken++] = CKComplex(i, q);
+                }
+                if (taken < plan.numRead)
+                    throw new CKError(kReadError);
+                complexData = true;
             }
-            if (taken < plan.numRead) {
-                FreeData();
-                throw new CKError("Error reading data from file.");
-            }
-            complexData = true;
+            // Samples of a file that replaced the described one would take the described rate.
+            ckiqio::CheckDescribedFile(stream, describedFile);
+        } catch (CKError*) {
+            FreeData();
+            throw;
         }
         plan.AddZeros(this, fileCenterFrequency);
     } catch (CKError* e) {

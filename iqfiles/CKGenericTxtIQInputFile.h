@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/CKCArrayTD.h"
+#include "core/CKRegularFile.h"
 #include "iqfiles/CKFileName.h"
 
 class CKFileInfo;
@@ -54,4 +55,5 @@ private:
     double firstTime = 0.0;
     int layout = kLayoutNone;
     CKFileName fileName;
+    CKFileIdentity describedFile;  // the file as the last description found it
 };

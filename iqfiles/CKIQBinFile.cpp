@@ -101,6 +101,7 @@ void CKIQBinFile::GetFileInfo(const char* name, CKFileInfo* info) {
         centerFrequency = centre;
         timeOrigin = ckiqio::OptionalValue(true, header.timeOrigin);
         modFileInfo.Set(&record);
+        describedFile = file.GetIdentity();
         infoValid = true;
     } catch (CKError* e) {
         e->AddToCallStack("CKIQBinFile::GetFileInfo");
@@ -143,6 +144,7 @@ void CKIQBinFile::ReadFromFile() {
         if (plan.numRead > 0) {
             Header header;
             int64_t dataOffset = OpenAndReadHeader(&file, fileName.GetNarrowName(), &header);
+            ckiqio::CheckDescribedFile(file, describedFile);
             // The file may have changed since it was described: its size, not the header, bounds the read,
             // and it is checked before any buffer is sized.
             int64_t available = (file.GetSize() - dataOffset) / kSampleBytes;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/CKRegularFile.h"
 #include "iqfiles/CKFileName.h"
 #include "iqfiles/CKModFileInfo.h"
 
@@ -72,6 +73,7 @@ private:
     double centerFrequency = 0.0;
     double timeOrigin = 0.0;
     CKFileName fileName;
+    CKFileIdentity describedFile;                // the file as the last description found it
     CKModFileInfo modFileInfo;                   // of the file described last
     std::unique_ptr<CKModFileInfo> writeRecord;  // stored by WriteToFile when set
     std::unique_ptr<float[]> buffer;

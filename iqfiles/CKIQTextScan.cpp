@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/CKDate.h"
+#include "core/CKError.h"
 
 namespace ckiqio {
 
@@ -24,7 +25,7 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-bool ReadLine(FILE* file, std::string& line) {
+bool ReadLine(FILE* file, std::string& line, const char* readError) {
     line.clear();
     bool any = false;
     bool tooLong = false;
@@ -38,6 +39,10 @@ bool ReadLine(FILE* file, std::string& line) {
             line.push_back(static_cast<char>(c));
         else
             tooLong = true;
+    }
+    if (c == EOF && std::ferror(file)) {
+        line.clear();
+        throw new CKError(readError);
     }
     if (tooLong)
         line.clear();

@@ -15,7 +15,9 @@ namespace ckiqio {
 constexpr std::size_t kMaxLineBytes = 65536;
 
 // The next line without its line end ("\n", "\r\n"); false at the end of the file when nothing is left.
-bool ReadLine(FILE* file, std::string& line);
+// A read that fails (EIO from a bad sector, a network file system that drops) is not the end of the file:
+// it raises readError, and the line read up to the failure is dropped.
+bool ReadLine(FILE* file, std::string& line, const char* readError);
 
 // A number at p (after blanks) in the "C" locale; advances p past it. False when none is there. The value
 // may be nan or infinite: the caller decides whether that is an invalid value or an absent one.

@@ -20,6 +20,8 @@
 
 namespace {
 
+const char kReadError[] = "Error reading data from IQTxt file.";
+
 struct Header {
     int64_t numSamples = 0;
     double sampleRate = 0.0;
@@ -38,7 +40,7 @@ bool TextAfterKey(std::string_view line, std::string_view key, std::string* text
 // The key's line: its absence, a missing key and an unreadable value each have their own text.
 std::string HeaderValue(FILE* file, std::string_view key, const char* missingKeyText) {
     std::string line;
-    if (!ckiqio::ReadLine(file, line))
+    if (!ckiqio::ReadLine(file, line, "Error reading from IQTxt file. (Error reading header.)"))
         throw new CKError("Error reading from IQTxt file. (Error reading header.)");
     std::string text;
     if (!TextAfterKey(line, key, &text))
@@ -51,7 +53,7 @@ Header ReadHeader(CKFileStream* file, const char* name) {
     if (!file->OpenForReading(name))
         throw new CKError("Error opening IQTxt input file.");
     std::string line;
-    if (!ckiqio::ReadLine(file->Get(), line))
+    if (!ckiqio::ReadLine(file->Get(), line, "Error reading from IQTxt file. (Error reading first line.)"))
         throw new CKError("Error reading from IQTxt file. (Error reading first line.)");
     if (line.find("IQTxt v1") == std::string_view::npos)
         throw new CKError(
@@ -120,6 +122,7 @@ void CKIQTxtFile::ReadFileParams(const char* name) {
             throw new CKError("Null pointer to file name.");
         CKCNumericLocale cLocale;
         Header header = ReadHeader(&file, name);
+        const CKFileIdentity identity = file.GetIdentity();
         file.Close();
         if (header.numSamples < 0)
             throw new CKError("Invalid number of samples for an IQTxt file.");
@@ -129,6 +132,7 @@ void CKIQTxtFile::ReadFileParams(const char* name) {
         sampleRate = header.sampleRate;
         centerFrequency = header.centerFrequency;
         timeOrigin = 0.0;
+        describedFile = identity;
         infoValid = true;
     } catch (CKError* e) {
         e->AddToCallStack("CKIQTxtFile::ReadFileParams");
@@ -165,6 +169,7 @@ void CKIQTxtFile::ReadFromFile() {
         if (plan.numRead > 0) {
             CKCNumericLocale cLocale;
             ReadHeader(&file, fileName.GetNarrowName());
+            ckiqio::CheckDescribedFile(file, describedFile);
             // Every sample line takes at least one byte: a count beyond the bytes left is a lie of the
             // header, refused before anything is sized by it.
             int64_t position = ftello(file.Get());
@@ -172,20 +177,23 @@ void CKIQTxtFile::ReadFromFile() {
                 throw new CKError("Error reading data from IQTxt file.");
             std::string line;
             for (int64_t i = 0; i < plan.first; ++i) {
-                if (!ckiqio::ReadLine(file.Get(), line))
-                    throw new CKError("Error reading data from IQTxt file.");
+                if (!ckiqio::ReadLine(file.Get(), line, kReadError))
+                    throw new CKError(kReadError);
             }
             // The samples go straight into the result: a buffer of their own beside it would double the
             // memory that a large file takes. A read that fails part way leaves the result empty.
             const int n = static_cast<int>(plan.numRead);
             result->SetSize(n);
             CKComplex* samples = result->GetData();
-            for (int i = 0; i < n; ++i) {
-                if (!ckiqio::ReadLine(file.Get(), line)) {
-                    result->FreeData();
-                    throw new CKError("Error reading data from IQTxt file.");
+            try {
+                for (int i = 0; i < n; ++i) {
+                    if (!ckiqio::ReadLine(file.Get(), line, kReadError))
+                        throw new CKError(kReadError);
+                    samples[i] = ParseSample(line);
                 }
-                samples[i] = ParseSample(line);
+            } catch (CKError*) {
+                result->FreeData();
+                throw;
             }
             file.Close();
             result->SetComplexFlag(true);

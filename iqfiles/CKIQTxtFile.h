@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/CKRegularFile.h"
 #include "iqfiles/CKFileName.h"
 
 class CKCArrayTD;
@@ -57,5 +58,6 @@ private:
     double centerFrequency = 0.0;
     double timeOrigin = 0.0;
     CKFileName fileName;
+    CKFileIdentity describedFile;  // the file as the last description found it
     std::unique_ptr<CKCArrayTD> result;
 };

@@ -97,6 +97,7 @@ int64_t CKInt16PairFile::CountDataSamples() {
     const int64_t n = stream.GetSize() / 4;
     if (n > INT32_MAX)
         throw new CKError((std::string("Too many samples in ") + format.dataFileText + ".").c_str());
+    describedFile = stream.GetIdentity();
     return n;
 }
 
@@ -141,6 +142,9 @@ void CKInt16PairFile::ReadData() {
                                   .c_str());
         if (!dataStream.IsOpen())
             OpenDataFile();
+        // The stream reads the file it opened, which a later rename over the name does not change; it
+        // must be the file that was described.
+        ckiqio::CheckDescribedFile(dataStream, describedFile);
         const CKReadWindow plan =
             CKReadWindow::Plan(windowed, start, count, fileNumSamples, sampleRate, timeOrigin);
         if (!result)

@@ -94,6 +94,7 @@ private:
     double span = 0.0;
     double timeOrigin = 0.0;  // always 0: the headers give the wall-clock time instead
     CKDateTime startTime;
+    CKFileIdentity describedFile;  // the data file as the last description found it
     CKFileStream dataStream;
     CKInt16Block buffers;
     std::unique_ptr<CKCArrayTD> result;

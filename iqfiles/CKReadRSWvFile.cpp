@@ -60,26 +60,27 @@ class TagReader {
 public:
     TagReader(CKFileStream& s, int64_t size) : stream(s), fileSize(size) {}
 
-    // Up to kTagWindow bytes from position on; empty when the file ends there or cannot be read.
+    // Up to kTagWindow bytes from position on; empty when the file ends there. A read that fails raises
+    // "Error reading from R&S wv file.": the tags after it are not missing, only unread.
     std::string_view At(int64_t position) {
         const int64_t bytes = std::min(kTagWindow, fileSize - position);
         if (bytes <= 0)
             return {};
         const int64_t end = blockStart + static_cast<int64_t>(block.size());
-        if ((position < blockStart || position + bytes > end) && !Fill(position))
-            return {};
+        if (position < blockStart || position + bytes > end)
+            Fill(position);
         return std::string_view(block).substr(static_cast<std::size_t>(position - blockStart),
                                               static_cast<std::size_t>(bytes));
     }
 
 private:
-    bool Fill(int64_t position) {
+    void Fill(int64_t position) {
         block.resize(static_cast<std::size_t>(std::min(2 * kTagWindow, fileSize - position)));
         blockStart = position;
-        if (stream.Seek(position) && stream.Read(block.data(), block.size()))
-            return true;
-        block.clear();
-        return false;
+        if (!stream.Seek(position) || !stream.Read(block.data(), block.size())) {
+            block.clear();
+            throw new CKError("Error reading from R&S wv file.");
+        }
     }
 
     CKFileStream& stream;
@@ -177,6 +178,7 @@ void CKReadRSWvFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
             throw new CKError("Null pointer to file name.");
         CWvTags tags;
         int64_t size = 0;
+        CKFileIdentity identity;
         {
             CKFileStream stream;
             if (!stream.OpenForReading(plat::ToUtf8(name).c_str()))
@@ -185,6 +187,7 @@ void CKReadRSWvFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
             if (size <= 0)
                 throw new CKError("Error reading from R&S wv file.");
             ScanTags(stream, size, tags);
+            identity = stream.GetIdentity();
         }
         if (!tags.hasClock)
             throw new CKError("The parameter \"CLOCK\" was not found in the R&S wv file.");
@@ -202,6 +205,7 @@ void CKReadRSWvFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
             throw new CKError("Too many samples in R&S wv file.");
 
         describedName = name;
+        describedFile = identity;
         dataOffset = tags.dataOffset;
         fileNumSamples = n;
         sampleRate = tags.clock;
@@ -232,6 +236,7 @@ void CKReadRSWvFile::ReadData() {
             CKFileStream stream;
             if (!stream.OpenForReading(plat::ToUtf8(describedName).c_str()))
                 throw new CKError("Error opening R&S wv file.");
+            ckiqio::CheckDescribedFile(stream, describedFile);
             if (!stream.Seek(dataOffset + 4 * plan.first))
                 throw new CKError("Error reading data from R&S wv file.");
             buffers.Read(stream, static_cast<int>(plan.numRead), 1.0f / 32767.0f, result.get(), sampleRate,

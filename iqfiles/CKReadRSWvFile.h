@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/CKDate.h"
+#include "core/CKRegularFile.h"
 #include "iqfiles/CKFileName.h"
 #include "iqfiles/CKInt16Block.h"
 
@@ -59,7 +60,8 @@ private:
     double timeOrigin = 0.0;  // always 0
     CKDateTime startTime;
     CKFileName fileName;
-    std::wstring describedName;  // the file that dataOffset and the values above belong to
+    CKFileIdentity describedFile;  // the file as the last description found it
+    std::wstring describedName;    // the file that dataOffset and the values above belong to
     CKInt16Block buffers;
     std::unique_ptr<CKCArrayTD> result;
 };

@@ -62,7 +62,8 @@ void CKReadRSWvdhFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
             if (!stream.OpenForReading(plat::ToUtf8(headerName).c_str()))
                 throw new CKError("Error opening R&S wvh header file.");
             std::string line;
-            while (!header.Complete() && ckiqio::ReadLine(stream.Get(), line))
+            while (!header.Complete() &&
+                   ckiqio::ReadLine(stream.Get(), line, "Error reading R&S wvh header file."))
                 header.Take(line);
         }
         if (!header.type)

@@ -72,7 +72,8 @@ void CKSIQFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
             if (!stream.OpenForReading(plat::ToUtf8(headerName).c_str()))
                 throw new CKError("Error opening SIQ header file.");
             std::string line;
-            while (!header.Complete() && ckiqio::ReadLine(stream.Get(), line))
+            while (!header.Complete() &&
+                   ckiqio::ReadLine(stream.Get(), line, "Error reading SIQ header file."))
                 header.Take(line);
         }
         if (!header.designation)

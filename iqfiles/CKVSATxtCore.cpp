@@ -51,7 +51,7 @@ void CKVSATxtCore::ReadHeader(double multiplier) {
         std::string line;
         float i = 0.0f;
         float q = 0.0f;
-        while (!header.Complete(false) && ckiqio::ReadLine(stream.Get(), line)) {
+        while (!header.Complete(false) && ckiqio::ReadLine(stream.Get(), line, texts.readError)) {
             if (SampleLine(line, i, q))
                 break;
             header.Take(line);
@@ -64,7 +64,7 @@ void CKVSATxtCore::ReadHeader(double multiplier) {
         if (!stream.Seek(0))
             throw new CKError(texts.openHeader);
         int64_t n = 0;
-        while (ckiqio::ReadLine(stream.Get(), line)) {
+        while (ckiqio::ReadLine(stream.Get(), line, texts.readError)) {
             if (SampleLine(line, i, q))
                 ++n;
         }
@@ -75,6 +75,7 @@ void CKVSATxtCore::ReadHeader(double multiplier) {
         span = header.Span(rate);
         centerFrequency = header.Center();
         timeOrigin = header.TimeOrigin();
+        describedFile = stream.GetIdentity();
         infoValid = true;
     } catch (CKError* e) {
         e->AddToCallStack(Method("ReadHeader").c_str());
@@ -123,7 +124,7 @@ void CKVSATxtCore::ReadData() {
         float largest = 0.0f;
         float i = 0.0f;
         float q = 0.0f;
-        while (ckiqio::ReadLine(stream.Get(), line)) {
+        while (ckiqio::ReadLine(stream.Get(), line, texts.readError)) {
             if (!SampleLine(line, i, q))
                 continue;
             if (k == n)
@@ -135,6 +136,9 @@ void CKVSATxtCore::ReadData() {
         }
         if (k != n)
             throw new CKError(texts.readError);
+        // The same count is no proof of the same file: a file that replaced the described one would give
+        // its samples with the described rate.
+        ckiqio::CheckDescribedFile(stream, describedFile);
         if (texts.integerScale && largest > 10.0f) {
             const float factor = 1.0f / 32767.0f;
             for (std::size_t j = 0; j < n; ++j) {

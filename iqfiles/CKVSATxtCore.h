@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/CKRegularFile.h"
 #include "iqfiles/CKFileName.h"
 
 class CKCArrayTD;
@@ -20,7 +21,7 @@ struct CKVSATxtTexts {
     const char* badRate;
     const char* notDescribed;  // ReadData before ReadHeader
     const char* noData;
-    const char* readError;  // the file changed between the two passes
+    const char* readError;  // a read failed, or the file changed between the two passes
     const char* tooMany;
     bool commasAreBlanks;
     bool integerScale;  // values above 10 are 16-bit integers
@@ -59,5 +60,6 @@ private:
     double centerFrequency = 0.0;
     double timeOrigin = 0.0;
     CKFileName fileName;
+    CKFileIdentity describedFile;  // the file as the last description found it
     std::unique_ptr<CKCArrayTD> result;
 };

@@ -28,6 +28,7 @@
 #include "platform/Text.h"
 #include "tests/core/ChildProcessSupport.h"
 #include "tests/core/FileGrowerSupport.h"
+#include "tests/core/ReadFailureSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -502,6 +503,55 @@ TEST_F(CKAppSettingsTest, AGrowingFileIsReadUpToWhereItWasOpened) {
         },
         10000);
     EXPECT_EQ(wrong, "");
+}
+
+// A read that fails part way through the file (EIO from a bad sector, a network file system that drops)
+// is an error of the look-up or the extraction, never the end of the file: the keys after the failure
+// would read as missing and a recall would take their defaults without a word.
+TEST_F(CKAppSettingsTest, AReadThatFailsPartWayIsAnErrorNotTheEndOfTheFile) {
+    constexpr uint32_t kFailAt = 65536;
+    std::string text = "Settings File v1\nA:Early = 1\n";
+    for (int i = 0; text.size() < 2 * kFailAt; ++i)
+        text += "B:Padding" + std::to_string(i) + " = 0\n";
+    text += "A:Late = 2\n";
+    WriteFile(text);
+    // Unbroken, both keys read.
+    int value = 0;
+    ASSERT_TRUE(m_settings.GetValue(L"A:Late", &value));
+    ASSERT_EQ(value, 2);
+    const std::string found = test::RunInChild(
+        [&]() -> std::string {
+            if (!test::FailReadsFrom(kFailAt))
+                return "cannot make reads fail";
+            std::string outcome;
+            auto attempt = [&](const char* what, auto&& call) {
+                try {
+                    call();
+                    outcome += std::string(what) + ": no error; ";
+                } catch (CKError* e) {
+                    outcome += std::string(what) + ": " + plat::ToUtf8(e->GetMessage()) + " (" +
+                               e->GetCallStack() + "); ";
+                    delete e;
+                }
+            };
+            int n = 0;
+            attempt("look-up", [&] { m_settings.GetValue(L"A:Late", &n); });
+            attempt("section", [&] { m_settings.ExtractSection(L"A:"); });
+            // Nothing of the failed extraction stands for the section.
+            m_settings.SetUseSection(true);
+            if (m_settings.GetValue(L"A:Early", &n))
+                outcome += "the section kept A:Early";
+            m_settings.SetUseSection(false);
+            // A key before the failure is found before the reading gets there.
+            if (!m_settings.GetValue(L"A:Early", &n) || n != 1)
+                outcome += "A:Early not found";
+            return outcome;
+        },
+        30000);
+    EXPECT_EQ(
+        found,
+        "look-up: Error reading settings file. (CKAppSettings::FindValueString\nCKAppSettings::GetValue\n); "
+        "section: Error reading settings file. (CKAppSettings::ExtractSection\n); ");
 }
 
 TEST_F(CKAppSettingsTest, SectionHoldsOnlyItsOwnersLines) {
