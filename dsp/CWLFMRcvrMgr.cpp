@@ -34,7 +34,7 @@ constexpr const char* kNoPulseMessage = "The capture is too short to find the tr
 constexpr const char* kNoReturnMessage = "The capture is too short to find the return in the range window.";
 // A range window that ends beyond what even a pulse at the capture's very start would let it cover.
 constexpr const char* kBeyondCaptureFormat =
-    "The capture is too short for the range window: the window ends at %.1f m, the capture covers "
+    "The capture is too short for the range window.\nThe window ends at %.1f m; the capture covers "
     "ranges up to %.1f m at most.";
 // The least match of a whole pulse at the lag nearest its correlation peak: half a lag off the peak, a
 // chirp sweeping the whole sample rate still matches to 0.64, while a chirp's sidelobes, or the part of

@@ -188,9 +188,7 @@ TEST_F(ResultsRunFixture, CopyTextAfterASingleRunHoldsTheTargetsRangeAndDelayAnd
 // range: the run ends through its error path saying so, and the results show neither an earlier run's
 // delay and range nor zeros that would pass for a measurement.
 TEST_F(ResultsRunFixture, ARangeWindowBeyondTheCaptureEndsTheRunAndShowsNoDelayOrRange) {
-    const std::wstring head =
-        L"The capture is too short for the range window: the window ends at 50000.0 m, "
-        L"the capture covers ranges up to ";
+    const std::wstring head = L"The window ends at 50000.0 m; the capture covers ranges up to ";
     for (bool measuredBefore : {false, true}) {
         SCOPED_TRACE(measuredBefore ? "after a run that measured" : "as the first run");
         CKLFMRcvrMgrSettings lfm;
@@ -219,8 +217,9 @@ TEST_F(ResultsRunFixture, ARangeWindowBeyondTheCaptureEndsTheRunAndShowsNoDelayO
                 return true;
             },
             8000));
-        ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].substr(0, head.size()), head) << plat::ToUtf8(shown[0]);
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0], L"The capture is too short for the range window.");
+        EXPECT_EQ(shown[1].substr(0, head.size()), head) << plat::ToUtf8(shown[1]);
         ASSERT_TRUE(test::WaitUntil([&] { return !engine->RequestRunning(); }, 8000));
         const std::vector<std::wstring> lines = ResultsLines(display, results);
         ASSERT_EQ(lines.size(), 7u);

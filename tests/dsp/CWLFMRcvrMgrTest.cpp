@@ -261,7 +261,7 @@ TEST(LFMRcvrMgr, RangeBeyondTheCorrelationKeepsTheLastPeak) {
     // interpolated fourfold span (4 x 3897 - 1) / 40 MHz, half of which at the speed of light is 58410.8 m.
     const std::wstring message = ComputeError(mgr);
     const std::wstring head =
-        L"The capture is too short for the range window: the window ends at 1000000.0 m, "
+        L"The capture is too short for the range window.\nThe window ends at 1000000.0 m; "
         L"the capture covers ranges up to ";
     ASSERT_EQ(message.substr(0, head.size()), head);
     EXPECT_EQ(message.substr(head.size()), L"58410.8 m at most.");
