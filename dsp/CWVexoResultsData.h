@@ -23,7 +23,8 @@ struct CWVexoResultsData {
     }
 
     // The time delay and the range at peak of a record that holds no measurement of them (a fresh or
-    // cleared record, a computation that found no range): never a number that could pass for one.
+    // cleared record, as a run starts and after one that ended before its first range): never a number
+    // that could pass for one.
     static constexpr double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
     static bool IsMeasured(double value) { return !std::isnan(value); }
 
