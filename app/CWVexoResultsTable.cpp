@@ -10,6 +10,8 @@ constexpr int kRows[CWVexoResultsTable::kNumLines] = {0, 1, 2, 3, 4, 6, 7};
 constexpr const wchar_t* kLabels[CWVexoResultsTable::kNumLines] = {
     L"Carrier freq", L"Chirp Bandwidth", L"Chirp Duration", L"Range Resolution",
     L"Max Range",    L"Time delay",      L"Range at Peak"};
+// The value of a delay or range that the record holds no measurement of: a zero would read as one.
+constexpr const wchar_t* kNotMeasured = L"\tnot measured";
 
 // The value in the format, bounded; the decimal point is "." whatever the locale.
 std::wstring Format(const char* format, double value) {
@@ -74,10 +76,11 @@ std::wstring CWVexoResultsTable::FormatLine(const CWVexoResultsData& data, int l
             text += FormatRange(data.maximumRange);
             break;
         case 5:
-            text += FormatTime(data.timeDelay);
+            text += CWVexoResultsData::IsMeasured(data.timeDelay) ? FormatTime(data.timeDelay) : kNotMeasured;
             break;
         default:
-            text += FormatRange(data.rangeAtPeak);
+            text += CWVexoResultsData::IsMeasured(data.rangeAtPeak) ? FormatRange(data.rangeAtPeak)
+                                                                    : kNotMeasured;
             break;
     }
     if (text.size() > static_cast<size_t>(kMaxLineLength))

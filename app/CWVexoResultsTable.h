@@ -1,6 +1,6 @@
 // The text of the results table: seven lines, each a label, a tab and the value with a unit chosen by its
-// size. Drawing, "Copy Text" and the tests take every line from here, so the screen and the clipboard
-// can never disagree.
+// size; a delay or range that the record holds no measurement of reads "not measured". Drawing, "Copy Text"
+// and the tests take every line from here, so the screen and the clipboard can never disagree.
 #pragma once
 
 #include <string>

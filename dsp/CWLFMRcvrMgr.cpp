@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 
 #include "core/CKArrayMath.h"
 #include "core/CKArrayObject.h"
 #include "core/CKCArrayTD.h"
+#include "core/CKCNumericLocale.h"
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
 #include "core/CKScalar.h"
@@ -30,6 +32,10 @@ constexpr float kDefaultRangeSpan = 200.0f;
 // capture does not hold the range window clear of the interpolation's edge.
 constexpr const char* kNoPulseMessage = "The capture is too short to find the transmitter pulse.";
 constexpr const char* kNoReturnMessage = "The capture is too short to find the return in the range window.";
+// A range window that ends beyond what even a pulse at the capture's very start would let it cover.
+constexpr const char* kBeyondCaptureFormat =
+    "The capture is too short for the range window.\nThe window ends at %.1f m; the capture covers "
+    "ranges up to %.1f m at most.";
 // The least match of a whole pulse at the lag nearest its correlation peak: half a lag off the peak, a
 // chirp sweeping the whole sample rate still matches to 0.64, while a chirp's sidelobes, or the part of
 // one that a capture's start or end cuts, match far less.
@@ -355,6 +361,17 @@ bool CWLFMRcvrMgr::CaptureCouldHoldWindow() const {
     return rangeLast <= (m_rcvrCorr->GetNumPoints() - 1) * static_cast<double>(m_rawProfile->GetDelta());
 }
 
+void CWLFMRcvrMgr::ThrowWindowBeyondCapture() const {
+    const double rangeLast = m_rangeMin + static_cast<double>(m_rangeStep) * (m_numRangePoints - 1);
+    const double covered = (m_rcvrCorr->GetNumPoints() - 1) * static_cast<double>(m_rawProfile->GetDelta());
+    char text[160];
+    {
+        CKCNumericLocale numeric;
+        std::snprintf(text, sizeof(text), kBeyondCaptureFormat, rangeLast, covered);
+    }
+    throw new CKError(text);
+}
+
 void CWLFMRcvrMgr::MakeRangeProfile() {
     const float rawStep =
         static_cast<float>(CKLFMRcvrMgrSettings::kSpeedOfLight /
@@ -369,12 +386,12 @@ void CWLFMRcvrMgr::MakeRangeProfile() {
     m_resampler->SetStart(m_rangeMin, kAxisTolerance);
     m_resampler->SetDelta(m_rangeStep, kAxisTolerance);
     if (!m_resampler->Compute(m_rawProfile)) {
-        // A window that the capture would hold had range zero come early enough in it is missed for
-        // where the pulse fell, not for a window too far for the capture: a range from an earlier
-        // computation must not stand for this one.
+        // Either way this computation measures no range, and a range from an earlier one must not
+        // stand for it. A window that the capture would hold had range zero come early enough in it
+        // is missed for where the pulse fell; one beyond the whole capture needs a shorter range max.
         if (CaptureCouldHoldWindow())
             throw new CKError(kNoReturnMessage);
-        return;
+        ThrowWindowBeyondCapture();
     }
     const CKFArrayLD* resampled = m_resampler->GetOutput();
     int index = 0;

@@ -97,6 +97,8 @@ private:
     bool IsWholePulseAt(int index) const;
     // Whether the range window would lie within the return's correlation from its first point.
     bool CaptureCouldHoldWindow() const;
+    // Ends the computation with the range the window asks for and the most the capture covers.
+    [[noreturn]] void ThrowWindowBeyondCapture() const;
     // The delay of the return's correlation peak after the monitor's, searched on the raw profile
     // within the range window.
     double FindTimeDelay() const;

@@ -3,7 +3,9 @@
 // peak. Plain data, copied whole between threads.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "dsp/CKLFMRcvrMgrSettings.h"
 
@@ -20,12 +22,18 @@ struct CWVexoResultsData {
         maximumRange = static_cast<float>(speed * interval);
     }
 
-    int32_t valid = 0;            // 1 when the input file describes an LFM pulse
-    double carrierFrequency = 0;  // Hz: centre frequency of the return capture
-    double chirpBandwidth = 0;    // Hz: stop - start frequency of the pulse
-    double chirpDuration = 0;     // s
-    float rangeResolution = 0;    // m: path speed / bandwidth
-    float maximumRange = 0;       // m: path speed x pulse interval
-    double timeDelay = 0;         // s: return's correlation peak after the monitor's, before calibration
-    double rangeAtPeak = 0;       // m: range of the largest value of the range profile
+    // The time delay and the range at peak of a record that holds no measurement of them (a fresh or
+    // cleared record, as a run starts and after one that ended before its first range): never a number
+    // that could pass for one.
+    static constexpr double kNotMeasured = std::numeric_limits<double>::quiet_NaN();
+    static bool IsMeasured(double value) { return !std::isnan(value); }
+
+    int32_t valid = 0;                // 1 when the input file describes an LFM pulse
+    double carrierFrequency = 0;      // Hz: centre frequency of the return capture
+    double chirpBandwidth = 0;        // Hz: stop - start frequency of the pulse
+    double chirpDuration = 0;         // s
+    float rangeResolution = 0;        // m: path speed / bandwidth
+    float maximumRange = 0;           // m: path speed x pulse interval
+    double timeDelay = kNotMeasured;  // s: return's correlation peak after the monitor's, before calibration
+    double rangeAtPeak = kNotMeasured;  // m: range of the largest value of the range profile
 };

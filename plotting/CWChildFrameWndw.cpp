@@ -89,10 +89,27 @@ void CWChildFrameWndw::ShowWndw(bool show) {
 }
 
 void CWChildFrameWndw::MoveWndw(const RECT& rect) {
-    // The display server's move notification corrects this when a limit cuts the move.
+    // The display server's move and size notifications correct this when a limit cuts the move.
     windowRect = rect;
-    if (plat::Display* display = plat::Display::Get(); display && GetHwnd())
-        display->MoveWindow(GetHwnd(), rect);
+    plat::Display* display = plat::Display::Get();
+    if (!display || !GetHwnd())
+        return;
+    display->MoveWindow(GetHwnd(), rect);
+    // The size asked for counts at once, as at creation: what is read of the client area before the
+    // server's report (the scrolling range image's height is the number of range points of the next
+    // computation) must be the window's new size, not the one it is leaving. The report then changes
+    // nothing.
+    plat::FrameLayout layout;
+    layout.child = true;
+    const RECT client = plat::FrameMetrics::ClientRect(rect, layout);
+    const int width = RectWidth(client), height = RectHeight(client);
+    if ((width == clientWidth && height == clientHeight) || !AcceptsClientSize(width, height))
+        return;
+    clientWidth = width;
+    clientHeight = height;
+    ResizeSurface();
+    OnClientSizeChanged();
+    Redraw();
 }
 
 void CWChildFrameWndw::SetLimitRect(const RECT& rect) {

@@ -112,6 +112,19 @@ void ResultsRunFixture::TearDown() {
     std::filesystem::remove_all(dir);
 }
 
+// The lines of the results window's "Copy Text", once the window has served what was queued before.
+std::vector<std::wstring> ResultsLines(resultstest::RecordingDisplay& display, CWVexoResultsThread* results) {
+    results->SetParam(true, kResultsParamVisible);
+    const plat::HWND hwnd = results->GetWindow()->GetHwnd();
+    EXPECT_TRUE(display.UserCommand(hwnd, kCmdResultsCopyText));
+    EXPECT_TRUE(display.Barrier(hwnd));
+    const std::wstring text = display.ClipboardText();
+    std::vector<std::wstring> lines;
+    for (size_t start = 0, end; (end = text.find(L'\n', start)) != std::wstring::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 // The number at the start of a value text ("\t150.0 m" gives 150).
 double Number(const std::wstring& line) {
     const size_t tab = line.find(L'\t');
@@ -169,4 +182,48 @@ TEST_F(ResultsRunFixture, CopyTextAfterASingleRunHoldsTheTargetsRangeAndDelayAnd
     EXPECT_NEAR(Number(lines[6]), kTarget, kAntennaSpeed / kRate);
 
     EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+// A range window beyond the whole capture (4096 samples at 30.72 MHz cover about 20 km) measures no
+// range: the run ends through its error path saying so, and the results show neither an earlier run's
+// delay and range nor zeros that would pass for a measurement.
+TEST_F(ResultsRunFixture, ARangeWindowBeyondTheCaptureEndsTheRunAndShowsNoDelayOrRange) {
+    const std::wstring head = L"The window ends at 50000.0 m; the capture covers ranges up to ";
+    for (bool measuredBefore : {false, true}) {
+        SCOPED_TRACE(measuredBefore ? "after a run that measured" : "as the first run");
+        CKLFMRcvrMgrSettings lfm;
+        lfm.equipmentType = kLFMEquipmentAntennas;
+        if (measuredBefore) {
+            engine->SetParam(static_cast<void*>(&lfm), kEngineParamLFMRcvrSettings);
+            const int captures = rcvrWaveform->GetInputCount();
+            StartEngine(kRcvrTypeLFM);
+            ASSERT_TRUE(test::WaitUntil([&] { return rcvrWaveform->GetInputCount() > captures; }, 8000));
+            ASSERT_TRUE(test::WaitUntil([&] { return !engine->RequestRunning(); }, 8000));
+            const std::vector<std::wstring> lines = ResultsLines(display, results);
+            ASSERT_EQ(lines.size(), 7u);
+            EXPECT_NEAR(Number(lines[6]), kTarget, kAntennaSpeed / kRate);
+        }
+        lfm.rangeMax = 50000.0f;
+        engine->SetParam(static_cast<void*>(&lfm), kEngineParamLFMRcvrSettings);
+        const size_t dialogs = display.WindowsWithTemplate("ErrorDialog").size();
+        StartEngine(kRcvrTypeLFM);
+        std::vector<std::wstring> shown;
+        ASSERT_TRUE(display.WaitFor(
+            [&] {
+                auto all = display.WindowsWithTemplate("ErrorDialog");
+                if (all.size() <= dialogs || all.back().listItems[1001].empty())
+                    return false;
+                shown = all.back().listItems[1001];
+                return true;
+            },
+            8000));
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0], L"The capture is too short for the range window.");
+        EXPECT_EQ(shown[1].substr(0, head.size()), head) << plat::ToUtf8(shown[1]);
+        ASSERT_TRUE(test::WaitUntil([&] { return !engine->RequestRunning(); }, 8000));
+        const std::vector<std::wstring> lines = ResultsLines(display, results);
+        ASSERT_EQ(lines.size(), 7u);
+        EXPECT_EQ(lines[5], L"Time delay\tnot measured");
+        EXPECT_EQ(lines[6], L"Range at Peak\tnot measured");
+    }
 }

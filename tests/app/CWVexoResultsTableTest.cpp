@@ -61,6 +61,12 @@ TEST(CWVexoResultsTable, EachRowChoosesItsUnitStrictlyAboveOrBelowTheThreshold) 
         {"peak 1500", [](auto& d) { d.rangeAtPeak = 1500.0; }, 6, L"Range at Peak\t1.500 km"},
         {"peak 150.04", [](auto& d) { d.rangeAtPeak = 150.04; }, 6, L"Range at Peak\t150.0 m"},
         {"peak below 0", [](auto& d) { d.rangeAtPeak = -2.5; }, 6, L"Range at Peak\t-2.5 m"},
+        {"delay 0", [](auto& d) { d.timeDelay = 0.0; }, 5, L"Time delay\t0.000 psec"},
+        {"peak 0", [](auto& d) { d.rangeAtPeak = 0.0; }, 6, L"Range at Peak\t0.0 m"},
+        {"delay not measured", [](auto& d) { d.timeDelay = CWVexoResultsData::kNotMeasured; }, 5,
+         L"Time delay\tnot measured"},
+        {"peak not measured", [](auto& d) { d.rangeAtPeak = CWVexoResultsData::kNotMeasured; }, 6,
+         L"Range at Peak\tnot measured"},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,11 +76,12 @@ TEST(CWVexoResultsTable, EachRowChoosesItsUnitStrictlyAboveOrBelowTheThreshold) 
     }
 }
 
-TEST(CWVexoResultsTable, AClearedRecordShowsZerosOnEveryRowWhateverTheValidFlag) {
+TEST(CWVexoResultsTable, AClearedRecordShowsZerosOnEveryRowButNoDelayOrRangeWhateverTheValidFlag) {
+    // A delay or range of zero would read as a measurement; a cleared record holds none.
     const std::vector<std::wstring> expected = {L"Carrier freq\t0.000 kHz",    L"Chirp Bandwidth\t0.0 Hz",
                                                 L"Chirp Duration\t0.000 psec", L"Range Resolution\t0.0 m",
-                                                L"Max Range\t0.0 m",           L"Time delay\t0.000 psec",
-                                                L"Range at Peak\t0.0 m"};
+                                                L"Max Range\t0.0 m",           L"Time delay\tnot measured",
+                                                L"Range at Peak\tnot measured"};
     for (int valid : {0, 1}) {
         CWVexoResultsData data;
         data.valid = valid;

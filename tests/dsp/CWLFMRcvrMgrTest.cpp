@@ -256,7 +256,15 @@ TEST(LFMRcvrMgr, RangeBeyondTheCorrelationKeepsTheLastPeak) {
     mgr.SetParams(&s);
     scene.delay = 0.5e-6;
     scene.Feed(mgr);
-    mgr.ComputeAll();
+    // The computation measures no range and says so, naming the window's end and the most that the
+    // capture covers: the 200-sample chirp fits at 4096 - 200 + 1 lags of the 4096-sample capture, which
+    // interpolated fourfold span (4 x 3897 - 1) / 40 MHz, half of which at the speed of light is 58410.8 m.
+    const std::wstring message = ComputeError(mgr);
+    const std::wstring head =
+        L"The capture is too short for the range window.\nThe window ends at 1000000.0 m; "
+        L"the capture covers ranges up to ";
+    ASSERT_EQ(message.substr(0, head.size()), head);
+    EXPECT_EQ(message.substr(head.size()), L"58410.8 m at most.");
     EXPECT_FALSE(mgr.IsRangeValid());
     EXPECT_GT(mgr.GetXmtrCorrPtr()->GetNumPoints(), 0);
     EXPECT_GT(mgr.GetRcvrCorrPtr()->GetNumPoints(), 0);

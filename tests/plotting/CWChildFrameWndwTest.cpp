@@ -149,6 +149,47 @@ TEST_F(ChildFrameFixture, AToolbarWidthReportedWhileHiddenIsNotTaken) {
     EXPECT_EQ(wnd.shownToolbarWidth, 30);
 }
 
+struct MoveCase {
+    const char* what;
+    bool refuseEmpty;
+    RECT to;
+    bool sized;  // the move's size counts before the server reports it
+};
+
+TEST_F(ChildFrameFixture, AMoveKnowsItsClientSizeBeforeTheServerReportsIt) {
+    // Each case moves a frame created at 150, 150, 550, 550 (client 392 x 370).
+    const MoveCase cases[] = {
+        {"a larger frame", false, RECT{10, 20, 610, 720}, true},
+        {"a smaller frame elsewhere", false, RECT{300, 5, 500, 305}, true},
+        {"the same size elsewhere", false, RECT{0, 0, 400, 400}, false},
+        {"an empty client area left alone", true, RECT{150, 150, 160, 160}, false},
+    };
+    // The server lays a frame out as a child only inside a parent.
+    ProbeFrame parent(false);
+    ASSERT_TRUE(parent.CreateWndw(L"Parent", RECT{0, 0, 1600, 1000}, 0, nullptr));
+    for (const MoveCase& c : cases) {
+        ProbeFrame wnd(true, c.refuseEmpty);
+        ASSERT_TRUE(wnd.CreateWndw(L"Probe", RECT{150, 150, 550, 550}, parent.GetHwnd(), nullptr));
+        Pump();
+        const int redraws = wnd.redraws, changes = wnd.sizeChanges, resizes = wnd.resizes;
+        wnd.MoveWndw(c.to);
+        // Border 4 on each side, caption 22: the size the server will report.
+        const int width = c.sized ? RectWidth(c.to) - 8 : 392;
+        const int height = c.sized ? RectHeight(c.to) - 30 : 370;
+        EXPECT_EQ(wnd.windowRect, c.to) << c.what;
+        EXPECT_EQ(wnd.clientWidth, width) << c.what;
+        EXPECT_EQ(wnd.clientHeight, height) << c.what;
+        EXPECT_EQ(wnd.resizes - resizes, c.sized ? 1 : 0) << c.what;
+        EXPECT_EQ(wnd.sizeChanges - changes, c.sized ? 1 : 0) << c.what;
+        EXPECT_EQ(wnd.redraws - redraws, c.sized ? 1 : 0) << c.what;
+        // The server's report of the same move then changes nothing and draws nothing again.
+        Pump();
+        EXPECT_EQ(wnd.clientWidth, c.refuseEmpty ? 392 : RectWidth(c.to) - 8) << c.what;
+        EXPECT_EQ(wnd.sizeChanges - changes, c.sized ? 1 : 0) << c.what;
+        EXPECT_EQ(wnd.redraws - redraws, c.sized ? 1 : 0) << c.what;
+    }
+}
+
 TEST_F(ChildFrameFixture, MovesShowsAndCloseFollowTheServer) {
     ProbeFrame wnd(false);
     ASSERT_TRUE(wnd.CreateWndw(L"Probe", RECT{150, 150, 550, 550}, 0, nullptr));

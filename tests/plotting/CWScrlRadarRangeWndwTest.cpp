@@ -92,6 +92,23 @@ TEST_F(ScrlFixture, CreationSizesTheImageFromTheClientAreaAndAnswersItsHeight) {
     EXPECT_EQ(wnd.rangeAxisRect, (RECT{68, 0, 128, 120}));
 }
 
+TEST_F(ScrlFixture, AMovedWindowAnswersTheNewHeightBeforeTheServerReportsIt) {
+    // A recall's placement (top 31, left 1065, bottom 955, right 1595): a 924-pixel frame, a client
+    // 924 - 30 high, an image 50 less. A range computation that asks between the move and the
+    // server's report must get that height, not the one the window is leaving (320). The fixture's
+    // window stands in for the main window: the server lays a frame out as a child only inside one.
+    CWScrlRadarRangeWndw child;
+    ASSERT_TRUE(child.CreateWndw(L"Scrolling Radar Range", RECT{150, 150, 550, 550}, hwnd, nullptr));
+    Pump();
+    EXPECT_EQ(child.GetNumRangePoints(), 320);
+    child.MoveWndw(RECT{1065, 31, 1595, 955});
+    EXPECT_EQ(child.GetNumRangePoints(), 844);
+    EXPECT_EQ(RectWidth(child.imageRect), 530 - 8 - 159);
+    Pump();
+    EXPECT_EQ(child.GetNumRangePoints(), 844);
+    child.DestroyWndw();
+}
+
 TEST_F(ScrlFixture, ProfileSequencesFillFromTheLeftThenScroll) {
     struct Case {
         const char* name;
