@@ -39,6 +39,13 @@ struct ShutdownDuringRun : AppRunFixture, ::testing::WithParamInterface<Situatio
         AppRunFixture::SetUp();
         std::ofstream(SaveFile()) << kEarlierSave;
     }
+    // The captures the board has served.
+    size_t Captures() const {
+        size_t n = 0;
+        for (const std::string& line : board->CommandLines())
+            n += line.rfind("READBUF", 0) == 0;
+        return n;
+    }
     // A file the user saved earlier, and saves to again in one of the situations.
     std::filesystem::path SaveFile() const { return root / "saved.config"; }
     // The spectrum window's own settings dialog, open in the spectrum window's thread.
@@ -58,6 +65,17 @@ const Situation kSituations[] = {
          ASSERT_TRUE(f.WaitFor([&] { return f.Frame(L"Ambrel Vexo").toolbarChecks[res::kCmdPause]; }));
          // Served after the pause: the run is still going, held at the end of an iteration.
          EXPECT_TRUE(f.EngineRunning());
+     },
+     false},
+    {"LongPacedWaitGoing",
+     [](ShutdownDuringRun& f) {
+         // A pace of ten minutes, far beyond the bound of the exit's wait: the run waits for it after its
+         // first iteration, whose range is drawn after the board's one capture.
+         enginetest::SendRepeat(enginetest::Repeat(kRepeatTypeContinuousPaced, 1, 600.0f));
+         ASSERT_TRUE(f.Command(res::kCmdStart));
+         ASSERT_TRUE(f.WaitFor([&] { return f.Captures() == 1; }));
+         ASSERT_TRUE(f.WaitForNewImages(L"Radar Range", 1));
+         EXPECT_EQ(f.Captures(), 1u);
      },
      false},
     {"SpectrumDialogOpenDuringARun",
