@@ -82,6 +82,9 @@ public:
     CWVexoEngineSettings GetSettings() const;
 
     int GetStep() const { return m_step; }
+    // The milliseconds until the pace of a "Continuous Paced" run allows the next acquisition, while the
+    // run waits for it at the end of an iteration; 0 otherwise (also while paused or asked to stop).
+    uint32_t GetPaceLeft() const;
 
 private:
     void Initialize();

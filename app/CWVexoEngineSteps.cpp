@@ -330,10 +330,10 @@ bool CWVexoEngine::EndOfIteration() {
         m_step = kStepEndOfRun;
         return true;
     }
-    if (m_repeatType == kRepeatTypeContinuousPaced) {
-        while (m_repeatPace > static_cast<float>(plat::GetTickCount() - m_pacingTick) / 1000.0f)
-            plat::Sleep(5);
-    }
+    // The pace is waited out by the thread between calls, where a stop, pause or quit ends the wait;
+    // this sub-step runs again once it is over.
+    if (GetPaceLeft() > 0)
+        return true;
     ++m_iterationCount;
     bool last = false;
     switch (m_repeatType) {
@@ -362,6 +362,19 @@ bool CWVexoEngine::EndOfIteration() {
     else
         m_subStep = kSubStepAcquire;
     return true;
+}
+
+uint32_t CWVexoEngine::GetPaceLeft() const {
+    if (m_step != kStepIterate || m_subStep != kSubStepEndOfIteration ||
+        m_repeatType != kRepeatTypeContinuousPaced || m_paused || m_stopRequest)
+        return 0;
+    const uint32_t elapsed = plat::GetTickCount() - m_pacingTick;
+    if (!(m_repeatPace > static_cast<float>(elapsed) / 1000.0f))
+        return 0;
+    const double left = std::ceil(static_cast<double>(m_repeatPace) * 1000.0) - elapsed;
+    if (left < 1.0)
+        return 1;
+    return left >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(left);
 }
 
 void CWVexoEngine::EndOfRun() {

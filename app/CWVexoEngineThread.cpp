@@ -1,16 +1,24 @@
 #include "app/CWVexoEngineThread.h"
 
+#include <algorithm>
 #include <new>
 
 #include "app/CWVexoEngine.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
+#include "platform/Time.h"
 #include "ui/CWSettingsDoneGuard.h"
 
 CWVexoEngineThread::CWVexoEngineThread() = default;
 
 CWVexoEngineThread::~CWVexoEngineThread() {
-    // The engine must not go while the thread may be inside one of its steps.
+    // The engine must not go while the thread may be inside one of its steps. The queued quit also
+    // ends a paced wait, which the loop's own quit would not reach.
+    try {
+        PutMessage(kMsgQuit);
+    } catch (CKError* e) {
+        delete e;  // the thread has ended, or never ran
+    }
     PostQuitMessage();
     Join();
     m_engine.reset();
@@ -94,8 +102,33 @@ void CWVexoEngineThread::OnMsgEnginePause(uint64_t parameter) {
 void CWVexoEngineThread::OnMsgEngineContinue() {
     while (IsMessageInQueue(kMsgEngineContinue)) {
     }
-    if (m_engine->Execute() && m_engine->GetStep() != CWVexoEngine::kStepIdle)
+    if (m_engine->Execute() && m_engine->GetStep() != CWVexoEngine::kStepIdle) {
+        WaitOutPace();
         PutMessage(kMsgEngineContinue);
+    }
+}
+
+bool CWVexoEngineThread::IsRunControlQueued() const {
+    const int ids[] = {kMsgEngineStart, kMsgEngineStop, kMsgEnginePause, kMsgQuit};
+    for (int id : ids)
+        if (HasMessage(id))
+            return true;
+    return false;
+}
+
+// Requests keep waiting while the pace runs, as they do while any step runs; a start, stop, pause or
+// quit ends the wait at once, so that however long the pace, the run obeys them within a slice.
+void CWVexoEngineThread::WaitOutPace() {
+    constexpr uint32_t kSlice = 50;  // ms
+    for (uint32_t left = m_engine->GetPaceLeft(); left > 0 && !IsRunControlQueued();
+         left = m_engine->GetPaceLeft()) {
+        // A queued request keeps the queue's event set: look again after a slice. An empty queue wakes
+        // the wait as soon as anything arrives.
+        if (GetEvent().IsSet())
+            plat::Sleep(std::min(left, kSlice));
+        else
+            GetEvent().Wait(std::min(left, kSlice));
+    }
 }
 
 void CWVexoEngineThread::OnMsgSaveSettings(CKAppSettings* settings) {

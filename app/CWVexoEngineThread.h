@@ -36,5 +36,10 @@ protected:
     void OnMsgEngineContinue();
 
 private:
+    // Waits until the pace of a "Continuous Paced" run is over or a message that controls the run is
+    // queued.
+    void WaitOutPace();
+    bool IsRunControlQueued() const;
+
     std::unique_ptr<CWVexoEngine> m_engine;
 };

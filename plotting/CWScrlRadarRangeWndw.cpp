@@ -193,11 +193,14 @@ void CWScrlRadarRangeWndw::DrawTimeAxis(QPainter* dc, const CWImageColors& drawC
     DrawText(dc, (imageRect.left + imageRect.right) / 2,
              timeAxisRect.bottom - metrics.height() - metrics.descent(),
              QStringLiteral("Measurement Time (sec)"), 0, true);
+    // The edges are drawn beside the image, as its right edge is: a line on its first column would hide
+    // the first profile of every run, and the only one of a single run.
     dc->setPen(gridPen);
-    dc->drawLine(imageRect.left, imageRect.top, imageRect.left, imageRect.bottom);
-    dc->drawLine(imageRect.right, imageRect.top, imageRect.right, imageRect.bottom);
+    dc->drawLine(imageRect.left - 1, imageRect.top - 1, imageRect.left - 1, imageRect.bottom);
+    dc->drawLine(imageRect.right, imageRect.top - 1, imageRect.right, imageRect.bottom);
     for (const CWImageAxisLabel& label : GetTimeLabels()) {
-        if (gridOn) {
+        // The first label's grid line would lie on the first column, beside the edge drawn already.
+        if (gridOn && label.position != imageRect.left) {
             dc->setPen(gridPen);
             dc->drawLine(label.position, imageRect.top, label.position, imageRect.bottom);
         }
@@ -212,12 +215,13 @@ void CWScrlRadarRangeWndw::DrawRangeAxis(QPainter* dc, const CWImageColors& draw
     dc->setPen(text);
     DrawTurnedText(dc, verticalFont, rangeAxisRect.left, (rangeAxisRect.top + rangeAxisRect.bottom) / 2,
                    GetRangeAxisTitle());
+    // Beside the image, as the time axis's edges: the top row holds the profiles' farthest point.
     dc->setPen(gridPen);
-    dc->drawLine(imageRect.left, imageRect.bottom, imageRect.right, imageRect.bottom);
-    dc->drawLine(imageRect.left, imageRect.top, imageRect.right, imageRect.top);
+    dc->drawLine(imageRect.left - 1, imageRect.bottom, imageRect.right, imageRect.bottom);
+    dc->drawLine(imageRect.left - 1, imageRect.top - 1, imageRect.right, imageRect.top - 1);
     const int half = dc->fontMetrics().ascent() / 2;
     for (const CWImageAxisLabel& label : GetRangeLabels()) {
-        if (gridOn) {
+        if (gridOn && label.position != imageRect.top) {
             dc->setPen(gridPen);
             dc->drawLine(imageRect.left, label.position, imageRect.right, label.position);
         }

@@ -81,6 +81,14 @@ bool CWThreadQueue::IsMessageInQueue(int id) {
     return false;
 }
 
+bool CWThreadQueue::HasMessage(int id) const {
+    plat::Lock lock(m_lock);
+    for (int n = 0; n < m_count; ++n)
+        if (m_slots[(m_readIndex + n) % kSlots].id == id)
+            return true;
+    return false;
+}
+
 std::vector<CWQueueMessage> CWThreadQueue::MarkDead() {
     plat::Lock lock(m_lock);
     m_dead = true;

@@ -26,6 +26,8 @@ public:
     bool PutMessage(int id, uint64_t param = 0);
     bool RetrieveMessage(CWQueueMessage* message);
     bool IsMessageInQueue(int id);
+    // Whether a message with the id is queued; unlike IsMessageInQueue it leaves the message in place.
+    bool HasMessage(int id) const;
 
     // The thread that takes the messages. Its own puts never wait: one slot beyond the 30 is kept for
     // them, so a thread that re-queues work to itself cannot block on its own full queue.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/CWVexoResultsTable.h"
+#include "app/CWVexoResultsWndw.h"
 #include "resources/PlotCommands.h"
 #include "tests/app/AppRunTestSupport.h"
 #include "tests/plotting/PlotTestDisplay.h"
@@ -22,6 +24,13 @@ using namespace apprun;
 ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new plottest::GuiEnvironment);
 
 struct ShutdownDuringRun;
+
+// The results window's table before a run has measured anything.
+std::wstring ClearedResults() {
+    std::wstring text;
+    CWVexoResultsTable::AppendText(CWVexoResultsData(), &text, CWVexoResultsTable::kTextBufferLength);
+    return text;
+}
 
 struct Situation {
     const char* name;
@@ -38,6 +47,21 @@ struct ShutdownDuringRun : AppRunFixture, ::testing::WithParamInterface<Situatio
     void SetUp() override {
         AppRunFixture::SetUp();
         std::ofstream(SaveFile()) << kEarlierSave;
+    }
+    // The results window's table as its "Copy Text" gives it.
+    std::wstring ResultsText() {
+        display.UserCommand(Frame(L"Results").hwnd, kCmdResultsCopyText);
+        std::wstring text;
+        WaitFor([&] { return !(text = display.ClipboardText()).empty(); }, 1000);
+        display.SetClipboardText(L"");
+        return text;
+    }
+    // The captures the board has served.
+    size_t Captures() const {
+        size_t n = 0;
+        for (const std::string& line : board->CommandLines())
+            n += line.rfind("READBUF", 0) == 0;
+        return n;
     }
     // A file the user saved earlier, and saves to again in one of the situations.
     std::filesystem::path SaveFile() const { return root / "saved.config"; }
@@ -58,6 +82,16 @@ const Situation kSituations[] = {
          ASSERT_TRUE(f.WaitFor([&] { return f.Frame(L"Ambrel Vexo").toolbarChecks[res::kCmdPause]; }));
          // Served after the pause: the run is still going, held at the end of an iteration.
          EXPECT_TRUE(f.EngineRunning());
+     },
+     false},
+    {"LongPacedWaitGoing",
+     [](ShutdownDuringRun& f) {
+         // A pace of ten minutes, far beyond the bound of the exit's wait: the run waits for it as soon as
+         // its first iteration has handed the results window its record.
+         enginetest::SendRepeat(enginetest::Repeat(kRepeatTypeContinuousPaced, 1, 600.0f));
+         ASSERT_TRUE(f.Command(res::kCmdStart));
+         ASSERT_TRUE(f.WaitFor([&] { return f.Captures() == 1 && f.ResultsText() != ClearedResults(); }));
+         EXPECT_EQ(f.Captures(), 1u);
      },
      false},
     {"SpectrumDialogOpenDuringARun",

@@ -327,6 +327,67 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
 }
 
+// However long the pace of a "Continuous Paced" run, a stop, pause, start or quit ends its wait at once:
+// a pace of ten minutes holds neither the run nor a shutdown that must end it first. Each waiting request
+// below runs inside a deadline far shorter than the pace, which ends the process if the request is held.
+TEST_F(EngineFixture, APacedWaitGivesWayToStopPauseStartAndQuit) {
+    constexpr float kLongPace = 600.0f;  // s
+    auto redraws = [&] { return Window(g_pResultsThread)->GetMessageCount(kMsgResultsRedraw); };
+    // The results window's redraw is the last act of an iteration: the run then waits for its pace.
+    auto iterationDone = [&](int before) { return WaitFor([&] { return redraws() > before; }); };
+    auto stopAndWaitIdle = [&](const std::string& what) {
+        engine->PutMessage(kMsgEngineStop);
+        test::WithinDeadline("the end of the run after a stop in a paced wait (" + what + ")",
+                             [&] { EXPECT_TRUE(WaitIdle()); });
+    };
+    SetRepeat(kRepeatTypeContinuousPaced, 1, kLongPace);
+
+    struct Case {
+        std::string name;
+        // Acts on the run waiting for its pace, which has had one iteration; leaves it running.
+        std::function<void()> act;
+        int iterations;  // of the run(s) when it has been stopped
+    };
+    const Case cases[] = {
+        {"stop", [] {}, 1},
+        {"pause, answered while paused, then resume",
+         [&] {
+             engine->PutMessage(kMsgEnginePause, 1);
+             test::WithinDeadline("the paused engine's answer",
+                                  [&] { EXPECT_TRUE(engine->RequestRunning()); });
+             engine->PutMessage(kMsgEnginePause, 0);
+         },
+         1},
+        {"start of a new run",
+         [&] {
+             const int before = redraws();
+             engine->PutMessage(kMsgEngineStart);
+             EXPECT_TRUE(iterationDone(before));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int ranges = RangeCount();
+        const int before = redraws();
+        Start();
+        ASSERT_TRUE(iterationDone(before));
+        c.act();
+        // A stop in the wait ends the run without a further iteration.
+        stopAndWaitIdle(c.name);
+        EXPECT_EQ(RangeCount(), ranges + c.iterations);
+        EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+    }
+
+    // A quit in the wait ends the thread.
+    const int before = redraws();
+    Start();
+    ASSERT_TRUE(iterationDone(before));
+    engine->PutMessage(kMsgQuit);
+    test::JoinWithin(*engine, "the engine thread, told to quit in a paced wait");
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
 TEST_F(EngineFixture, FailingStepEndsTheRunAndShowsTheErrorInTheEngineThread) {
     const std::string kExecute = "CWVexoEngine::Execute\nCWVexoEngineThread::OnIdle\n";
     struct Case {

@@ -143,6 +143,49 @@ TEST_F(ScrlFixture, ProfileSequencesFillFromTheLeftThenScroll) {
     }
 }
 
+// The image's frame lies beside it on every side: the first column (the only one after a single profile),
+// its top row included, shows on the screen as the image holds it, with the grid off, and with it on but
+// where the range grid's lines cross the image.
+TEST_F(ScrlFixture, TheFirstColumnShowsWholeBesideTheFrame) {
+    const uint32_t grey = 0x808080u;
+    for (bool grid : {true, false}) {
+        SCOPED_TRACE(grid ? "grid on" : "grid off");
+        Resize(100, 100);
+        wnd.ResetScrolling();
+        wnd.gridOn = grid;
+        // A ramp from -50 dB at the nearest point to 0 dB at the farthest: a colour of its own in every row.
+        std::vector<float> ramp(100);
+        for (int i = 0; i < 100; ++i)
+            ramp[static_cast<size_t>(i)] = -50.0f + 50.0f * static_cast<float>(i) / 99.0f;
+        CKFArrayLD profile;
+        profile.Set(ramp.data(), 100, 0.5f, 10.0f);
+        wnd.SetInputData(&profile);
+        wnd.Redraw();
+        plat::SharedImage screen = display.LastImage();
+        ASSERT_TRUE(screen);
+        const int left = wnd.imageRect.left, bottom = wnd.imageRect.bottom;
+        // Point 0 in the bottom row, the farthest point (the top colour) in the top row.
+        ASSERT_EQ(wnd.plot.bitmap.GetPixel(0, 99) & 0xFFFFFFu,
+                  wnd.plot.colorMap.GetColors()[255] & 0xFFFFFFu);
+        // Only the range grid's lines inside the image cross it, as they cross every column.
+        std::vector<int> gridRows;
+        for (const CWImageAxisLabel& label : wnd.GetRangeLabels())
+            if (grid && label.position > wnd.imageRect.top && label.position < bottom)
+                gridRows.push_back(label.position);
+        ASSERT_EQ(gridRows.size(), grid ? 1u : 0u);  // 100 rows: a label at every fifth tenth
+        for (int row = 0; row < wnd.plot.height; ++row) {
+            const int y = bottom - 1 - row;
+            const bool onGrid = std::find(gridRows.begin(), gridRows.end(), y) != gridRows.end();
+            EXPECT_EQ(screen->Pixel(left, y) & 0xFFFFFFu,
+                      onGrid ? grey : wnd.plot.bitmap.GetPixel(0, row) & 0xFFFFFFu)
+                << "point " << row;
+        }
+        // The frame: the lines beside the left and top edges.
+        EXPECT_EQ(screen->Pixel(left - 1, bottom - 50) & 0xFFFFFFu, grey);
+        EXPECT_EQ(screen->Pixel(left + 50, wnd.imageRect.top - 1) & 0xFFFFFFu, grey);
+    }
+}
+
 TEST_F(ScrlFixture, AShortOrInvalidProfileChangesNothing) {
     Resize(100, 100);
     AddProfile(0, 100);

@@ -82,6 +82,23 @@ TEST(CWThreadQueue, IsMessageInQueueRemovesOnlyTheOldestMatchAcrossTheWrap) {
     EXPECT_FALSE(q.IsMessageInQueue(37));
 }
 
+TEST(CWThreadQueue, HasMessageFindsAQueuedIdAcrossTheWrapAndLeavesTheQueueAsItWas) {
+    CWThreadQueue q;
+    q.Initialize();
+    for (int k = 0; k < 27; ++k)
+        q.PutMessage(0);
+    Drain(q);
+    for (int id : {1, 2, 3, 35, 4})
+        q.PutMessage(id);
+    // The last message lies past the end of the ring: the look must follow the wrap.
+    EXPECT_TRUE(q.HasMessage(35));
+    EXPECT_TRUE(q.HasMessage(4));
+    EXPECT_FALSE(q.HasMessage(0));
+    EXPECT_TRUE(q.GetEvent().IsSet());
+    EXPECT_EQ(Drain(q), (std::vector<int>{1, 2, 3, 35, 4}));
+    EXPECT_FALSE(q.HasMessage(35));
+}
+
 TEST(CWThreadQueue, TheThirtyFirstPutWaitsUntilTheOwnerTakesOne) {
     CWThreadQueue q;
     q.Initialize();
