@@ -3,4 +3,6 @@
 
 #define VEXO_FIXTURE_MACRO 1
 
-TEST(MacroFixture, DefinesAMacro) { EXPECT_EQ(VEXO_FIXTURE_MACRO, 1); }
+TEST(MacroFixture, DefinesAMacro) {
+    EXPECT_EQ(VEXO_FIXTURE_MACRO, 1);
+}

@@ -6,4 +6,6 @@
 
 const int kSetAtStartUp = ::setenv("VEXO_START_UP_FIXTURE", "set", 1);
 
-TEST(StartUpFixture, SetsAnEnvironmentVariableAtStartUp) { EXPECT_EQ(kSetAtStartUp, 0); }
+TEST(StartUpFixture, SetsAnEnvironmentVariableAtStartUp) {
+    EXPECT_EQ(kSetAtStartUp, 0);
+}
