@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -17,7 +16,7 @@ namespace {
 
 // The process-wide state that a test's start-up could change for the tests of other files.
 struct ProcessState {
-    std::vector<std::string> fields;  // "what: value"
+    std::vector<std::string> fields;  // "what value", sorted where the process keeps no order
 
     static ProcessState Now() {
         ProcessState state;
