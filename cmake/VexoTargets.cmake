@@ -1,4 +1,5 @@
 # Shared compile settings and helpers for the project's libraries and tests.
+include(${CMAKE_CURRENT_LIST_DIR}/VexoTestScan.cmake)
 
 add_library(vexo_options INTERFACE)
 target_compile_options(vexo_options INTERFACE -Wall -Wextra -Wpedantic -Wno-unused-parameter
@@ -119,12 +120,18 @@ function(vexo_test_register target test filter)
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}-*.DISABLED_*"
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}" ${locale}
                    ${VEXO_TEST_PROPERTIES_${stem}})
+    # A test the file defines but the target does not hold under the filter would vanish in silence.
+    add_test(NAME ${stem}.EveryTestOfTheFileIsBuilt
+             COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DFILE=${test} "-DFILTER=${filter}"
+                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckTestFile.cmake)
+    set_tests_properties(${stem}.EveryTestOfTheFileIsBuilt PROPERTIES LABELS "${stem}")
 endfunction()
 
 # vexo_test_executable(file DEPS ...): a test file's own executable, and its tests.
 function(vexo_test_executable test)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     get_filename_component(stem ${test} NAME_WE)
+    set_property(GLOBAL APPEND PROPERTY VEXO_TEST_SOURCES_BUILT ${test})
     add_executable(${stem} ${test})
     target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
     vexo_test_compile_options(${stem})
@@ -140,6 +147,11 @@ function(vexo_tests)
     set(unity)
     foreach(test IN LISTS tests)
         get_filename_component(stem ${test} NAME_WE)
+        vexo_test_suites(${test} suites)
+        if(NOT suites)
+            file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${test})
+            message(FATAL_ERROR "${path} defines no test: give it one, or rename it if it is a helper")
+        endif()
         vexo_test_wanted(${stem} wanted)
         if(wanted AND VEXO_TEST_UNITY)
             list(APPEND unity ${test})
@@ -149,6 +161,7 @@ function(vexo_tests)
             vexo_test_executable(${test} DEPS ${ARG_DEPS})
         else()
             # Still a target, so that a folder's settings for it apply, but neither built nor registered.
+            vexo_test_left_out(${test})
             add_executable(${stem} EXCLUDE_FROM_ALL ${test})
             target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
         endif()
@@ -157,5 +170,72 @@ function(vexo_tests)
         file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
         string(REPLACE "/" "_" folder ${folder})
         vexo_test_unity(${folder} DEPS ${ARG_DEPS} FILES ${unity})
+    endif()
+endfunction()
+
+# vexo_test_left_out(files...): source files under tests/ that this configuration leaves out on purpose
+# (VEXO_TEST_FILTER, VEXO_WITH_QT, a fixture that a check is run against), so that
+# vexo_test_sources_check() takes them for known.
+function(vexo_test_left_out)
+    foreach(file IN LISTS ARGN)
+        get_filename_component(file ${file} ABSOLUTE)
+        set_property(GLOBAL APPEND PROPERTY VEXO_TEST_SOURCES_LEFT_OUT ${file})
+    endforeach()
+endfunction()
+
+# vexo_test_left_out_folder(folder): every source file under the folder (relative to the current source
+# folder), which this configuration leaves out.
+function(vexo_test_left_out_folder folder)
+    file(GLOB_RECURSE files ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cc
+                            ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cxx ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.c)
+    vexo_test_left_out(${files})
+endfunction()
+
+# vexo_test_built_sources(dir out): the sources of the targets that dir and its sub-folders build by default.
+function(vexo_test_built_sources dir out)
+    set(found)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(excluded ${target} EXCLUDE_FROM_ALL)
+        if(type STREQUAL "INTERFACE_LIBRARY" OR excluded)
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        foreach(source IN LISTS sources)
+            get_filename_component(source ${source} ABSOLUTE BASE_DIR ${source_dir})
+            list(APPEND found ${source})
+        endforeach()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        vexo_test_built_sources(${subdir} more)
+        list(APPEND found ${more})
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# vexo_test_sources_check(): fails the configure, naming them, for the source files under tests/ that no
+# target builds and that were not left out on purpose: a test file the folder's pattern misses (a
+# *Tests.cpp) or one in a folder that no CMakeLists.txt adds would otherwise never run, in silence.
+function(vexo_test_sources_check)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cpp ${PROJECT_SOURCE_DIR}/tests/*.cc
+                                                ${PROJECT_SOURCE_DIR}/tests/*.cxx ${PROJECT_SOURCE_DIR}/tests/*.c)
+    vexo_test_built_sources(${PROJECT_SOURCE_DIR}/tests built)
+    get_property(wrapped GLOBAL PROPERTY VEXO_TEST_SOURCES_BUILT)
+    get_property(left_out GLOBAL PROPERTY VEXO_TEST_SOURCES_LEFT_OUT)
+    set(orphans)
+    foreach(source IN LISTS sources)
+        if(NOT source IN_LIST built AND NOT source IN_LIST wrapped AND NOT source IN_LIST left_out)
+            file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
+            list(APPEND orphans ${path})
+        endif()
+    endforeach()
+    if(orphans)
+        list(JOIN orphans "\n  " orphans)
+        message(FATAL_ERROR "These source files under tests/ are built into no target, so their tests would never "
+                            "run (a test file's name ends in Test.cpp, in a folder whose CMakeLists.txt calls "
+                            "vexo_tests):\n  ${orphans}")
     endif()
 endfunction()

@@ -9,23 +9,16 @@
 # files' own includes empty there. A file that opens a named namespace, declares something extern or
 # declares a PrintTo or operator for another type is compiled on its own: inside the wrapper those would
 # land in the wrong namespace.
+#
+# What one file does must not reach the others of its executable: each macro a file defines is undefined
+# after it; a file whose start-up (namespace-scope initialisation) changes the process (its environment,
+# signal handlers, namespaces, working directory, umask, locale or signal mask) fails its executable at
+# start, naming the file (tests/support/StartUpEffects.h), since it must set up that change in a GoogleTest
+# environment of its own, which gives it an executable of its own; and an instantiation prefix that is
+# another file's suite name, whose filter would register those tests as well, fails the configure.
 
 set(VEXO_TEST_UNITY_BATCH 8 CACHE STRING "Test files per translation unit of a test folder's executable")
-
-# vexo_test_suites(file out): the names of the test suites a test file defines: plain,
-# fixture, parameterised (any instantiation prefix) and typed tests.
-function(vexo_test_suites file out)
-    file(READ ${file} content)
-    string(REGEX MATCHALL "(^|[^A-Za-z_0-9])(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\([ \t\r\n]*[A-Za-z_][A-Za-z_0-9]*"
-           found "${content}")
-    set(suites)
-    foreach(match IN LISTS found)
-        string(REGEX REPLACE ".*\\([ \t\r\n]*" "" suite "${match}")
-        list(APPEND suites ${suite})
-    endforeach()
-    list(REMOVE_DUPLICATES suites)
-    set(${out} ${suites} PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/VexoTestScan.cmake)
 
 # vexo_test_environment(file out): the GoogleTest global environment that the file, or a test header it
 # includes, sets up: empty for none, else its class's name without namespaces, or "own" where there are
@@ -116,6 +109,7 @@ function(vexo_test_unity_executable exe)
         endif()
         list(APPEND all_suites ${suites})
         list(APPEND members ${test})
+        set_property(GLOBAL APPEND PROPERTY VEXO_TEST_SOURCES_BUILT ${test})
         file(STRINGS ${test} alone REGEX "^(namespace [A-Za-z_:]+ *{|extern |.*[^A-Za-z_0-9](PrintTo\\(|operator[^A-Za-z_0-9]))")
         if(alone)
             list(APPEND sources ${test})
@@ -139,10 +133,28 @@ function(vexo_test_unity_executable exe)
         return()
     endif()
 
+    # A prefix that is another file's suite name heads tests that the other file's filter takes too.
+    foreach(test IN LISTS members)
+        vexo_test_prefixes(${test} prefixes)
+        foreach(other IN LISTS members)
+            get_filename_component(other_stem ${other} NAME_WE)
+            foreach(prefix IN LISTS prefixes)
+                if(NOT other STREQUAL test AND prefix IN_LIST suites_${other_stem})
+                    file(RELATIVE_PATH a ${PROJECT_SOURCE_DIR} ${test})
+                    file(RELATIVE_PATH b ${PROJECT_SOURCE_DIR} ${other})
+                    message(FATAL_ERROR "${a} instantiates tests with the prefix ${prefix}, a test suite of ${b} "
+                                        "in the same executable ${exe}, whose filter would register them too: "
+                                        "rename the prefix or the suite")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+
     add_executable(${exe} ${sources})
     target_link_libraries(${exe} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
     vexo_test_compile_options(${exe})
-    set(every)
+    set(filters)
+    set(stems)
     foreach(test IN LISTS members)
         get_filename_component(stem ${test} NAME_WE)
         set_property(GLOBAL PROPERTY VEXO_TEST_TARGET_${stem} ${exe})
@@ -151,11 +163,16 @@ function(vexo_test_unity_executable exe)
             string(APPEND filter "${suite}.*:*/${suite}.*:${suite}/*:*/${suite}/*:")
         endforeach()
         vexo_test_register(${exe} ${test} "${filter}")
-        string(APPEND every "${filter}")
+        list(APPEND filters "${filter}")
+        list(APPEND stems ${stem})
     endforeach()
+    list(JOIN members "," files)
+    list(JOIN filters "," filters)
     add_test(NAME ${exe}.EveryTestIsRegisteredByItsFile
-             COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> "-DFILTER=${every}"
+             COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> "-DFILES=${files}" "-DFILTERS=${filters}"
                      -P ${PROJECT_SOURCE_DIR}/cmake/CheckTestFilter.cmake)
+    # Labelled with every file's label, so that a selection of any of its files by label runs it too.
+    set_tests_properties(${exe}.EveryTestIsRegisteredByItsFile PROPERTIES LABELS "${stems}")
 endfunction()
 
 # vexo_test_unity_batch(exe files out): writes one batch's translation unit; out is its path.
@@ -164,12 +181,21 @@ function(vexo_test_unity_batch exe files out)
     set(wrapped)
     foreach(test IN LISTS files)
         get_filename_component(stem ${test} NAME_WE)
+        file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${test})
         file(STRINGS ${test} lines REGEX "^#include ")
         list(APPEND includes ${lines})
-        string(APPEND wrapped "namespace unity_${stem} {\n#include \"${test}\"\n}  // namespace unity_${stem}\n")
+        string(APPEND wrapped "namespace unity_${stem} {\n#include \"${path}\"\n}  // namespace unity_${stem}\n")
+        vexo_test_defined_macros(${test} macros)
+        foreach(macro IN LISTS macros)
+            string(APPEND wrapped "#undef ${macro}\n")
+        endforeach()
+        string(APPEND wrapped "[[maybe_unused]] static const bool unity_started_${stem} = test::MarkStartUp(\"${path}\");\n")
     endforeach()
     list(REMOVE_DUPLICATES includes)
+    list(APPEND includes "#include \"tests/support/StartUpEffects.h\"")
     list(JOIN includes "\n" includes)
+    # What ran before the first file (another translation unit's start-up) is not laid at its door.
+    string(PREPEND wrapped "[[maybe_unused]] static const bool unity_started = test::MarkStartUp(nullptr);\n")
     get_property(count DIRECTORY PROPERTY VEXO_TEST_UNITY_COUNT)
     if(NOT count)
         set(count 0)

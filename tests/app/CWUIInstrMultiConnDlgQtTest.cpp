@@ -4,10 +4,12 @@
 // board on a port of its own reachable.
 //
 // The first board needs port 30431, which the demonstration's board or an IIO daemon of this machine may
-// hold. Where the process may (as root, in CI), it takes a network namespace of its own before any thread
-// starts, with a loopback interface of its own on which the port is free; elsewhere the board takes the
-// machine's port, under the CTest resource lock "simboard-30431", and a test that finds the port held by
-// another program is skipped with the name of that program.
+// hold. Where the process may (as root, in CI), it takes a network namespace of its own before the first
+// test starts a thread, with a loopback interface of its own on which the port is free; elsewhere the board
+// takes the machine's port, under the CTest resource lock "simboard-30431", and a test that finds the port
+// held by another program is skipped with the name of that program. The namespace is taken in a GoogleTest
+// environment of this file's own, which gives the file an executable of its own: no other file's tests run
+// in it.
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,7 +68,13 @@ bool TakeOwnNetwork() {
     return own;
 }
 
-const bool g_ownNetwork = TakeOwnNetwork();
+class OwnNetworkEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { taken = TakeOwnNetwork(); }
+    static inline bool taken = false;
+};
+
+::testing::Environment* const kOwnNetwork = ::testing::AddGlobalTestEnvironment(new OwnNetworkEnvironment);
 
 bool PortInUse(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -155,7 +163,7 @@ TEST_F(ConnDlgQt, TheAddressTypedIsWhereTheNextRunConnectsOnTheDefaultPort) {
     config.pace = false;
     config.noiseDb = -400.0;
     config.targets = {{150.0, -20.0}};
-    if (!g_ownNetwork && PortInUse(kIIODefaultPort)) {
+    if (!OwnNetworkEnvironment::taken && PortInUse(kIIODefaultPort)) {
         const std::string holders = ListenersOf(kIIODefaultPort);
         GTEST_SKIP()
             << "Port " << kIIODefaultPort << " of 127.0.0.1 is held by "

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include "tests/support/StartUpEffects.h"
 #include "tests/support/WaitSupport.h"
 
 namespace {
@@ -28,6 +30,16 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before anything of main's own changes the process.
+    const std::string effects = test::StartUpEffects();
+    if (!effects.empty()) {
+        std::fprintf(
+            stderr,
+            "%sThese changes would hold for the tests of every file of this executable: make them "
+            "in a GoogleTest environment of the file's own, which gives it an executable of its own.\n",
+            effects.c_str());
+        return 1;
+    }
     std::setlocale(LC_ALL, "C");
     testing::InitGoogleTest(&argc, argv);
     int seconds = test::kTestDeadlineSeconds;

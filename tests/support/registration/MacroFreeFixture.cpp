@@ -1,0 +1,8 @@
+// The second file of the batch fixture: it does not compile where the first file's macro reaches it.
+#include <gtest/gtest.h>
+
+#ifdef VEXO_FIXTURE_MACRO
+#error "a macro that the file before this one defined reached it in their batch"
+#endif
+
+TEST(MacroFreeFixture, SeesNoMacroOfAnotherFile) {}
