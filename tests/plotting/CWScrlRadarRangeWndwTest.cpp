@@ -323,6 +323,40 @@ TEST_F(ScrlFixture, SaveWritesTheDrawingAreaAndPrintUsesPaperColoursOnlyOnThePag
     EXPECT_EQ(screen->Pixel(5, screen->Height() - 2) & 0xFFFFFFu, 0u);  // bottom left: the screen's black
 }
 
+// "Grid On" unchecked draws no grid line over the image; checked, it draws them where the axes' steps
+// place them: with a 400 x 200 image, a vertical line every 2 tenths of the width (x = 129 + 40 k) and a
+// horizontal one every 2 tenths of the height up from the bottom (y = 210 - 20 k), in grey.
+TEST_F(ScrlFixture, GridOnDrawsTheGridLinesAtTheAxisStepsAndOffDrawsNone) {
+    constexpr int kW = 400, kH = 200, kTop = 10;
+    constexpr uint32_t kGrey = 0x808080u;
+    Resize(kW, kH);
+    for (int k = 0; k < kW + 3; ++k)
+        AddProfile(k, kH);
+    const std::vector<int> columns = {209, 289, 369, 449};  // the inner lines; the edges are axis lines
+    const std::vector<int> rows = {170, 130, 90, 50};
+    for (bool on : {true, false}) {
+        ASSERT_EQ(wnd.gridOn, on);
+        wnd.Redraw();
+        const plat::SharedImage image = display.LastImage();
+        ASSERT_TRUE(image);
+        int greyOff = 0;  // grey pixels inside the image but off the expected lines
+        for (int y = kTop + 1; y < kTop + kH; ++y)
+            for (int x = kImageLeft + 1; x < kImageLeft + kW; ++x) {
+                const bool grey = (image->Pixel(x, y) & 0xFFFFFFu) == kGrey;
+                const bool onLine = std::find(columns.begin(), columns.end(), x) != columns.end() ||
+                                    std::find(rows.begin(), rows.end(), y) != rows.end();
+                if (on && onLine) {
+                    EXPECT_TRUE(grey) << x << ", " << y;
+                }
+                greyOff += grey && (!on || !onLine);
+            }
+        EXPECT_EQ(greyOff, 0) << (on ? "grid on" : "grid off");
+        wnd.WindowProc(Command(hwnd, res::kCmdSpgmGridOn));
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
 TEST_F(ScrlFixture, PopupHasItsEntriesAndChecks) {
     display.popupAnswers.push_back(res::kCmdSpgmPaperColorScheme);
     wnd.WindowProc(Mouse(hwnd, plat::WM_RBUTTONDOWN, 100, 80));
