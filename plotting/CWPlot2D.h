@@ -144,8 +144,8 @@ public:
     // y positions of the values (the text is centred on them when drawn).
     std::vector<CWPlot2DTickLabel> GetXTickLabels() const;
     std::vector<CWPlot2DTickLabel> GetYTickLabels() const;
-    // The lines of the two notations that the drawing writes, where it writes them: a line that would lie
-    // over the plot area gives way.
+    // The lines of the two notations that the drawing writes, where it writes them: a notation with a line
+    // that would lie over the plot area gives way whole.
     std::vector<CWPlot2DTextBox> GetNotationLines(const QFontMetrics& metrics) const;
 
     // --- state, read and written directly by the owner

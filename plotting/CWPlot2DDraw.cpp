@@ -312,15 +312,20 @@ void CWPlot2D::PaintAxes(QPainter* dc) {
 std::vector<CWPlot2DTextBox> CWPlot2D::GetNotationLines(const QFontMetrics& metrics) const {
     std::vector<CWPlot2DTextBox> lines;
     const QRect plotArea(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+    // A notation reads as a whole (a value without its name or unit says something else): when one of its
+    // lines would lie over the plot area, all of them give way.
     auto add = [&](const std::wstring& notation, int firstTop) {
         const QStringList texts = Wide(notation).split(QLatin1Char('|'));
+        std::vector<CWPlot2DTextBox> own;
         for (int i = 0; i < texts.size(); ++i) {
             if (texts[i].isEmpty())
                 continue;
             const QRect box = AlignedBox(metrics, 2, firstTop + 12 * i, texts[i], kLeft, kTop);
-            if (!box.intersects(plotArea))
-                lines.push_back({texts[i].toStdWString(), box});
+            if (box.intersects(plotArea))
+                return;
+            own.push_back({texts[i].toStdWString(), box});
         }
+        lines.insert(lines.end(), own.begin(), own.end());
     };
     if (topLeftNotationOn && !topLeftNotation.empty())
         add(topLeftNotation, 2);

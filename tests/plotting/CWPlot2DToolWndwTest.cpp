@@ -461,6 +461,15 @@ TEST_F(ToolWndwFixture, AxisTextsGiveWayRatherThanOverlapAtTheNarrowestFrames) {
                         EXPECT_FALSE(Overlap(page.texts[i].box, page.texts[j].box))
                             << at << ": " << page.texts[i].text.toStdString() << " / "
                             << page.texts[j].text.toStdString();
+                // A notation reads whole or not at all: a value without its name or unit says something else.
+                for (const std::vector<QString>& notation : {std::vector<QString>{"RBW", "76.8", "kHz"},
+                                                             std::vector<QString>{"Span", "30.72", "MHz"}}) {
+                    const auto shown =
+                        std::count_if(page.texts.begin(), page.texts.end(), [&](const DrawnText& t) {
+                            return std::find(notation.begin(), notation.end(), t.text) != notation.end();
+                        });
+                    EXPECT_TRUE(shown == 0 || shown == 3) << at << ": " << notation[0].toStdString();
+                }
                 // The x tick labels drawn under the plot, left to right.
                 std::vector<std::pair<double, double>> xLabels;  // left edge, value
                 for (const CWPlot2DTickLabel& tick : wnd.GetXTickLabels())
