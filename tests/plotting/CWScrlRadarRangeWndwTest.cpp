@@ -17,6 +17,7 @@
 #include "plotting/CWScrlRadarRangeDlg.h"
 #include "resources/SpgmCommands.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "tests/plotting/TextRecorder.h"
 
 namespace {
 
@@ -355,6 +356,56 @@ TEST_F(ScrlFixture, GridOnDrawsTheGridLinesAtTheAxisStepsAndOffDrawsNone) {
         if (::testing::Test::HasFailure())
             return;
     }
+}
+
+class DrawableScrl : public CWScrlRadarRangeWndw {
+public:
+    using CWScrlRadarRangeWndw::Draw;
+};
+
+// Made as low as its frame allows, the window keeps its image at 100 pixels high, reaching past the
+// drawing: the texts under and beside it that would be cut at the drawing's edge give way, and every text
+// drawn lies whole in the drawing and clear of the others.
+TEST(ScrlRadarRangeWndwSize, EveryTextStaysWholeInALowWindow) {
+    PlotTestDisplay display;
+    plat::Display::Install(&display);
+    {
+        DrawableScrl wnd;
+        ASSERT_TRUE(wnd.CreateWndw(L"Scrolling Radar Range", RECT{150, 150, 550, 550}, 0, nullptr));
+        Pump();
+        for (int height : {260, 150, 100, 60}) {
+            const int width = ClientWidth(300);
+            wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, height, 0));
+            std::vector<float> values(300, -50.0f);
+            for (int k = 0; k < 5; ++k) {
+                CKFArrayLD profile;
+                profile.Set(values.data(), 300, 0.5f, 10.0f);
+                profile.SetTimeValue(1.0 + k);
+                wnd.SetInputData(&profile);
+            }
+            TextRecorder page(width, height);
+            {
+                QPainter painter(&page);
+                painter.setFont(wnd.labelFont);
+                wnd.Draw(&painter, kImageScreenColors);
+            }
+            const std::string at = std::to_string(height);
+            EXPECT_FALSE(page.texts.empty()) << at;
+            for (const DrawnText& t : page.texts) {
+                EXPECT_GE(t.box.top(), 0.0) << at << ": " << t.text.toStdString();
+                EXPECT_LE(t.box.bottom(), height) << at << ": " << t.text.toStdString();
+                EXPECT_LE(t.box.right(), width) << at << ": " << t.text.toStdString();
+            }
+            for (size_t i = 0; i < page.texts.size(); ++i)
+                for (size_t j = i + 1; j < page.texts.size(); ++j)
+                    EXPECT_FALSE(Overlap(page.texts[i].box, page.texts[j].box))
+                        << at << ": " << page.texts[i].text.toStdString() << " / "
+                        << page.texts[j].text.toStdString();
+        }
+        wnd.DestroyWndw();
+        Pump();
+    }
+    plat::Display::Install(nullptr);
 }
 
 TEST_F(ScrlFixture, PopupHasItsEntriesAndChecks) {
