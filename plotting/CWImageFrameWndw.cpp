@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/Rect.h"
 #include "platform/qtgui/QtFonts.h"
@@ -41,6 +42,10 @@ void CWImageFrameWndw::SetToolbarShown(bool show) {
         display->ShowToolbar(GetHwnd(), show);
     ResizeSurface();
     OnClientSizeChanged();
+}
+
+int CWImageFrameWndw::DrawingBottom() const {
+    return offScreenDC.GetHeight() > 0 ? offScreenDC.GetHeight() : std::numeric_limits<int>::max();
 }
 
 void CWImageFrameWndw::Redraw() {
@@ -120,10 +125,16 @@ void CWImageFrameWndw::DrawColorBar(QPainter* dc, const CWImageColors& drawColor
         dc->drawRect(bar.left - 1, bar.top - 1, RectWidth(bar) + 1, RectHeight(bar) + 1);
     }
     dc->setPen(CWColors::GetQColor(drawColors.text));
-    const int half = dc->fontMetrics().ascent() / 2;
+    // Labels and title below the drawing's edge of a low window give way rather than be cut.
+    const QFontMetrics metrics = dc->fontMetrics();
+    const int half = metrics.ascent() / 2;
+    const int bottom = DrawingBottom();
     for (const CWImageAxisLabel& label : ColorBarLabels(bar, low, high))
-        DrawText(dc, bar.left - 4, label.position + half, label.text, 1, false);
-    DrawTurnedText(dc, verticalFont, titleRect.left + 1, (bar.top + bar.bottom) / 2, title);
+        if (label.position + half + metrics.descent() <= bottom)
+            DrawText(dc, bar.left - 4, label.position + half, label.text, 1, false);
+    const int length = QFontMetrics(verticalFont, dc->device()).horizontalAdvance(title);
+    if ((bar.top + bar.bottom) / 2 + (length + 1) / 2 <= bottom)
+        DrawTurnedText(dc, verticalFont, titleRect.left + 1, (bar.top + bar.bottom) / 2, title);
 }
 
 bool CWImageFrameWndw::CalcPageRect(int w, int h, const plat::PrintInfo& info, RECT* out) {

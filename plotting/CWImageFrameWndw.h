@@ -74,6 +74,9 @@ protected:
     // An empty client area (a minimised frame) keeps the image and its size as they are.
     bool AcceptsClientSize(int width, int height) const override { return width > 0 && height > 0; }
 
+    // The bottom of the drawing as the window shows it (the surface's height), below which a text
+    // would be cut.
+    int DrawingBottom() const;
     void ApplyColorScheme(bool screen);
     // Sizes the surface to the client area less the toolbar, at least 1 x 1.
     void ResizeSurface() override;

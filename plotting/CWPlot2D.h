@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/Rect.h"
 
 class QPainter;
+class QFontMetrics;
 class CWBackgroundBlockList;
 
 // The drawing flags, values and legend text of one data set. Exactly one of xFloat and xDouble holds the
@@ -61,6 +63,12 @@ constexpr int kMaxYTickDecimals = 3;
 struct CWPlot2DTickLabel {
     int position;
     std::wstring text;
+};
+
+// A text as the drawing places it: the text and the box of its text cell (advance by ascent plus descent).
+struct CWPlot2DTextBox {
+    std::wstring text;
+    QRect box;
 };
 
 class CWPlot2D {
@@ -141,6 +149,9 @@ public:
     // y positions of the values (the text is centred on them when drawn).
     std::vector<CWPlot2DTickLabel> GetXTickLabels() const;
     std::vector<CWPlot2DTickLabel> GetYTickLabels() const;
+    // The lines of the two notations that the drawing writes, where it writes them: a notation with a line
+    // that would lie over the plot area gives way whole.
+    std::vector<CWPlot2DTextBox> GetNotationLines(const QFontMetrics& metrics) const;
 
     // --- state, read and written directly by the owner
     bool gridOn = true;
@@ -206,6 +217,10 @@ public:
     int32_t defaultTopMargin = 10;
     int32_t defaultRightMargin = 30;
     int32_t defaultBottomMargin = 40;
+    // When set, margins that would leave the plot area less than half of the drawing's width (or height)
+    // give way in proportion, so that a window dragged narrow still shows its trace the right way round.
+    // The plot windows set it; a plain engine keeps its margins whatever the drawing.
+    bool marginsGiveWay = false;
 
     QFont labelFont;
     QFont verticalFont;  // drawn turned 90 degrees counter-clockwise

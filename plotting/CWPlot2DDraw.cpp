@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygon>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,28 @@ void DrawAligned(QPainter* dc, int x, int y, const QString& text, HAlign h, VAli
     const int x0 = h == kLeft ? x : (h == kCenter ? x - width / 2 : x - width);
     const int baseline = v == kTop ? y + fm.ascent() : (v == kBaseline ? y : y - fm.descent());
     dc->drawText(QPoint(x0, baseline), text);
+}
+
+// The text cell of a text placed as DrawAligned places it.
+QRect AlignedBox(const QFontMetrics& fm, int x, int y, const QString& text, HAlign h, VAlign v) {
+    const int width = fm.horizontalAdvance(text);
+    const int x0 = h == kLeft ? x : (h == kCenter ? x - width / 2 : x - width);
+    const int baseline = v == kTop ? y + fm.ascent() : (v == kBaseline ? y : y - fm.descent());
+    return QRect(x0, baseline - fm.ascent(), width, fm.ascent() + fm.descent());
+}
+
+// Whether a box lies whole within a drawing rectangle (right and bottom exclusive).
+bool Inside(const QRect& box, const RECT& r) {
+    return box.left() >= r.left && box.left() + box.width() <= r.right && box.top() >= r.top &&
+           box.top() + box.height() <= r.bottom;
+}
+
+// Whether a box keeps at least gap pixels sideways from every box written.
+bool Clear(const QRect& box, const std::vector<QRect>& written, int gap) {
+    for (const QRect& w : written)
+        if (box.intersects(w.adjusted(-gap, 0, gap, 0)))
+            return false;
+    return true;
 }
 
 QString Wide(const std::wstring& text) {
@@ -225,30 +249,102 @@ void CWPlot2D::PaintAxes(QPainter* dc) {
         dc->setBackgroundMode(Qt::TransparentMode);
         dc->setPen(QPen(CWColors::GetQColor(axesLabelColor), 0));
 
+        // A text that does not fit whole in the drawing, or would lie over the plot area, the notations or
+        // a text already written (with a space between), gives way.
+        const QFontMetrics fm = dc->fontMetrics();
+        const int gap = std::max(2, fm.horizontalAdvance(QLatin1Char(' ')));
+        const QRect plotArea(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+        std::vector<QRect> written;
+        for (const CWPlot2DTextBox& line : GetNotationLines(fm))
+            written.push_back(line.box);
+        auto fits = [&](const QRect& box) {
+            return Inside(box, drawRect) && !box.intersects(plotArea) && Clear(box, written, gap);
+        };
+
         for (const CWPlot2DTickLabel& tick : GetXTickLabels()) {
             // Only a log axis marks its decades with ticks.
             if (xLog)
                 dc->drawLine(tick.position, plotBottom, tick.position, plotBottom + 2);
-            DrawAligned(dc, tick.position, plotBottom + 6, Wide(tick.text), kCenter, kTop);
+            const QString text = Wide(tick.text);
+            const QRect box = AlignedBox(fm, tick.position, plotBottom + 6, text, kCenter, kTop);
+            if (!fits(box))
+                continue;
+            DrawAligned(dc, tick.position, plotBottom + 6, text, kCenter, kTop);
+            written.push_back(box);
         }
-        if (!xAxisLabel.empty())
-            DrawAligned(dc, (plotRight + plotLeft) / 2, plotBottom + 20, Wide(xAxisLabel), kCenter, kTop);
+        if (!xAxisLabel.empty()) {
+            // Centred under the plot; a title wider than that room moves sideways to stay whole.
+            const QString text = Wide(xAxisLabel);
+            QRect box = AlignedBox(fm, (plotRight + plotLeft) / 2, plotBottom + 20, text, kCenter, kTop);
+            box.moveLeft(
+                std::max<int>(drawRect.left, std::min<int>(box.left(), drawRect.right - box.width())));
+            if (fits(box)) {
+                DrawAligned(dc, box.left(), plotBottom + 20, text, kLeft, kTop);
+                written.push_back(box);
+            }
+        }
 
         // y tick labels, centred on their values
-        const int half = dc->fontMetrics().ascent() / 2;
-        for (const CWPlot2DTickLabel& tick : GetYTickLabels())
-            DrawAligned(dc, plotLeft - 3, tick.position + half, Wide(tick.text), kRight, kBaseline);
+        const int half = fm.ascent() / 2;
+        int labelsLeft = plotLeft - 3;
+        for (const CWPlot2DTickLabel& tick : GetYTickLabels()) {
+            const QString text = Wide(tick.text);
+            const QRect box = AlignedBox(fm, plotLeft - 3, tick.position + half, text, kRight, kBaseline);
+            if (!fits(box))
+                continue;
+            DrawAligned(dc, plotLeft - 3, tick.position + half, text, kRight, kBaseline);
+            written.push_back(box);
+            labelsLeft = std::min(labelsLeft, box.left());
+        }
         if (!yAxisLabel.empty()) {
-            PainterScope turned(dc);
-            dc->setFont(verticalFont);
-            dc->translate(plotLeft - 44, (plotBottom + plotTop) / 2);
-            dc->rotate(-90.0);
-            DrawAligned(dc, 0, 0, Wide(yAxisLabel), kCenter, kBottom);
+            // Turned, its foot at plotLeft - 44, or further left of labels that reach there.
+            const QString text = Wide(yAxisLabel);
+            const QFontMetrics vfm(verticalFont, dc->device());
+            const int foot = std::min(plotLeft - 44, labelsLeft - gap - 1);
+            const int middle = (plotBottom + plotTop) / 2;
+            const int length = vfm.horizontalAdvance(text);
+            const QRect box(foot - vfm.ascent() - vfm.descent(), middle - length / 2,
+                            vfm.ascent() + vfm.descent(), length);
+            if (fits(box)) {
+                PainterScope turned(dc);
+                dc->setFont(verticalFont);
+                dc->translate(foot, middle);
+                dc->rotate(-90.0);
+                DrawAligned(dc, 0, 0, text, kCenter, kBottom);
+            }
         }
     } catch (CKError* e) {
         e->AddToCallStack("CWPlot2D::PaintAxes");
         throw;
     }
+}
+
+std::vector<CWPlot2DTextBox> CWPlot2D::GetNotationLines(const QFontMetrics& metrics) const {
+    std::vector<CWPlot2DTextBox> lines;
+    const QRect plotArea(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+    // A notation reads as a whole (a value without its name or unit says something else): when one of its
+    // lines would lie over the plot area, all of them give way.
+    auto add = [&](const std::wstring& notation, int firstTop) {
+        const QStringList texts = Wide(notation).split(QLatin1Char('|'));
+        std::vector<CWPlot2DTextBox> own;
+        for (int i = 0; i < texts.size(); ++i) {
+            if (texts[i].isEmpty())
+                continue;
+            const QRect box = AlignedBox(metrics, 2, firstTop + 12 * i, texts[i], kLeft, kTop);
+            if (box.intersects(plotArea))
+                return;
+            own.push_back({texts[i].toStdWString(), box});
+        }
+        lines.insert(lines.end(), own.begin(), own.end());
+    };
+    if (topLeftNotationOn && !topLeftNotation.empty())
+        add(topLeftNotation, 2);
+    if (bottomLeftNotationOn && !bottomLeftNotation.empty()) {
+        const int n =
+            static_cast<int>(std::count(bottomLeftNotation.begin(), bottomLeftNotation.end(), L'|')) + 1;
+        add(bottomLeftNotation, drawRect.bottom - 12 * n - 2);
+    }
+    return lines;
 }
 
 std::vector<CWPlot2DTickLabel> CWPlot2D::GetXTickLabels() const {
@@ -342,25 +438,20 @@ void CWPlot2D::PaintNotations(QPainter* dc) {
         PainterScope scope(dc);
         dc->setBackgroundMode(Qt::TransparentMode);
         dc->setPen(QPen(CWColors::GetQColor(notationColor), 0));
-        if (topLeftNotationOn && !topLeftNotation.empty()) {
-            const QStringList lines = Wide(topLeftNotation).split(QLatin1Char('|'));
-            for (int i = 0; i < lines.size(); ++i)
-                if (!lines[i].isEmpty())
-                    DrawAligned(dc, 2, 2 + 12 * i, lines[i], kLeft, kTop);
-        }
-        if (bottomLeftNotationOn && !bottomLeftNotation.empty()) {
-            const QStringList lines = Wide(bottomLeftNotation).split(QLatin1Char('|'));
-            const int n = static_cast<int>(lines.size());
-            for (int i = 0; i < n; ++i)
-                if (!lines[i].isEmpty())
-                    DrawAligned(dc, 2, drawRect.bottom - 12 * n - 2 + 12 * i, lines[i], kLeft, kTop);
-        }
+        for (const CWPlot2DTextBox& line : GetNotationLines(dc->fontMetrics()))
+            DrawAligned(dc, line.box.left(), line.box.top(), Wide(line.text), kLeft, kTop);
+        const QRect plotArea(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
         int y = plotTop;
         for (int m = 0; m < numMemories; ++m) {
             if (!memory[static_cast<size_t>(m)].on)
                 continue;
-            dc->setPen(QPen(CWColors::GetQColor(memory[static_cast<size_t>(m)].color), 0));
-            DrawAligned(dc, drawRect.right - 2, y, QStringLiteral("M%1").arg(m + 1), kRight, kTop);
+            const QString text = QStringLiteral("M%1").arg(m + 1);
+            // Beside the plot, never over its trace.
+            if (!AlignedBox(dc->fontMetrics(), drawRect.right - 2, y, text, kRight, kTop)
+                     .intersects(plotArea)) {
+                dc->setPen(QPen(CWColors::GetQColor(memory[static_cast<size_t>(m)].color), 0));
+                DrawAligned(dc, drawRect.right - 2, y, text, kRight, kTop);
+            }
             y += 12;
         }
     } catch (CKError* e) {

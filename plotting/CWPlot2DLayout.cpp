@@ -1,4 +1,5 @@
 // Layout, auto-scaling and the mapping between data values and pixels of CWPlot2D. Nothing here draws.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -209,6 +210,18 @@ void PhaseLimits(double* min, double* max, int firstExponent) {
     AutoNiceLimits(min, max, firstExponent);
 }
 
+// Margins that would take more than half of the drawing's extent shrink in proportion to half of it, so the
+// plot area never turns inside out (its tick labels would then read backwards, over the trace).
+void GiveWayToPlot(int extent, int* first, int* second) {
+    const int margins = *first + *second;
+    const int room = std::max(0, extent) / 2;
+    if (margins <= room || margins <= 0)
+        return;
+    const int kept = static_cast<int>(static_cast<int64_t>(std::max(0, *first)) * room / margins);
+    *first = kept;
+    *second = room - kept;
+}
+
 }  // namespace
 
 void CWPlot2D::WidenDegenerateRange(double* min, double* max) {
@@ -346,10 +359,18 @@ void CWPlot2D::CalcPlotLayout() {
             rightMargin = defaultRightMargin;
         if (bottomMargin == -1)
             bottomMargin = defaultBottomMargin;
-        plotLeft = drawRect.left + leftMargin;
-        plotTop = drawRect.top + topMargin;
-        plotRight = drawRect.right - rightMargin;
-        plotBottom = drawRect.bottom - bottomMargin;
+        int left = leftMargin;
+        int top = topMargin;
+        int right = rightMargin;
+        int bottom = bottomMargin;
+        if (marginsGiveWay) {
+            GiveWayToPlot(drawRect.right - drawRect.left, &left, &right);
+            GiveWayToPlot(drawRect.bottom - drawRect.top, &top, &bottom);
+        }
+        plotLeft = drawRect.left + left;
+        plotTop = drawRect.top + top;
+        plotRight = drawRect.right - right;
+        plotBottom = drawRect.bottom - bottom;
 
         if (xAutoScale)
             AutoScaleAxis(true);

@@ -10,6 +10,8 @@ CWPlot2DToolWndw::CWPlot2DToolWndw(int kind)
     : CWChildFrameWndw("CWPlot2DToolWndw", res::PlotPopupMenu(),
                        kind <= kToolKindXYMaxPerDiv ? res::PlotToolbar208() : res::PlotToolbar211()),
       kind(kind) {
+    // The frame can be dragged narrower than the plot's margins.
+    marginsGiveWay = true;
     markerFont = plat::FontByPixelHeight(L"Consolas", 14);
     ApplyColorScheme(screenScheme);
     CheckPopupItem(kCmdLinesOn, dataset[0].linesOn);

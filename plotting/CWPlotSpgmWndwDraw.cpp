@@ -60,6 +60,10 @@ std::vector<CWImageAxisLabel> CWPlotSpgmWndw::FitLabelsInto(const std::vector<CW
         const int left = std::max(minX, std::min(label.position - width / 2, maxX - width));
         placed.push_back({left, left + width, &label});
     }
+    // A label wider than the room would be cut, and a cut label reads as another text: it gives way.
+    placed.erase(std::remove_if(placed.begin(), placed.end(),
+                                [&](const Placed& p) { return p.left < minX || p.right > maxX; }),
+                 placed.end());
     std::vector<CWImageAxisLabel> fitted;
     if (placed.empty())
         return fitted;
@@ -115,11 +119,16 @@ void CWPlotSpgmWndw::Draw(QPainter* dc, const CWImageColors& drawColors) {
         return;
     dc->setPen(CWColors::GetQColor(drawColors.text));
     const int line = dc->fontMetrics().height();
-    DrawText(dc, rbwTextRect.left, rbwTextRect.top, QStringLiteral("RBW"), -1, true);
-    DrawText(dc, rbwTextRect.left, rbwTextRect.top + line, FrequencyText(engine.rbw), -1, true);
-    DrawText(dc, spanTextRect.left, spanTextRect.top, QStringLiteral("Span"), -1, true);
-    DrawText(dc, spanTextRect.left, spanTextRect.top + line,
-             FrequencyText(engine.stopFreq - engine.startFreq), -1, true);
+    // In a low window the notes below the drawing's edge give way, each line whole or not at all.
+    const int bottom = DrawingBottom();
+    auto note = [&](int x, int top, const QString& text) {
+        if (top + line <= bottom)
+            DrawText(dc, x, top, text, -1, true);
+    };
+    note(rbwTextRect.left, rbwTextRect.top, QStringLiteral("RBW"));
+    note(rbwTextRect.left, rbwTextRect.top + line, FrequencyText(engine.rbw));
+    note(spanTextRect.left, spanTextRect.top, QStringLiteral("Span"));
+    note(spanTextRect.left, spanTextRect.top + line, FrequencyText(engine.stopFreq - engine.startFreq));
 }
 
 void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {
@@ -133,11 +142,16 @@ void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {
     // The image is never narrower than 100 pixels, so in a narrow window it reaches past the drawing
     // area, and a title or end label centred on it would be cut: they keep within the drawing.
     const int drawingRight = offScreenDC.GetWidth() > 0 ? offScreenDC.GetWidth() : freqAxisRect.right;
+    // The image is never lower than 100 pixels either: in a low window the texts under it, or the part of
+    // its side that lies below the drawing's edge, give way rather than be cut.
+    const int drawingBottom = DrawingBottom();
+    const int freqTitleTop = freqAxisRect.bottom - metrics.height() - metrics.descent();
     dc->setPen(text);
-    for (const CWImageAxisLabel& t :
-         FitLabelsInto({{(freqAxisRect.left + freqAxisRect.right) / 2, QString::fromStdWString(title)}},
-                       metrics, 0, drawingRight))
-        DrawText(dc, t.position, freqAxisRect.bottom - metrics.height() - metrics.descent(), t.text, 0, true);
+    if (freqTitleTop + metrics.height() <= drawingBottom)
+        for (const CWImageAxisLabel& t :
+             FitLabelsInto({{(freqAxisRect.left + freqAxisRect.right) / 2, QString::fromStdWString(title)}},
+                           metrics, 0, drawingRight))
+            DrawText(dc, t.position, freqTitleTop, t.text, 0, true);
     const std::vector<CWImageAxisLabel> freqLabels = GetFreqLabels();
     if (gridOn) {
         dc->setPen(gridPen);
@@ -145,8 +159,9 @@ void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {
             dc->drawLine(label.position, imageRect.bottom, label.position, imageRect.top);
     }
     dc->setPen(text);
-    for (const CWImageAxisLabel& label : FitLabelsInto(freqLabels, metrics, 0, drawingRight))
-        DrawText(dc, label.position, freqAxisRect.top + 5, label.text, 0, true);
+    if (freqAxisRect.top + 5 + metrics.height() <= drawingBottom)
+        for (const CWImageAxisLabel& label : FitLabelsInto(freqLabels, metrics, 0, drawingRight))
+            DrawText(dc, label.position, freqAxisRect.top + 5, label.text, 0, true);
     CKAxisScale::MakeAxisLabel(0, engine.timeStart, engine.timeStop, title, divisor);
     const std::vector<CWImageAxisLabel> timeLabels = GetTimeLabels();
     if (gridOn) {
@@ -168,14 +183,23 @@ void CWPlotSpgmWndw::DrawAxes(QPainter* dc, const CWImageColors& drawColors) {
     const int titleX = std::min(std::max(static_cast<int>(timeAxisRect.left), 0),
                                 titleRight - QFontMetrics(verticalFont, dc->device()).height());
     dc->setPen(text);
-    if (titleX >= (ImageInPlace() ? colorBarRect.right + 2 : 0))
-        DrawTurnedText(dc, verticalFont, titleX, (timeAxisRect.top + timeAxisRect.bottom) / 2,
-                       QString::fromStdWString(title));
+    // Turned, the title is centred on the part of the image's side that the drawing shows.
+    const QString timeTitle = QString::fromStdWString(title);
+    const int titleLength = QFontMetrics(verticalFont, dc->device()).horizontalAdvance(timeTitle);
+    const int shownBottom = std::min<int>(timeAxisRect.bottom, drawingBottom);
+    const int titleMiddle = std::max<int>(
+        titleLength / 2,
+        std::min<int>((timeAxisRect.top + shownBottom) / 2, drawingBottom - (titleLength + 1) / 2));
+    if (titleX >= (ImageInPlace() ? colorBarRect.right + 2 : 0) && titleLength <= drawingBottom)
+        DrawTurnedText(dc, verticalFont, titleX, titleMiddle, timeTitle);
     if (!labelsFit)
         return;
     const int half = metrics.ascent() / 2;
-    for (const CWImageAxisLabel& label : timeLabels)
-        DrawText(dc, labelsRight, label.position + half, label.text, 1, false);
+    for (const CWImageAxisLabel& label : timeLabels) {
+        const int baseline = label.position + half;
+        if (baseline - metrics.ascent() >= 0 && baseline + metrics.descent() <= drawingBottom)
+            DrawText(dc, labelsRight, baseline, label.text, 1, false);
+    }
 }
 
 bool CWPlotSpgmWndw::InImage(int x, int y) const {

@@ -189,10 +189,14 @@ void CWScrlRadarRangeWndw::DrawTimeAxis(QPainter* dc, const CWImageColors& drawC
     const QColor text = CWColors::GetQColor(drawColors.text);
     const QPen gridPen(QColor(128, 128, 128), 1);
     const QFontMetrics metrics = dc->fontMetrics();
+    // The image is never smaller than 100 x 100 pixels: in a low window the texts under it would be cut at
+    // the drawing's edge, and give way instead.
+    const int bottom = DrawingBottom();
+    const int titleTop = timeAxisRect.bottom - metrics.height() - metrics.descent();
     dc->setPen(text);
-    DrawText(dc, (imageRect.left + imageRect.right) / 2,
-             timeAxisRect.bottom - metrics.height() - metrics.descent(),
-             QStringLiteral("Measurement Time (sec)"), 0, true);
+    if (titleTop + metrics.height() <= bottom)
+        DrawText(dc, (imageRect.left + imageRect.right) / 2, titleTop,
+                 QStringLiteral("Measurement Time (sec)"), 0, true);
     // The edges are drawn beside the image, as its right edge is: a line on its first column would hide
     // the first profile of every run, and the only one of a single run.
     dc->setPen(gridPen);
@@ -205,7 +209,8 @@ void CWScrlRadarRangeWndw::DrawTimeAxis(QPainter* dc, const CWImageColors& drawC
             dc->drawLine(label.position, imageRect.top, label.position, imageRect.bottom);
         }
         dc->setPen(text);
-        DrawText(dc, label.position, timeAxisRect.top + 5, label.text, 0, true);
+        if (timeAxisRect.top + 5 + metrics.height() <= bottom)
+            DrawText(dc, label.position, timeAxisRect.top + 5, label.text, 0, true);
     }
 }
 
@@ -213,19 +218,24 @@ void CWScrlRadarRangeWndw::DrawRangeAxis(QPainter* dc, const CWImageColors& draw
     const QColor text = CWColors::GetQColor(drawColors.text);
     const QPen gridPen(QColor(128, 128, 128), 1);
     dc->setPen(text);
-    DrawTurnedText(dc, verticalFont, rangeAxisRect.left, (rangeAxisRect.top + rangeAxisRect.bottom) / 2,
-                   GetRangeAxisTitle());
+    const int bottom = DrawingBottom();
+    const QString title = GetRangeAxisTitle();
+    const int middle = (rangeAxisRect.top + rangeAxisRect.bottom) / 2;
+    if (middle + (QFontMetrics(verticalFont, dc->device()).horizontalAdvance(title) + 1) / 2 <= bottom)
+        DrawTurnedText(dc, verticalFont, rangeAxisRect.left, middle, title);
     // Beside the image, as the time axis's edges: the top row holds the profiles' farthest point.
     dc->setPen(gridPen);
     dc->drawLine(imageRect.left - 1, imageRect.bottom, imageRect.right, imageRect.bottom);
     dc->drawLine(imageRect.left - 1, imageRect.top - 1, imageRect.right, imageRect.top - 1);
-    const int half = dc->fontMetrics().ascent() / 2;
+    const QFontMetrics metrics = dc->fontMetrics();
+    const int half = metrics.ascent() / 2;
     for (const CWImageAxisLabel& label : GetRangeLabels()) {
         if (gridOn && label.position != imageRect.top) {
             dc->setPen(gridPen);
             dc->drawLine(imageRect.left, label.position, imageRect.right, label.position);
         }
         dc->setPen(text);
-        DrawText(dc, rangeAxisRect.right - 3, label.position + half, label.text, 1, false);
+        if (label.position + half + metrics.descent() <= bottom)
+            DrawText(dc, rangeAxisRect.right - 3, label.position + half, label.text, 1, false);
     }
 }

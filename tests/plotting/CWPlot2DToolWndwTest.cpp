@@ -10,11 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "plotting/CWColors.h"
 #include "plotting/CWPlotCommandIds.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "tests/plotting/TextRecorder.h"
 
 namespace {
 
@@ -370,3 +373,115 @@ TEST_F(ToolWndwFixture, CancelledDialogsDoNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plots of the windows a user drags narrow: the transmitter waveform (I over time), the spectrum
+// (dBm over frequency with its notations) and the radar range (dB over range, fixed limits).
+struct NarrowCase {
+    const char* name;
+    int xType;
+    int yType;
+    double xFrom, xTo;
+    float yFrom, yTo;
+    bool notations;
+    bool fixedLimits;
+};
+
+const NarrowCase kNarrowCases[] = {
+    {"transmitter waveform", 0, 7, 0.0, 10e-6, -0.9f, 0.9f, false, false},
+    {"spectrum", 2, 14, 2.43464e9, 2.46536e9, -75.0f, -12.0f, true, false},
+    {"radar range", 5, 13, 0.0, 500.0, -70.0f, -5.0f, false, true},
+};
+
+void SetNarrowCase(CWPlot2DToolWndw& wnd, const NarrowCase& c) {
+    std::vector<double> x(201);
+    std::vector<float> y(201);
+    for (int i = 0; i <= 200; ++i) {
+        x[i] = c.xFrom + (c.xTo - c.xFrom) * i / 200.0;
+        y[i] = c.yFrom + (c.yTo - c.yFrom) * static_cast<float>((i * 37) % 200) / 200.0f;
+    }
+    wnd.SetNumDatasets(1);
+    wnd.SetDatasetData(x.data(), y.data(), 201, 1);
+    wnd.xAxisType = c.xType;
+    wnd.yAxisType = c.yType;
+    if (c.notations) {
+        wnd.SetTopLeftNotation(L"RBW|76.8|kHz");
+        wnd.SetBottomLeftNotation(L"Span|30.72|MHz");
+        wnd.topLeftNotationOn = wnd.bottomLeftNotationOn = true;
+        wnd.yAutoScale = false;
+        wnd.yMin = -80.0;
+        wnd.yMax = 20.0;
+    }
+    if (c.fixedLimits) {
+        wnd.xAutoScale = wnd.yAutoScale = false;
+        wnd.xMin = 0.0;
+        wnd.xMax = 500.0;
+        wnd.yMin = -80.0;
+        wnd.yMax = 0.0;
+    }
+}
+
+}  // namespace
+
+// A plot window dragged narrower (and lower) one pixel at a time, down to the narrowest frame a user can
+// drag (110 pixels wide with its borders and a 30-pixel toolbar): the plot area keeps its orientation and at
+// least half the drawing, and every text the plot writes (tick labels, axis titles, notations) lies whole in
+// the drawing, clear of the others and of the plot area where the trace is drawn; the x tick labels that
+// stand read from left to right in rising order.
+TEST_F(ToolWndwFixture, AxisTextsGiveWayRatherThanOverlapAtTheNarrowestFrames) {
+    constexpr int kNarrowestClientWidth = 110 - 2 * 4, kToolbar = 30;
+    for (const NarrowCase& c : kNarrowCases) {
+        SetNarrowCase(wnd, c);
+        for (int height : {300, 150, 100}) {
+            // Every width where the margins give way, then coarser steps to a roomy window.
+            for (int width = kNarrowestClientWidth; width <= 420; width += width < 240 ? 1 : 9) {
+                wnd.WindowProc(SizeMsg(hwnd, width, height, kToolbar));
+                const std::string at =
+                    std::string(c.name) + " " + std::to_string(width) + " x " + std::to_string(height);
+                TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
+                {
+                    QPainter painter(&page);
+                    wnd.DrawAll(&painter, false);
+                }
+                const int drawWidth = wnd.drawRect.right, drawHeight = wnd.drawRect.bottom;
+                ASSERT_GE(2 * (wnd.plotRight - wnd.plotLeft), drawWidth - 1) << at;
+                ASSERT_GE(2 * (wnd.plotBottom - wnd.plotTop), drawHeight - 1) << at;
+                const QRectF plotArea(QPointF(wnd.plotLeft, wnd.plotTop),
+                                      QPointF(wnd.plotRight, wnd.plotBottom));
+                for (const DrawnText& t : page.texts) {
+                    EXPECT_GE(t.box.left(), 0.0) << at << ": " << t.text.toStdString();
+                    EXPECT_LE(t.box.right(), drawWidth) << at << ": " << t.text.toStdString();
+                    EXPECT_GE(t.box.top(), 0.0) << at << ": " << t.text.toStdString();
+                    EXPECT_LE(t.box.bottom(), drawHeight) << at << ": " << t.text.toStdString();
+                    EXPECT_FALSE(Overlap(t.box, plotArea)) << at << ": " << t.text.toStdString();
+                }
+                for (size_t i = 0; i < page.texts.size(); ++i)
+                    for (size_t j = i + 1; j < page.texts.size(); ++j)
+                        EXPECT_FALSE(Overlap(page.texts[i].box, page.texts[j].box))
+                            << at << ": " << page.texts[i].text.toStdString() << " / "
+                            << page.texts[j].text.toStdString();
+                // A notation reads whole or not at all: a value without its name or unit says something else.
+                for (const std::vector<QString>& notation : {std::vector<QString>{"RBW", "76.8", "kHz"},
+                                                             std::vector<QString>{"Span", "30.72", "MHz"}}) {
+                    const auto shown =
+                        std::count_if(page.texts.begin(), page.texts.end(), [&](const DrawnText& t) {
+                            return std::find(notation.begin(), notation.end(), t.text) != notation.end();
+                        });
+                    EXPECT_TRUE(shown == 0 || shown == 3) << at << ": " << notation[0].toStdString();
+                }
+                // The x tick labels drawn under the plot, left to right.
+                std::vector<std::pair<double, double>> xLabels;  // left edge, value
+                for (const CWPlot2DTickLabel& tick : wnd.GetXTickLabels())
+                    for (const DrawnText& t : page.texts)
+                        if (t.text == QString::fromStdWString(tick.text) && t.box.top() > wnd.plotBottom)
+                            xLabels.push_back({t.box.left(), t.text.toDouble()});
+                std::sort(xLabels.begin(), xLabels.end());
+                for (size_t i = 1; i < xLabels.size(); ++i)
+                    EXPECT_LT(xLabels[i - 1].second, xLabels[i].second) << at;
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+}

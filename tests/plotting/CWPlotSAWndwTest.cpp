@@ -609,6 +609,65 @@ TEST_F(SAFixture, PowerInABandTextsKeepTheirGapsAtEveryWidth) {
     EXPECT_LT(widestWithoutPowers, kPowersShownFromClientWidth);
 }
 
+// ACPR measured in a spectrum window made narrower one pixel at a time, down to the narrowest frame a user
+// can drag: at every width the rows of labels, powers and ratios keep the same gap between neighbours as the
+// power-in-a-band texts (the span notation's line among them) and stay inside the drawing; the outer
+// adjacent channels give way before the centre and the first adjacent ones, and a power stands only under
+// its label.
+TEST_F(SAFixture, ACPRTextsKeepTheGapOfThePowerInABandTextsAtEveryWidth) {
+    constexpr int kClientHeight = 461 - 2 * 4 - 22, kToolbar = 30;
+    auto c = Capture(1e6, 0.1, 0, 2.4e9);
+    wnd.SetData(c.get());
+    for (bool adjacent2 : {false, true}) {
+        CKACPRMeasBands bands;
+        bands.adjacent2On = adjacent2;
+        wnd.ApplyACPR(true, &bands);
+        ASSERT_TRUE(wnd.acprBands->valid);
+        for (int width = kNarrowestDraggedClientWidth; width <= 420; ++width) {
+            wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, kClientHeight, kToolbar));
+            const std::string at = (adjacent2 ? "with adjacent 2, width " : "width ") + std::to_string(width);
+            TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
+            {
+                QPainter painter(&page);
+                wnd.DrawAll(&painter, false);
+            }
+            const std::vector<DrawnText> rows =
+                page.TextsBetween(wnd.drawRect.bottom - 40, wnd.drawRect.bottom);
+            // The rows lie 12 pixels apart (a label's descenders may reach the row below it): texts whose
+            // ink is centred within a third of that share a row, and neighbours there keep the gap that
+            // the power-in-a-band texts keep, max(4 px, two space widths of the larger type).
+            auto gapOf = [&](const QFont& font) {
+                return std::max(4.0, 2.0 * QFontMetricsF(font, &page).horizontalAdvance(QLatin1Char(' ')));
+            };
+            std::vector<QString> strings;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                strings.push_back(rows[i].text);
+                EXPECT_GE(rows[i].box.left(), 0.0) << at << ": " << rows[i].text.toStdString();
+                EXPECT_LE(rows[i].box.right(), wnd.drawRect.right)
+                    << at << ": " << rows[i].text.toStdString();
+                for (size_t j = i + 1; j < rows.size(); ++j) {
+                    const QRectF& a = rows[i].box;
+                    const QRectF& b = rows[j].box;
+                    if (std::fabs(a.center().y() - b.center().y()) > 4.0)
+                        continue;
+                    EXPECT_GE(std::max(b.left() - a.right(), a.left() - b.right()),
+                              std::max(gapOf(rows[i].font), gapOf(rows[j].font)))
+                        << at << ": " << rows[i].text.toStdString() << " / " << rows[j].text.toStdString();
+                }
+            }
+            const auto count = [&](const char* text) {
+                return std::count(strings.begin(), strings.end(), QString(text));
+            };
+            const auto powers = std::count_if(strings.begin(), strings.end(),
+                                              [](const QString& s) { return s.endsWith(" dBm"); });
+            EXPECT_TRUE(count("Lower2") + count("Upper2") == 0 || count("Center") == 1) << at;
+            EXPECT_EQ(powers,
+                      count("Center") + count("Lower") + count("Upper") + count("Lower2") + count("Upper2"))
+                << at;
+        }
+    }
+}
+
 // Columns that would just fit with no room between them, but not with the gap, are not drawn so: the
 // layout gives way (here the difference goes) and keeps the gap.
 TEST_F(SAFixture, PowerInABandColumnsThatFitOnlyWithoutTheGapGiveWay) {

@@ -3,6 +3,7 @@
 // 1600 x 1000 screen its texts and its value read-out stay whole.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -11,6 +12,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/CKComplex.h"
@@ -244,3 +246,78 @@ TEST(CWPlotSpgmWndwSize, AComputeErrorDuringAResizeIsLabelledWithTheSpectrograms
 }
 
 }  // namespace
+
+namespace {
+
+// The texts the spectrogram writes at one client size.
+std::vector<DrawnText> DrawnAt(DrawableSpgm& wnd, int width, int height, int toolbar) {
+    wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, height, toolbar));
+    wnd.Compute();
+    wnd.engine.DrawSpgm();
+    TextRecorder page(width - toolbar, height);
+    {
+        QPainter painter(&page);
+        painter.setFont(wnd.labelFont);
+        wnd.Draw(&painter, kImageScreenColors);
+    }
+    return page.texts;
+}
+
+}  // namespace
+
+// A spectrogram dragged down to the narrowest and the lowest frame a user can drag (110 pixels wide, and
+// as low as its caption allows, with a 30-pixel toolbar): every text it writes lies whole in the drawing
+// and clear of the others.
+TEST_F(SmallSpgmFixture, EveryTextStaysWholeAtTheNarrowestAndLowestFrames) {
+    constexpr int kNarrowestClientWidth = 110 - 2 * 4;
+    for (const auto& [width, height] : std::vector<std::pair<int, int>>{{kNarrowestClientWidth, kHeight},
+                                                                        {130, kHeight},
+                                                                        {kWidth, 150},
+                                                                        {kWidth, 100},
+                                                                        {kWidth, 60},
+                                                                        {kWidth, 30},
+                                                                        {kNarrowestClientWidth, 60}}) {
+        const std::vector<DrawnText> texts = DrawnAt(wnd, width, height, kToolbar);
+        const std::string at = std::to_string(width) + " x " + std::to_string(height);
+        for (const DrawnText& t : texts) {
+            EXPECT_GE(t.box.left(), 0.0) << at << ": " << t.text.toStdString();
+            EXPECT_LE(t.box.right(), width - kToolbar) << at << ": " << t.text.toStdString();
+            EXPECT_GE(t.box.top(), 0.0) << at << ": " << t.text.toStdString();
+            EXPECT_LE(t.box.bottom(), height) << at << ": " << t.text.toStdString();
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(Overlap(texts[i].box, texts[j].box))
+                    << at << ": " << texts[i].text.toStdString() << " / " << texts[j].text.toStdString();
+    }
+}
+
+// In a narrow window the turned time title stands left of the time labels with at least a space between
+// it and the widest of them, as between any two texts of a row.
+TEST_F(SmallSpgmFixture, TheTurnedTimeTitleKeepsASpaceFromItsWidestLabel) {
+    // Type a little larger than the window's own, as another desktop may give it, makes the labels wide
+    // enough that the title must move left of its place to keep clear of them.
+    wnd.labelFont.setPixelSize(std::max(wnd.labelFont.pixelSize(), 12) + 2);
+    int measured = 0;
+    for (int drawing : {240, 229, 228, 200, 160, 130}) {
+        const std::vector<DrawnText> texts = DrawnAt(wnd, drawing + kToolbar, kHeight, kToolbar);
+        std::vector<QString> axis;
+        for (const CWImageAxisLabel& label : wnd.GetTimeLabels())
+            axis.push_back(label.text);
+        const DrawnText* title = nullptr;
+        double labelsLeft = drawing;
+        for (const DrawnText& t : texts) {
+            if (t.text.startsWith(QStringLiteral("Time (")))
+                title = &t;
+            else if (t.box.right() <= wnd.imageRect.left &&
+                     std::find(axis.begin(), axis.end(), t.text) != axis.end())
+                labelsLeft = std::min(labelsLeft, t.box.left());
+        }
+        if (!title || labelsLeft >= drawing)
+            continue;  // one of them gave way: nothing to keep apart
+        const double space = std::max(2.0, QFontMetricsF(wnd.labelFont).horizontalAdvance(QLatin1Char(' ')));
+        EXPECT_GE(labelsLeft - title->box.right(), space) << drawing;
+        ++measured;
+    }
+    EXPECT_GT(measured, 0);
+}

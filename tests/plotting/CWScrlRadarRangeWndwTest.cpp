@@ -17,6 +17,7 @@
 #include "plotting/CWScrlRadarRangeDlg.h"
 #include "resources/SpgmCommands.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "tests/plotting/TextRecorder.h"
 
 namespace {
 
@@ -381,6 +382,90 @@ TEST_F(ScrlFixture, SaveWritesTheDrawingAreaAndPrintUsesPaperColoursOnlyOnThePag
     plat::SharedImage screen = display.LastImage();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->Pixel(5, screen->Height() - 2) & 0xFFFFFFu, 0u);  // bottom left: the screen's black
+}
+
+// "Grid On" unchecked draws no grid line over the image; checked, it draws them where the axes' steps
+// place them: with a 400 x 200 image, a vertical line every 2 tenths of the width (x = 129 + 40 k) and a
+// horizontal one every 2 tenths of the height up from the bottom (y = 210 - 20 k), in grey.
+TEST_F(ScrlFixture, GridOnDrawsTheGridLinesAtTheAxisStepsAndOffDrawsNone) {
+    constexpr int kW = 400, kH = 200, kTop = 10;
+    constexpr uint32_t kGrey = 0x808080u;
+    Resize(kW, kH);
+    for (int k = 0; k < kW + 3; ++k)
+        AddProfile(k, kH);
+    const std::vector<int> columns = {209, 289, 369, 449};  // the inner lines; the edges are axis lines
+    const std::vector<int> rows = {170, 130, 90, 50};
+    for (bool on : {true, false}) {
+        ASSERT_EQ(wnd.gridOn, on);
+        wnd.Redraw();
+        const plat::SharedImage image = display.LastImage();
+        ASSERT_TRUE(image);
+        int greyOff = 0;  // grey pixels inside the image but off the expected lines
+        for (int y = kTop + 1; y < kTop + kH; ++y)
+            for (int x = kImageLeft + 1; x < kImageLeft + kW; ++x) {
+                const bool grey = (image->Pixel(x, y) & 0xFFFFFFu) == kGrey;
+                const bool onLine = std::find(columns.begin(), columns.end(), x) != columns.end() ||
+                                    std::find(rows.begin(), rows.end(), y) != rows.end();
+                if (on && onLine) {
+                    EXPECT_TRUE(grey) << x << ", " << y;
+                }
+                greyOff += grey && (!on || !onLine);
+            }
+        EXPECT_EQ(greyOff, 0) << (on ? "grid on" : "grid off");
+        wnd.WindowProc(Command(hwnd, res::kCmdSpgmGridOn));
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+class DrawableScrl : public CWScrlRadarRangeWndw {
+public:
+    using CWScrlRadarRangeWndw::Draw;
+};
+
+// Made as low as its frame allows, the window keeps its image at 100 pixels high, reaching past the
+// drawing: the texts under and beside it that would be cut at the drawing's edge give way, and every text
+// drawn lies whole in the drawing and clear of the others.
+TEST(ScrlRadarRangeWndwSize, EveryTextStaysWholeInALowWindow) {
+    PlotTestDisplay display;
+    plat::Display::Install(&display);
+    {
+        DrawableScrl wnd;
+        ASSERT_TRUE(wnd.CreateWndw(L"Scrolling Radar Range", RECT{150, 150, 550, 550}, 0, nullptr));
+        Pump();
+        for (int height : {260, 150, 100, 60}) {
+            const int width = ClientWidth(300);
+            wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, height, 0));
+            std::vector<float> values(300, -50.0f);
+            for (int k = 0; k < 5; ++k) {
+                CKFArrayLD profile;
+                profile.Set(values.data(), 300, 0.5f, 10.0f);
+                profile.SetTimeValue(1.0 + k);
+                wnd.SetInputData(&profile);
+            }
+            TextRecorder page(width, height);
+            {
+                QPainter painter(&page);
+                painter.setFont(wnd.labelFont);
+                wnd.Draw(&painter, kImageScreenColors);
+            }
+            const std::string at = std::to_string(height);
+            EXPECT_FALSE(page.texts.empty()) << at;
+            for (const DrawnText& t : page.texts) {
+                EXPECT_GE(t.box.top(), 0.0) << at << ": " << t.text.toStdString();
+                EXPECT_LE(t.box.bottom(), height) << at << ": " << t.text.toStdString();
+                EXPECT_LE(t.box.right(), width) << at << ": " << t.text.toStdString();
+            }
+            for (size_t i = 0; i < page.texts.size(); ++i)
+                for (size_t j = i + 1; j < page.texts.size(); ++j)
+                    EXPECT_FALSE(Overlap(page.texts[i].box, page.texts[j].box))
+                        << at << ": " << page.texts[i].text.toStdString() << " / "
+                        << page.texts[j].text.toStdString();
+        }
+        wnd.DestroyWndw();
+        Pump();
+    }
+    plat::Display::Install(nullptr);
 }
 
 TEST_F(ScrlFixture, PopupHasItsEntriesAndChecks) {

@@ -368,6 +368,23 @@ TEST_F(QtFrameTest, OnlyEachFramesNewestImageWaitsForTheGuiThread) {
     EXPECT_TRUE(PumpQtUntil([&] { return PixelOf(client, left + 50, 40) == 0xFF0000u; }));
 }
 
+// An image that replaces one still waiting for the GUI thread brings its own origin: the owner moved its
+// drawing (a toolbar shown or hidden) between the two, and the newer image shows where it says.
+TEST_F(QtFrameTest, AnImageThatReplacesAWaitingOneShowsAtItsOwnOrigin) {
+    MakeFrames();
+    const int left = client->LeftToolbarWidth();
+    std::thread painter([&] {
+        display->PostImage(kPlot, std::make_shared<PixelBuffer>(100, 80, 0xFFFF0000u), POINT{left + 60, 30});
+        display->PostImage(kPlot, std::make_shared<PixelBuffer>(100, 80, 0xFF0000FFu), POINT{left, 0});
+    });
+    test::JoinWithin(painter, "the thread that posts the images");
+    ASSERT_TRUE(PumpQtUntil([&] { return PixelOf(client, left + 50, 40) == 0x0000FFu; }));
+    EXPECT_EQ(PixelOf(client, left, 0), 0x0000FFu);
+    EXPECT_EQ(PixelOf(client, left + 99, 79), 0x0000FFu);
+    // Nothing of either image where the replaced one would have stood beyond the newer one.
+    EXPECT_EQ(PixelOf(client, left + 130, 100), 0xFFFFFFu);
+}
+
 TEST_F(QtFrameTest, ReadOutShowsAboveTheImageWhereTheOwnerPutIt) {
     MakeFrames();
     display->PostImage(kPlot, std::make_shared<PixelBuffer>(300, 250, 0xFF000000u), POINT{30, 0});
