@@ -4,12 +4,7 @@
 # file's GoogleTest filter (empty: the executable holds this file only).
 include(${CMAKE_CURRENT_LIST_DIR}/VexoTestScan.cmake)
 
-execute_process(COMMAND ${EXE} --gtest_list_tests "--gtest_filter=${FILTER}-*.DISABLED_*"
-                OUTPUT_VARIABLE listed RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${EXE} could not list its tests (${result})")
-endif()
-vexo_test_listing("${listed}" names)
+vexo_test_list(${EXE} "${FILTER}-*.DISABLED_*" names)
 
 vexo_test_cases(${FILE} cases)
 if(NOT cases)

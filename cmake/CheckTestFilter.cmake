@@ -4,12 +4,7 @@
 # joined with commas.
 include(${CMAKE_CURRENT_LIST_DIR}/VexoTestScan.cmake)
 
-execute_process(COMMAND ${EXE} --gtest_list_tests "--gtest_filter=-*.DISABLED_*"
-                OUTPUT_VARIABLE listed RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${EXE} could not list its tests (${result})")
-endif()
-vexo_test_listing("${listed}" names)
+vexo_test_list(${EXE} "-*.DISABLED_*" names)
 if(NOT names)
     message(FATAL_ERROR "${EXE} lists no test")
 endif()

@@ -24,18 +24,24 @@ function(vexo_test_cases file out)
     set(${out} ${cases} PARENT_SCOPE)
 endfunction()
 
+# vexo_test_first_arguments(file macros out): the names that open the argument lists of the macros (a
+# regular expression of their names) in the file, each once.
+function(vexo_test_first_arguments file macros out)
+    file(READ ${file} content)
+    string(REGEX MATCHALL "(^|[^A-Za-z_0-9])(${macros})\\([ \t\r\n]*[A-Za-z_][A-Za-z_0-9]*" found "${content}")
+    set(names)
+    foreach(match IN LISTS found)
+        string(REGEX REPLACE ".*\\([ \t\r\n]*" "" name "${match}")
+        list(APPEND names ${name})
+    endforeach()
+    list(REMOVE_DUPLICATES names)
+    set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
 # vexo_test_suites(file out): the names of the test suites a test file defines: plain, fixture,
 # parameterised and typed tests.
 function(vexo_test_suites file out)
-    file(READ ${file} content)
-    string(REGEX MATCHALL "(^|[^A-Za-z_0-9])(${VEXO_TEST_MACROS})\\([ \t\r\n]*[A-Za-z_][A-Za-z_0-9]*"
-           found "${content}")
-    set(suites)
-    foreach(match IN LISTS found)
-        string(REGEX REPLACE ".*\\([ \t\r\n]*" "" suite "${match}")
-        list(APPEND suites ${suite})
-    endforeach()
-    list(REMOVE_DUPLICATES suites)
+    vexo_test_first_arguments(${file} "${VEXO_TEST_MACROS}" suites)
     set(${out} ${suites} PARENT_SCOPE)
 endfunction()
 
@@ -43,15 +49,8 @@ endfunction()
 # (the first argument of INSTANTIATE_TEST_SUITE_P and its kin), which head their tests' names as a suite
 # name would.
 function(vexo_test_prefixes file out)
-    file(READ ${file} content)
-    string(REGEX MATCHALL "INSTANTIATE_(TEST_SUITE|TEST_CASE|TYPED_TEST_SUITE|TYPED_TEST_CASE)_P\\([ \t\r\n]*[A-Za-z_][A-Za-z_0-9]*"
-           found "${content}")
-    set(prefixes)
-    foreach(match IN LISTS found)
-        string(REGEX REPLACE ".*\\([ \t\r\n]*" "" prefix "${match}")
-        list(APPEND prefixes ${prefix})
-    endforeach()
-    list(REMOVE_DUPLICATES prefixes)
+    vexo_test_first_arguments(${file} "INSTANTIATE_(TEST_SUITE|TEST_CASE|TYPED_TEST_SUITE|TYPED_TEST_CASE)_P"
+                              prefixes)
     set(${out} ${prefixes} PARENT_SCOPE)
 endfunction()
 
@@ -83,6 +82,17 @@ function(vexo_test_filter_regex filter out)
     endforeach()
     list(JOIN alternatives "|" joined)
     set(${out} "^(${joined})$" PARENT_SCOPE)
+endfunction()
+
+# vexo_test_list(exe filter out): the full test names the executable lists under the GoogleTest filter.
+function(vexo_test_list exe filter out)
+    execute_process(COMMAND ${exe} --gtest_list_tests "--gtest_filter=${filter}" OUTPUT_VARIABLE listed
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${exe} could not list its tests (${result})")
+    endif()
+    vexo_test_listing("${listed}" names)
+    set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 # vexo_test_listing(text out): the full test names of a --gtest_list_tests listing.

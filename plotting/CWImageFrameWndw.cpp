@@ -132,9 +132,13 @@ void CWImageFrameWndw::DrawColorBar(QPainter* dc, const CWImageColors& drawColor
     for (const CWImageAxisLabel& label : ColorBarLabels(bar, low, high))
         if (label.position + half + metrics.descent() <= bottom)
             DrawText(dc, bar.left - 4, label.position + half, label.text, 1, false);
-    const int length = QFontMetrics(verticalFont, dc->device()).horizontalAdvance(title);
-    if ((bar.top + bar.bottom) / 2 + (length + 1) / 2 <= bottom)
-        DrawTurnedText(dc, verticalFont, titleRect.left + 1, (bar.top + bar.bottom) / 2, title);
+    DrawTurnedTextIfWhole(dc, titleRect.left + 1, (bar.top + bar.bottom) / 2, title);
+}
+
+void CWImageFrameWndw::DrawTurnedTextIfWhole(QPainter* dc, int x, int middle, const QString& text) const {
+    const int length = QFontMetrics(verticalFont, dc->device()).horizontalAdvance(text);
+    if (middle + (length + 1) / 2 <= DrawingBottom())
+        DrawTurnedText(dc, verticalFont, x, middle, text);
 }
 
 bool CWImageFrameWndw::CalcPageRect(int w, int h, const plat::PrintInfo& info, RECT* out) {

@@ -77,6 +77,8 @@ protected:
     // The bottom of the drawing as the window shows it (the surface's height), below which a text
     // would be cut.
     int DrawingBottom() const;
+    // A turned text in the vertical font, centred on middle, drawn only when it ends above that bottom.
+    void DrawTurnedTextIfWhole(QPainter* dc, int x, int middle, const QString& text) const;
     void ApplyColorScheme(bool screen);
     // Sizes the surface to the client area less the toolbar, at least 1 x 1.
     void ResizeSurface() override;

@@ -152,6 +152,8 @@ public:
     // The lines of the two notations that the drawing writes, where it writes them: a notation with a line
     // that would lie over the plot area gives way whole.
     std::vector<CWPlot2DTextBox> GetNotationLines(const QFontMetrics& metrics) const;
+    // The plot area as a box of pixels, its right and bottom edges in it.
+    QRect PlotAreaBox() const;
 
     // --- state, read and written directly by the owner
     bool gridOn = true;

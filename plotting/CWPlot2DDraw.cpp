@@ -253,24 +253,28 @@ void CWPlot2D::PaintAxes(QPainter* dc) {
         // a text already written (with a space between), gives way.
         const QFontMetrics fm = dc->fontMetrics();
         const int gap = std::max(2, fm.horizontalAdvance(QLatin1Char(' ')));
-        const QRect plotArea(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+        const QRect plotArea = PlotAreaBox();
         std::vector<QRect> written;
         for (const CWPlot2DTextBox& line : GetNotationLines(fm))
             written.push_back(line.box);
         auto fits = [&](const QRect& box) {
             return Inside(box, drawRect) && !box.intersects(plotArea) && Clear(box, written, gap);
         };
+        // Writes a text where it fits, and gives its box; an empty box where it gave way.
+        auto place = [&](int x, int y, const QString& text, HAlign h, VAlign v) {
+            const QRect box = AlignedBox(fm, x, y, text, h, v);
+            if (!fits(box))
+                return QRect();
+            DrawAligned(dc, x, y, text, h, v);
+            written.push_back(box);
+            return box;
+        };
 
         for (const CWPlot2DTickLabel& tick : GetXTickLabels()) {
             // Only a log axis marks its decades with ticks.
             if (xLog)
                 dc->drawLine(tick.position, plotBottom, tick.position, plotBottom + 2);
-            const QString text = Wide(tick.text);
-            const QRect box = AlignedBox(fm, tick.position, plotBottom + 6, text, kCenter, kTop);
-            if (!fits(box))
-                continue;
-            DrawAligned(dc, tick.position, plotBottom + 6, text, kCenter, kTop);
-            written.push_back(box);
+            place(tick.position, plotBottom + 6, Wide(tick.text), kCenter, kTop);
         }
         if (!xAxisLabel.empty()) {
             // Centred under the plot; a title wider than that room moves sideways to stay whole.
@@ -278,23 +282,16 @@ void CWPlot2D::PaintAxes(QPainter* dc) {
             QRect box = AlignedBox(fm, (plotRight + plotLeft) / 2, plotBottom + 20, text, kCenter, kTop);
             box.moveLeft(
                 std::max<int>(drawRect.left, std::min<int>(box.left(), drawRect.right - box.width())));
-            if (fits(box)) {
-                DrawAligned(dc, box.left(), plotBottom + 20, text, kLeft, kTop);
-                written.push_back(box);
-            }
+            place(box.left(), plotBottom + 20, text, kLeft, kTop);
         }
 
         // y tick labels, centred on their values
         const int half = fm.ascent() / 2;
         int labelsLeft = plotLeft - 3;
         for (const CWPlot2DTickLabel& tick : GetYTickLabels()) {
-            const QString text = Wide(tick.text);
-            const QRect box = AlignedBox(fm, plotLeft - 3, tick.position + half, text, kRight, kBaseline);
-            if (!fits(box))
-                continue;
-            DrawAligned(dc, plotLeft - 3, tick.position + half, text, kRight, kBaseline);
-            written.push_back(box);
-            labelsLeft = std::min(labelsLeft, box.left());
+            const QRect box = place(plotLeft - 3, tick.position + half, Wide(tick.text), kRight, kBaseline);
+            if (!box.isNull())
+                labelsLeft = std::min(labelsLeft, box.left());
         }
         if (!yAxisLabel.empty()) {
             // Turned, its foot at plotLeft - 44, or further left of labels that reach there.
@@ -319,9 +316,13 @@ void CWPlot2D::PaintAxes(QPainter* dc) {
     }
 }
 
+QRect CWPlot2D::PlotAreaBox() const {
+    return QRect(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+}
+
 std::vector<CWPlot2DTextBox> CWPlot2D::GetNotationLines(const QFontMetrics& metrics) const {
     std::vector<CWPlot2DTextBox> lines;
-    const QRect plotArea(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+    const QRect plotArea = PlotAreaBox();
     // A notation reads as a whole (a value without its name or unit says something else): when one of its
     // lines would lie over the plot area, all of them give way.
     auto add = [&](const std::wstring& notation, int firstTop) {
@@ -440,7 +441,7 @@ void CWPlot2D::PaintNotations(QPainter* dc) {
         dc->setPen(QPen(CWColors::GetQColor(notationColor), 0));
         for (const CWPlot2DTextBox& line : GetNotationLines(dc->fontMetrics()))
             DrawAligned(dc, line.box.left(), line.box.top(), Wide(line.text), kLeft, kTop);
-        const QRect plotArea(QPoint(plotLeft, plotTop), QPoint(plotRight, plotBottom));
+        const QRect plotArea = PlotAreaBox();
         int y = plotTop;
         for (int m = 0; m < numMemories; ++m) {
             if (!memory[static_cast<size_t>(m)].on)

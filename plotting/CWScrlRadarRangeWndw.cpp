@@ -219,10 +219,8 @@ void CWScrlRadarRangeWndw::DrawRangeAxis(QPainter* dc, const CWImageColors& draw
     const QPen gridPen(QColor(128, 128, 128), 1);
     dc->setPen(text);
     const int bottom = DrawingBottom();
-    const QString title = GetRangeAxisTitle();
-    const int middle = (rangeAxisRect.top + rangeAxisRect.bottom) / 2;
-    if (middle + (QFontMetrics(verticalFont, dc->device()).horizontalAdvance(title) + 1) / 2 <= bottom)
-        DrawTurnedText(dc, verticalFont, rangeAxisRect.left, middle, title);
+    DrawTurnedTextIfWhole(dc, rangeAxisRect.left, (rangeAxisRect.top + rangeAxisRect.bottom) / 2,
+                          GetRangeAxisTitle());
     // Beside the image, as the time axis's edges: the top row holds the profiles' farthest point.
     dc->setPen(gridPen);
     dc->drawLine(imageRect.left - 1, imageRect.bottom, imageRect.right, imageRect.bottom);

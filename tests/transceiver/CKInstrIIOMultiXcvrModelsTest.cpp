@@ -112,6 +112,17 @@ TEST(CKInstrIIOMultiXcvrModels, EverySimulatedBoardIsAModelTheDriverConfigures) 
 
 namespace {
 
+// The driver's settings for the model on its simulated board: the board's address, the model's rate
+// configuration (none where it chooses its rate from none), the default receivers.
+void SetUpForBoard(CKInstrIIOMultiXcvr& driver, const simboard::SimBoard& board, CKInstrModel id,
+                   const std::filesystem::path& baseband) {
+    driver.SetBasebandDir(Wide(baseband).c_str());
+    CKInstrIIOMultiXcvrSettings s = LanSettings(Address(board), id, kSamples);
+    const auto rate = kRates.find(id);
+    s.rateConfig = rate == kRates.end() ? kXcvrRateNone : rate->second;
+    driver.SetSettings(&s);
+}
+
 // Connects, configures, captures and transmits one model on its simulated board.
 void RunOnItsBoard(CKInstrModel id, const std::filesystem::path& baseband) {
     EXPECT_STRNE(CKInstrModelList::GetModelName(id), L"");
@@ -122,11 +133,7 @@ void RunOnItsBoard(CKInstrModel id, const std::filesystem::path& baseband) {
     simboard::SimBoard board(BoardConfig(model->key));
     ASSERT_TRUE(board.Start()) << board.LastError();
     CKInstrIIOMultiXcvr driver(4, 4);
-    driver.SetBasebandDir(Wide(baseband).c_str());
-    CKInstrIIOMultiXcvrSettings s = LanSettings(Address(board), id, kSamples);
-    const auto rate = kRates.find(id);
-    s.rateConfig = rate == kRates.end() ? kXcvrRateNone : rate->second;
-    driver.SetSettings(&s);
+    SetUpForBoard(driver, board, id, baseband);
 
     ASSERT_NO_CKERROR(driver.Receive());
     const bool receives = HasDevice(*model, simboard::DeviceRole::kReceive);
@@ -219,12 +226,8 @@ void ReadKnownLevel(CKInstrModel id, const std::filesystem::path& baseband, doub
     simboard::SimBoard board(BoardConfig(model->key));
     ASSERT_TRUE(board.Start()) << board.LastError();
     CKInstrIIOMultiXcvr driver(4, 4);
-    driver.SetBasebandDir(Wide(baseband).c_str());
     // Receivers in automatic gain and no calibration: the capture carries the scale factors alone.
-    CKInstrIIOMultiXcvrSettings s = LanSettings(Address(board), id, kSamples);
-    const auto rate = kRates.find(id);
-    s.rateConfig = rate == kRates.end() ? kXcvrRateNone : rate->second;
-    driver.SetSettings(&s);
+    SetUpForBoard(driver, board, id, baseband);
     ASSERT_NO_CKERROR(driver.Receive());
 
     // 64 cycles in 1024 samples: a sixteenth of the sample rate, inside every model's span.
