@@ -131,7 +131,7 @@ bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
         settings.SetValue(L"MainWindow:Rcvr type", m_rcvrType);
     } catch (CKError* e) {
         CWAppSettings::Get().DropReplacement();
-        e->AddToCallStack("CWVexoMainWndw::OnMsgBeginSaveSettings");
+        e->AddToCallStack("CWVexoMainWndw::BeginSave");
         CKError::ShowError(e);
         return false;
     }
@@ -178,7 +178,7 @@ bool CWVexoMainWndw::BeginRecall(const std::wstring& path) {
         UpdateToolbar();
     } catch (CKError* e) {
         CWAppSettings::Get().SetUseSection(false);
-        e->AddToCallStack("CWVexoMainWndw::OnMsgBeginRecallSettings");
+        e->AddToCallStack("CWVexoMainWndw::BeginRecall");
         CKError::ShowError(e);
         return false;
     }
@@ -194,7 +194,7 @@ void CWVexoMainWndw::FinishSave(std::vector<CKError*>* errors) {
     try {
         CWAppSettings::Get().FinishReplacement();
     } catch (CKError* e) {
-        e->AddToCallStack("CWVexoMainWndw::OnMsgSaveSettingsDone");
+        e->AddToCallStack("CWVexoMainWndw::FinishSave");
         errors->push_back(e);
     }
     m_savePath.clear();
@@ -227,8 +227,7 @@ void CWVexoMainWndw::OnChainDone(ChainKind kind, CWUIThread* thread) {
 void CWVexoMainWndw::AdvanceChain(int first) {
     const auto threads = ChainThreads();
     const int message = m_chain == kChainSave ? kMsgSaveSettings : kMsgRecallSettings;
-    const char* method = m_chain == kChainSave ? "CWVexoMainWndw::OnMsgSaveSettingsDone"
-                                               : "CWVexoMainWndw::OnMsgRecallSettingsDone";
+    const char* method = "CWVexoMainWndw::AdvanceChain";
     std::vector<CKError*> errors;
     const int length = static_cast<int>(threads.size());
     int next = first;
