@@ -286,6 +286,7 @@ TEST_F(MainWndwFixture, StartupSaveAndRecallGoThroughTheSameGate) {
 TEST_F(MainWndwFixture, ChainErrorsNameTheFunctionsThatRaiseThem) {
     MakeReady();
     std::filesystem::create_directories(root / "a folder.config");
+    std::ofstream(root / "text.config") << "hello world\n";
     struct Case {
         const char* name;
         uint32_t message;
@@ -296,6 +297,7 @@ TEST_F(MainWndwFixture, ChainErrorsNameTheFunctionsThatRaiseThem) {
         {"save into a missing folder", kWmBeginSaveSettings, root / "missing" / "saved.config",
          L"CWVexoMainWndw::BeginSave"},
         {"save over a folder", kWmBeginSaveSettings, root / "a folder.config", L"CWVexoMainWndw::FinishSave"},
+        {"recall of a text", kWmBeginRecallSettings, root / "text.config", L"CWVexoMainWndw::BeginRecall"},
         {"save past an ended thread", kWmBeginSaveSettings, root / "saved.config",
          L"CWVexoMainWndw::AdvanceChain"},
     };
