@@ -78,6 +78,7 @@ public:
     const wchar_t* GetUSBURI() const { return usbURI.empty() ? nullptr : usbURI.c_str(); }
 
     // The "Instr:MultiXcvr:" keys, under the settings object's mutex.
+    static constexpr const wchar_t* kSettingsPrefix = L"Instr:MultiXcvr:";
     void SaveSettings(CKAppSettings* settings) const;
     void RecallSettings(CKAppSettings* settings);
 

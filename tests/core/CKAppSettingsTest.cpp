@@ -439,6 +439,96 @@ TEST_F(CKAppSettingsTest, FilesThatAreNotRegularGiveTheOpeningErrorAtOnce) {
     }
 }
 
+// A settings file begins with the header line, or holds a key of one of the sections; anything else does not
+// count as one, whatever it holds.
+TEST_F(CKAppSettingsTest, TellsASettingsFileFromAnyOtherFile) {
+    std::string binary;
+    for (int i = 0; i < 5000; ++i)
+        binary += static_cast<char>((i * 131 + 7) & 0xFF);
+    const std::string longLine(3000, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool isSettingsFile;
+    } cases[] = {
+        {"empty", "", false},
+        {"text", "hello world\n", false},
+        {"binary", binary, false},
+        {"the header", "Settings File v1\n", true},
+        {"the header without line end", "Settings File v1", true},
+        {"the header in a CRLF line", "Settings File v1\r\nEngine:Repeat type = 2\r\n", true},
+        {"the header after a byte order mark", "\xEF\xBB\xBFSettings File v1\n", true},
+        {"the header on the second line only", "\nSettings File v1\n", false},
+        {"a key without header", "Engine:Repeat type = 2\n", true},
+        {"a key inside a line", "x Engine:Repeat type=2", true},
+        {"a key after binary data", binary + "\nInstr:MultiXcvr:Model = 12\n", true},
+        {"a key after a line longer than a chunk", longLine + "\nEngine:Repeat type = 2\n", true},
+        {"a prefix followed by a blank", "Engine: warm\nEngine:\tcold\n", false},
+        {"a prefix at the end of a line", "the Engine:\nInstr:MultiXcvr:", false},
+        {"the start of a prefix only", "Instr:Model = 12\n", false},
+        {"a key of a section not asked for", "PlotXmtr:Visible = 1\n", false},
+    };
+    const std::vector<std::wstring> prefixes{L"Engine:", L"Instr:MultiXcvr:", L""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.text);
+        bool isSettingsFile = !c.isSettingsFile;
+        EXPECT_NO_THROW(isSettingsFile = m_settings.IsSettingsFile(prefixes));
+        EXPECT_EQ(isSettingsFile, c.isSettingsFile);
+    }
+}
+
+// A file that is not a regular file gives the error of a file that cannot be opened, at once; a missing
+// file too. The FIFO's reading runs in a child process, so that one that waits fails at the deadline.
+TEST_F(CKAppSettingsTest, TellingAFileThatCannotBeReadGivesTheOpeningError) {
+    const fs::path fifo = m_dir / "fifo.config";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& path : {fifo, m_dir / "missing.config", fs::path("/dev/zero")}) {
+        SCOPED_TRACE(path.string());
+        m_settings.SetFileName(path.wstring().c_str());
+        const std::string raised = test::RunInChild([&]() -> std::string {
+            try {
+                return m_settings.IsSettingsFile({L"Engine:"}) ? "a settings file" : "no settings file";
+            } catch (CKError* e) {
+                return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
+            }
+        });
+        EXPECT_EQ(raised,
+                  "Error opening settings file. | "
+                  "CKAppSettings::OpenFileForReading\nCKAppSettings::IsSettingsFile\n");
+    }
+}
+
+// A large file without line ends, a recording chosen by mistake, is read through in bounded memory.
+TEST_F(CKAppSettingsTest, TellingALargeFileTakesBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed blocks in its quarantine, which the peak would count";
+#endif
+    constexpr size_t kBytes = size_t{64} << 20;
+    constexpr long kMaxGrowthKb = 16 * 1024;
+    {
+        std::ofstream out(m_file, std::ios::binary);
+        std::string block(size_t{1} << 20, '\0');
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<char>((i * 2654435761u >> 13) & 0xFF);
+        std::replace(block.begin(), block.end(), '\n', '\r');
+        for (size_t at = 0; at < kBytes; at += block.size())
+            out << block;
+        ASSERT_TRUE(out.good());
+    }
+    const std::string wrong = test::RunInChild([&]() -> std::string {
+        const long before = test::StatusKb("VmRSS");
+        std::string found;
+        if (m_settings.IsSettingsFile({L"Engine:", L"Instr:MultiXcvr:"}))
+            found += "taken for a settings file; ";
+        const long growth = test::StatusKb("VmHWM") - before;
+        if (before <= 0 || growth > kMaxGrowthKb)
+            found += "resident memory grew by " + std::to_string(growth) + " kB";
+        return found;
+    });
+    EXPECT_EQ(wrong, "");
+}
+
 // Files that the kernel makes up as they are read give the error of a file that cannot be opened, at once:
 // one that reads as text though its size says 0, one that would read on for hours, and /proc/kmsg, whose
 // read waits for the kernel's next message. Each runs in a child process, with a deadline.
