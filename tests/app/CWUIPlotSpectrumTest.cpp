@@ -178,7 +178,7 @@ TEST_F(FaceFixture, InputToAHiddenWindowComputesNothing) {
 }
 
 // A run on a board that captures nothing hands the window empty captures after the clear at its start:
-// the plot stays empty, and neither the next capture nor showing the window again draws the spectrum of
+// the plot stays empty, and neither showing the window again nor the next captures draw the spectrum of
 // the run before.
 TEST_F(FaceFixture, AfterTheClearAnEmptyCaptureLeavesThePlotEmpty) {
     std::vector<CKComplex> x(4096);
@@ -197,13 +197,14 @@ TEST_F(FaceFixture, AfterTheClearAnEmptyCaptureLeavesThePlotEmpty) {
     CKCArrayTD nothing;
     nothing.Set(&tone);
     nothing.FreeData();
+    // Shown again before a capture comes (as a window hidden during the run is), then given captures.
+    Set(face, kSpectrumParamVisible, [](CWGetSetData& r) { r.boolValue = true; });
+    EXPECT_FALSE(face->hasData) << "shown again";
     for (int k = 0; k < 2; ++k) {
         EXPECT_TRUE(Set(face, kSpectrumParamInputData, [&](CWGetSetData& r) { r.pointerValue = &nothing; }));
         EXPECT_FALSE(face->hasData) << k;
         EXPECT_FALSE(face->inputData) << k;
     }
-    Set(face, kSpectrumParamVisible, [](CWGetSetData& r) { r.boolValue = true; });
-    EXPECT_FALSE(face->hasData) << "shown again";
 }
 
 TEST_F(FaceFixture, PiBRecallCarriesABandsRecordOverAndIgnoresZeroBands) {

@@ -92,7 +92,7 @@ TEST_F(SpgmThreadFixture, ACaptureIsComputedOnlyWhileVisibleAndClearBlacksTheIma
 }
 
 // A run on a board that captures nothing hands the window empty captures after the clear at its start:
-// the window stays empty, and neither the next capture nor showing it again brings back the grid of the
+// the window stays empty, and neither showing it again nor the next captures bring back the grid of the
 // run before.
 TEST_F(SpgmThreadFixture, AfterTheClearAnEmptyCaptureLeavesTheWindowEmpty) {
     const int n = 20000;
@@ -121,16 +121,19 @@ TEST_F(SpgmThreadFixture, AfterTheClearAnEmptyCaptureLeavesTheWindowEmpty) {
                 lit += face->engine.bitmap.GetPixel(column, row) != 0u;
         EXPECT_EQ(lit, 0);
     };
+    // Shown again before a capture comes (as a window hidden during the run is), then given captures.
+    {
+        SCOPED_TRACE("shown again");
+        thread->SetParam(true, kPlotParamVisible);
+        Visible();
+        empty();
+    }
     for (int k = 0; k < 2; ++k) {
         SCOPED_TRACE(k);
         thread->SetParam(static_cast<void*>(&nothing), kPlotParamInputData, 0);
         Visible();
         empty();
     }
-    SCOPED_TRACE("shown again");
-    thread->SetParam(true, kPlotParamVisible);
-    Visible();
-    empty();
 }
 
 TEST_F(SpgmThreadFixture, KeysRoundTripAndAHiddenRecallHidesInPlace) {
