@@ -26,12 +26,12 @@ int Round(double value) {
     return static_cast<int>(std::lround(value));
 }
 
-// The most decimals a range label is given: the labels stand right-aligned in the 60 pixels left of the
-// image, beside the turned axis title; finer digits would only show the calibration's centimetres.
+// The most decimals a range label is given, as on the plots' vertical axes: metres on a kilometre axis.
+// Finer digits would only show a calibration's centimetres and crowd the 60 pixels left of the image.
 constexpr int kMaxRangeDecimals = 3;
 
 // The decimals for count labels from first to last (in the axis's unit). The ends come from single-precision
-// profiles, whose last digits are noise (1500 m over 843 points ends at 1499.9999 m): they are rounded to
+// profiles, whose last digits are noise (1500 m over 300 points ends at 1499.99988 m): they are rounded to
 // six significant digits first, or the noise would ask for every decimal there is.
 int RangeDecimals(double first, double last, int count) {
     const double largest = std::max(std::fabs(first), std::fabs(last));
@@ -178,7 +178,8 @@ std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetRangeLabels() const {
     for (int k = 0; k <= 10; k += step)
         values.push_back((start + k * (end - start) / 10.0) / divisor);
     // A line must read as the range it marks: one decimal would print 0.15 km as "0.1". The labels take
-    // the decimals their step needs, at least one, and a range that prints as zero reads without a sign.
+    // the decimals their values need (at least one, at most three), and a range that prints as zero
+    // reads without a sign.
     const int decimals = RangeDecimals(values.front(), values.back(), static_cast<int>(values.size()));
     const std::vector<std::wstring> texts = CKAxisScale::MakeTickTexts(values, decimals);
     for (size_t i = 0; i < texts.size(); ++i)
