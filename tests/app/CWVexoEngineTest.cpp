@@ -248,6 +248,32 @@ TEST_F(EngineFixture, RangeAtPeakIsTheTargetsForEachEquipmentWithAndWithoutCalib
     EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
 }
 
+// LFM Control's Apply during a run: the records that follow give the range at peak and the limits on one
+// path, one-way after a change to splitter and cables and two-way again after the change back.
+TEST_F(EngineFixture, AnEquipmentChangeDuringARunTakesTheLimitsWithTheRangeAtPeak) {
+    SetLFM(kLFMEquipmentAntennas, false, 0.0f);
+    SetRepeat(kRepeatTypeContinuous);
+    Start();
+    auto records = [&] { return Window(g_pResultsThread)->GetInputCount(); };
+    ASSERT_TRUE(WaitFor([&] { return records() >= 1; }));
+    for (int equipment : {kLFMEquipmentSplitter, kLFMEquipmentAntennas}) {
+        SCOPED_TRACE(equipment);
+        SetLFM(equipment, false, 0.0f);
+        // The computation under way when the change came may still hand out its record; the next is
+        // worked out on the new path.
+        const int seen = records();
+        ASSERT_TRUE(WaitFor([&] { return records() >= seen + 2; }));
+        const CWVexoResultsData r = Window(g_pResultsThread)->GetLastResults();
+        const double speed = equipment == kLFMEquipmentAntennas ? kC / 2.0 : kC;
+        EXPECT_NEAR(r.rangeAtPeak, TargetDelay() * speed, speed / kBandwidth);
+        EXPECT_FLOAT_EQ(r.rangeResolution, static_cast<float>(speed / kBandwidth));
+        EXPECT_FLOAT_EQ(r.maximumRange, static_cast<float>(kFileLength / kRate * speed));
+    }
+    engine->PutMessage(kMsgEngineStop);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
 namespace {
 
 int RangeCount() {
