@@ -1,5 +1,6 @@
 #include "core/CKRegularFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,6 +161,68 @@ TEST_F(CKRegularFileTest, AGrowingFileEndsWhereItWasOpened) {
                   },
                   10000),
               "");
+}
+
+// What an open file's identity tells of its bytes: a rewrite in place moves a time, even when the writer
+// puts the modification time back (the status-change time moves then); a rename over the file's name, or
+// its removal, moves its status-change time too, but leaves every byte the open file holds as it was.
+TEST_F(CKRegularFileTest, AnOpenFileHoldsItsBytesUntilItIsRewritten) {
+    const std::string text = "0123456789";
+    struct Case {
+        const char* name;
+        void (*change)(const fs::path& path, const std::string& text);
+        bool holds;
+    } cases[] = {
+        {"left alone", [](const fs::path&, const std::string&) {}, true},
+        {"rewritten in place",
+         [](const fs::path& path, const std::string& text) {
+             std::ofstream(path, std::ios::binary) << std::string(text.rbegin(), text.rend());
+             const timespec later[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+         },
+         false},
+        {"rewritten in place, times put back",
+         [](const fs::path& path, const std::string& text) {
+             struct stat before;
+             ::stat(path.c_str(), &before);
+             // Again until the status-change time has moved on: the file system's clock ticks coarser.
+             for (struct stat after = before; after.st_ctim.tv_sec == before.st_ctim.tv_sec &&
+                                              after.st_ctim.tv_nsec == before.st_ctim.tv_nsec;
+                  ::stat(path.c_str(), &after)) {
+                 std::ofstream(path, std::ios::binary) << std::string(text.rbegin(), text.rend());
+                 const timespec times[2] = {before.st_atim, before.st_mtim};
+                 ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+             }
+         },
+         false},
+        {"grown", [](const fs::path& path, const std::string&) { std::ofstream(path, std::ios::app) << "+"; },
+         false},
+        {"renamed over",
+         [](const fs::path& path, const std::string& text) {
+             const fs::path next = path.string() + ".new";
+             std::ofstream(next, std::ios::binary) << text;
+             fs::rename(next, path);
+         },
+         true},
+        {"removed", [](const fs::path& path, const std::string&) { fs::remove(path); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = m_dir / "open.txt";
+        std::ofstream(path, std::ios::binary) << text;
+        CKFileIdentity atOpen;
+        int fd = -1;
+        FILE* f = OpenRegularFileForReading(path.c_str(), nullptr, &atOpen, &fd);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(atOpen.IsSet());
+        EXPECT_EQ(IdentifyOpenFile(fd), atOpen);
+        EXPECT_EQ(IdentifyFile(path.c_str()), atOpen);
+        c.change(path, text);
+        EXPECT_EQ(atOpen.HoldsTheSameBytesIn(IdentifyOpenFile(fd)), c.holds);
+        std::fclose(f);
+    }
+    EXPECT_FALSE(IdentifyOpenFile(-1).IsSet());
+    EXPECT_FALSE(CKFileIdentity().HoldsTheSameBytesIn(CKFileIdentity()));
 }
 
 }  // namespace
