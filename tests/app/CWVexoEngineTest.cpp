@@ -175,7 +175,8 @@ void EngineFixture::TearDown() {
 }
 
 std::vector<std::wstring> EngineFixture::TakeStatus() {
-    test::WaitUntil([] { return false; }, 20);
+    // What the threads have posted to the main window by now, however long this thread was away.
+    test::DispatchWindowMessages(0);
     std::vector<std::wstring> out;
     for (; statusSeen < mainWindow.messages.size(); ++statusSeen) {
         const plat::Msg& msg = mainWindow.messages[statusSeen];
@@ -437,7 +438,8 @@ TEST_F(EngineFixture, APacedWaitGivesWayToStopPauseStartAndQuit) {
 // reports are its own, so the check holds whatever the machine's speed.
 TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
     constexpr float kPace = 0.05f;  // s
-    constexpr uint32_t kPaceMilliseconds = 50;
+    // The pace in the engine's millisecond ticks, rounded up (0.05f lies a hair above 0.05).
+    const auto paceMilliseconds = static_cast<uint32_t>(std::ceil(static_cast<double>(kPace) * 1000.0));
     constexpr int kIterations = 5;
     CWVexoEngine direct;
     const CWVexoEngineSettings repeat = Repeat(kRepeatTypeContinuousPaced, 1, kPace);
@@ -457,7 +459,7 @@ TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
     direct.RequestStop();
     while (direct.GetStep() != CWVexoEngine::kStepIdle)
         direct.Execute();
-    EXPECT_LE(longest, kPaceMilliseconds);
+    EXPECT_LE(longest, paceMilliseconds);
     // The pace holds from acquisition to acquisition: the time values are at least a pace apart.
     CKFArrayLD last;
     Window(g_pRadarRangeThread)->GetLastInput(&last);
