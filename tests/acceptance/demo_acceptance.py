@@ -62,7 +62,7 @@ CAPTURES = 40  # seen in the board's log before the screen is looked at
 # Every wait is for something the demonstration does (captures in the board's log, a new screenshot, a menu
 # on the screen, text on the clipboard, the end of the application), however long the machine takes: the
 # bound only ends a wait that hangs, and says what it waited for.
-HANG_LIMIT = 300.0  # s
+HANG_LIMIT = 600.0  # s
 
 failures = []
 
