@@ -554,44 +554,47 @@ TEST_F(CKAppSettingsTest, FilesMadeUpByTheKernelGiveTheOpeningErrorAtOnce) {
         for (const Read& read : reads) {
             SCOPED_TRACE(kind + ", " + read.name);
             m_settings.SetFileName(fs::path(kind).wstring().c_str());
-            const std::string raised = test::RunInChild(
-                [&]() -> std::string {
-                    try {
-                        read.call(m_settings);
-                        return "no error raised";
-                    } catch (CKError* e) {
-                        return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
-                    }
-                },
-                10000);
+            const std::string raised = test::RunInChild([&]() -> std::string {
+                try {
+                    read.call(m_settings);
+                    return "no error raised";
+                } catch (CKError* e) {
+                    return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
+                }
+            });
             EXPECT_EQ(raised, std::string("Error opening settings file. | ") + read.callStack);
         }
     }
 }
 
 // A settings file that grows while it is read is read up to where it was opened: a look-up of a key the
-// file lacks reads to that end and ends, and the section holds the values the file held. The growth
-// outruns any reader, so a reading that followed it would never end; it runs in a child process with a
-// deadline.
+// file lacks reads to that end and ends, and the section holds the values the file held. Every read of the
+// file first adds that missing key to its end, so a reading that followed the growth would find it. (What
+// the look-up's reads added is cut off again before the extraction opens the file.)
 TEST_F(CKAppSettingsTest, AGrowingFileIsReadUpToWhereItWasOpened) {
-    WriteFile("Settings File v1\nA:X = 1\nA:S = \"text\"\n");
-    test::FileGrower grower(m_file.string());
-    ASSERT_TRUE(grower.IsGrowing());
-    const std::string wrong = test::RunInChild(
-        [&]() -> std::string {
-            std::string found;
-            int n = 0;
-            if (m_settings.GetValue(L"A:Missing", &n))
-                found += "a missing key found; ";
-            m_settings.ExtractSection(L"A:");
-            m_settings.SetUseSection(true);
-            std::wstring text;
-            if (!m_settings.GetValue(L"A:X", &n) || n != 1 || !m_settings.GetValue(L"A:S", &text) ||
-                text != L"text")
-                found += "the values differ";
-            return found;
-        },
-        10000);
+    const std::string text = "Settings File v1\nA:X = 1\nA:S = \"text\"\n";
+    WriteFile(text);
+    const std::string wrong = test::RunInChild([&]() -> std::string {
+        test::FileGrower grower(m_file.string(), "A:Missing = 1\n");
+        if (!grower.IsGrowing())
+            return "cannot make the file grow";
+        std::string found;
+        int n = 0;
+        if (m_settings.GetValue(L"A:Missing", &n))
+            found += "a missing key found; ";
+        fs::resize_file(m_file, text.size());
+        m_settings.ExtractSection(L"A:");
+        m_settings.SetUseSection(true);
+        std::wstring value;
+        if (!m_settings.GetValue(L"A:X", &n) || n != 1 || !m_settings.GetValue(L"A:S", &value) ||
+            value != L"text")
+            found += "the values differ; ";
+        if (m_settings.GetValue(L"A:Missing", &n))
+            found += "a missing key in the section; ";
+        if (grower.Growths() < 2)
+            found += "the file grew " + std::to_string(grower.Growths()) + " times";
+        return found;
+    });
     EXPECT_EQ(wrong, "");
 }
 
@@ -609,35 +612,33 @@ TEST_F(CKAppSettingsTest, AReadThatFailsPartWayIsAnErrorNotTheEndOfTheFile) {
     int value = 0;
     ASSERT_TRUE(m_settings.GetValue(L"A:Late", &value));
     ASSERT_EQ(value, 2);
-    const std::string found = test::RunInChild(
-        [&]() -> std::string {
-            if (!test::FailReadsFrom(kFailAt))
-                return "cannot make reads fail";
-            std::string outcome;
-            auto attempt = [&](const char* what, auto&& call) {
-                try {
-                    call();
-                    outcome += std::string(what) + ": no error; ";
-                } catch (CKError* e) {
-                    outcome += std::string(what) + ": " + plat::ToUtf8(e->GetMessage()) + " (" +
-                               e->GetCallStack() + "); ";
-                    delete e;
-                }
-            };
-            int n = 0;
-            attempt("look-up", [&] { m_settings.GetValue(L"A:Late", &n); });
-            attempt("section", [&] { m_settings.ExtractSection(L"A:"); });
-            // Nothing of the failed extraction stands for the section.
-            m_settings.SetUseSection(true);
-            if (m_settings.GetValue(L"A:Early", &n))
-                outcome += "the section kept A:Early";
-            m_settings.SetUseSection(false);
-            // A key before the failure is found before the reading gets there.
-            if (!m_settings.GetValue(L"A:Early", &n) || n != 1)
-                outcome += "A:Early not found";
-            return outcome;
-        },
-        30000);
+    const std::string found = test::RunInChild([&]() -> std::string {
+        if (!test::FailReadsFrom(kFailAt))
+            return "cannot make reads fail";
+        std::string outcome;
+        auto attempt = [&](const char* what, auto&& call) {
+            try {
+                call();
+                outcome += std::string(what) + ": no error; ";
+            } catch (CKError* e) {
+                outcome += std::string(what) + ": " + plat::ToUtf8(e->GetMessage()) + " (" +
+                           e->GetCallStack() + "); ";
+                delete e;
+            }
+        };
+        int n = 0;
+        attempt("look-up", [&] { m_settings.GetValue(L"A:Late", &n); });
+        attempt("section", [&] { m_settings.ExtractSection(L"A:"); });
+        // Nothing of the failed extraction stands for the section.
+        m_settings.SetUseSection(true);
+        if (m_settings.GetValue(L"A:Early", &n))
+            outcome += "the section kept A:Early";
+        m_settings.SetUseSection(false);
+        // A key before the failure is found before the reading gets there.
+        if (!m_settings.GetValue(L"A:Early", &n) || n != 1)
+            outcome += "A:Early not found";
+        return outcome;
+    });
     EXPECT_EQ(
         found,
         "look-up: Error reading settings file. (CKAppSettings::FindValueString\nCKAppSettings::GetValue\n); "
