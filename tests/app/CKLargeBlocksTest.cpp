@@ -79,6 +79,10 @@ std::string ResidentAcrossALongCapture() {
 }
 
 TEST(CKLargeBlocks, TheMemoryOfALongCaptureGoesBackWhenItEnds) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "the address sanitizer has an allocator of its own, which the C library's thresholds do not reach";
+#endif
     const std::string figures = test::RunInChild(ResidentAcrossALongCapture, 120000);
     long steady = 0;
     long peak = 0;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/CWVexoMessageIds.h"
 #include "resources/ErrorDialog.h"
@@ -138,9 +139,23 @@ struct RecallFileContents : MainWndwFixture, ::testing::WithParamInterface<FileC
             EXPECT_EQ(ErrorDialogs(), 0u);
             return;
         }
-        ASSERT_TRUE(WaitUntil("the error dialog of the file that is not a settings file",
-                              [&] { return ErrorDialogs() == 1u; }));
-        const auto lines = display.WindowsWithTemplate("ErrorDialog")[0].listItems[res::kErrorDlgList];
+        // The dialog shows its message first and the call stack once its details are opened.
+        const auto shownLines = [&] {
+            const auto dialogs = display.WindowsWithTemplate("ErrorDialog");
+            if (dialogs.empty())
+                return std::vector<std::wstring>{};
+            const auto list = dialogs[0].listItems.find(res::kErrorDlgList);
+            return list == dialogs[0].listItems.end() ? std::vector<std::wstring>{} : list->second;
+        };
+        ASSERT_TRUE(
+            WaitUntil("the error dialog of the file that is not a settings file, with its details", [&] {
+                const auto shown = shownLines();
+                return ErrorDialogs() == 1u &&
+                       std::any_of(shown.begin(), shown.end(), [](const std::wstring& line) {
+                           return line.find(L"::") != std::wstring::npos;
+                       });
+            }));
+        const auto lines = shownLines();
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[0], L"The file is not a settings file:");
         EXPECT_EQ(lines[1], path.wstring());
