@@ -4,21 +4,58 @@
 // machine, and never decides a verdict of its own.
 #pragma once
 
+#include <dirent.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "tests/support/WaitSupport.h"
 
 namespace test {
+
+// Where each thread of a process that hangs is: its system call and the kernel function it waits in, and
+// the call stacks when gdb is at hand, so that a hang seen once on a loaded machine can be understood.
+inline std::string DescribeThreadsOf(pid_t pid) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\0'))
+            text.pop_back();
+        return text;
+    };
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::string lines;
+    if (DIR* dir = ::opendir(tasks.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            const std::string task = tasks + "/" + entry->d_name;
+            lines += "  thread " + std::string(entry->d_name) + ": system call " + read(task + "/syscall") +
+                     "; waits in " + read(task + "/wchan") + "\n";
+        }
+        ::closedir(dir);
+    }
+    const std::string command =
+        "timeout 60 gdb -batch -nx -p " + std::to_string(pid) + " -ex 'thread apply all bt' 2>/dev/null";
+    if (FILE* gdb = ::popen(command.c_str(), "r")) {
+        std::array<char, 4096> block;
+        for (size_t n; (n = std::fread(block.data(), 1, block.size(), gdb)) > 0;)
+            lines.append(block.data(), n);
+        ::pclose(gdb);
+    }
+    return lines;
+}
 
 // What body returns, or a note that the child did not end within the deadline (it is then killed) or
 // ended without an answer. Call it while the test runs no other thread.
@@ -70,12 +107,15 @@ inline std::string RunInChild(const std::function<std::string()>& body, int dead
         answer.append(block, static_cast<size_t>(n));
     }
     ::close(fds[0]);
-    if (!ended)
+    std::string where;
+    if (!ended) {
+        where = DescribeThreadsOf(pid);
         ::kill(pid, SIGKILL);
+    }
     int status = 0;
     ::waitpid(pid, &status, 0);
     if (!ended)
-        return "did not end within " + std::to_string(deadlineMs / 1000) + " s";
+        return "did not end within " + std::to_string(deadlineMs / 1000) + " s; its threads:\n" + where;
     if (answer.empty())
         return "ended without an answer";
     return answer.substr(1);

@@ -71,10 +71,11 @@ inline bool Install(uint32_t from, uint32_t action) {
 }
 
 inline void (*g_action)() = nullptr;
+inline void (*g_eachAction)(int fd) = nullptr;
 inline volatile sig_atomic_t g_actionRun = 0;
 
-// A caught read: the action, the first time, then the read itself through preadv, which the filter lets
-// pass, with its result put where the caught call returns it.
+// A caught read: the action, the first time, and the action of each read, then the read itself through
+// preadv, which the filter lets pass, with its result put where the caught call returns it.
 inline void OnCaughtRead(int, siginfo_t*, void* context) {
     const int savedErrno = errno;
     auto* uc = static_cast<ucontext_t*>(context);
@@ -96,6 +97,8 @@ inline void OnCaughtRead(int, siginfo_t*, void* context) {
         if (g_action)
             g_action();
     }
+    if (g_eachAction)
+        g_eachAction(fd);
     iovec part{buffer, n};
     const ssize_t got = ::preadv(fd, &part, 1, position);
     const long result = got >= 0 ? static_cast<long>(got) : -static_cast<long>(errno);
@@ -105,6 +108,23 @@ inline void OnCaughtRead(int, siginfo_t*, void* context) {
     r[0] = static_cast<unsigned long long>(result);
 #endif
     errno = savedErrno;
+}
+
+// Catches the reads that reach past byte `at` with a SIGSYS handler that runs the actions; true when the
+// filter is in place.
+inline bool CatchReadsFrom(uint32_t at) {
+#if defined(__x86_64__) || defined(__aarch64__)
+    struct sigaction caught = {};
+    caught.sa_sigaction = OnCaughtRead;
+    caught.sa_flags = SA_SIGINFO;
+    sigemptyset(&caught.sa_mask);
+    if (::sigaction(SIGSYS, &caught, nullptr) != 0)
+        return false;
+    return Install(at, SECCOMP_RET_TRAP);
+#else
+    (void)at;
+    return false;
+#endif
 }
 
 }  // namespace readfilter
@@ -119,21 +139,16 @@ inline bool FailReadsFrom(uint32_t failAt) {
 // of the reading thread: it may make system calls only (open, pwrite, rename, fstat, futimens, ...), on
 // data prepared before. True when the filter is in place; at below 2^31.
 inline bool RunInsideReadsFrom(uint32_t at, void (*action)()) {
-#if defined(__x86_64__) || defined(__aarch64__)
     readfilter::g_action = action;
     readfilter::g_actionRun = 0;
-    struct sigaction caught = {};
-    caught.sa_sigaction = readfilter::OnCaughtRead;
-    caught.sa_flags = SA_SIGINFO;
-    sigemptyset(&caught.sa_mask);
-    if (::sigaction(SIGSYS, &caught, nullptr) != 0)
-        return false;
-    return readfilter::Install(at, SECCOMP_RET_TRAP);
-#else
-    (void)at;
-    (void)action;
-    return false;
-#endif
+    return readfilter::CatchReadsFrom(at);
+}
+
+// Runs `action` inside every read (of any file) that takes a byte, before it does, with the descriptor
+// read; the same rules hold for it as for RunInsideReadsFrom's action.
+inline bool RunInsideEveryRead(void (*action)(int fd)) {
+    readfilter::g_eachAction = action;
+    return readfilter::CatchReadsFrom(0);
 }
 
 // True once the action of RunInsideReadsFrom has run.
