@@ -12,7 +12,7 @@
 #include "ui/CWThreadMessages.h"
 
 void CWUIPlotSpectrum::OnPlotClear() {
-    ClearDatasets();
+    ClearSpectrum();
     OnPopupMenuResetMeasAveraging();
 }
 

@@ -11,7 +11,7 @@ public:
     CWPlot2DToolWndw& Wndw() override { return *this; }
     const char* FaceName() const override { return "CWUIPlotSpectrum"; }
     void OnPlotRedraw() override { DrawPlot(); }
-    // The clear message also restarts the measurement averages.
+    // The clear message forgets the capture and its spectrum and restarts the measurement averages.
     void OnPlotClear() override;
     void OnRecallReset() override { ClearDatasets(); }
 

@@ -94,6 +94,8 @@ private:
     void HandOutCaptures();
     void ComputeRange();
     void HandOutRange();
+    // The range resolution and maximum range of the results record, on the path of the range at peak.
+    void SetPathLimits();
     bool EndOfIteration();
     void EndOfRun();
     void EndAfterError();

@@ -36,7 +36,7 @@ void CWVexoEngineSettings::RecallSettings(CKAppSettings* settings) {
     repeatNumber = 1000;
     repeatType = kRepeatTypeSingle;
     try {
-        settings->ExtractSection(L"Engine:");
+        settings->ExtractSection(kSettingsPrefix);
         settings->SetUseSection(true);
         try {
             settings->GetValue(kKeyRepeatType, &repeatType);

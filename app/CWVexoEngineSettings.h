@@ -9,6 +9,8 @@ class CKAppSettings;
 
 class CWVexoEngineSettings {
 public:
+    static constexpr const wchar_t* kSettingsPrefix = L"Engine:";
+
     // Writes the six "Engine:" keys in their fixed order.
     void SaveSettings(CKAppSettings* settings) const;
     // Starts the repeat group from repeat number 1000 and "Single", reads the six keys (a missing key

@@ -191,15 +191,6 @@ void CWVexoEngine::RunSetUp() {
         m_results->valid = 1;
         m_results->chirpBandwidth = m_modFileInfo->GetStopFrequency() - m_modFileInfo->GetStartFrequency();
         m_results->chirpDuration = m_pulseDuration;
-        const int equipment = m_rangeProcessor->GetParams().equipmentType;
-        // A record without a sweep (stop = start) has no resolution to show: leave both at 0 rather
-        // than hand out an infinite value.
-        if ((equipment == kLFMEquipmentAntennas || equipment == kLFMEquipmentSplitter) &&
-            m_results->chirpBandwidth != 0.0) {
-            const double speed = CKLFMRcvrMgrSettings::GetPathSpeed(equipment);
-            m_results->rangeResolution = static_cast<float>(speed / m_results->chirpBandwidth);
-            m_results->maximumRange = static_cast<float>(m_pulseInterval * speed);
-        }
     }
 
     dataMgr->PutMessage(kMsgDataOpenDataFile);
@@ -314,12 +305,27 @@ void CWVexoEngine::HandOutRange() {
         m_results->timeDelay = results->timeDelay;
         m_results->rangeAtPeak = results->rangeAtPeak;
         m_results->carrierFrequency = results->carrierFrequency;
+        SetPathLimits();
         if (g_pResultsThread) {
             g_pResultsThread->SetParam(static_cast<void*>(m_results.get()), kResultsParamData);
             PutQuietly(g_pResultsThread, kMsgResultsRedraw);
         }
     }
     m_subStep = kSubStepEndOfIteration;
+}
+
+// The equipment may change during a run (LFM Control's Apply): the limits follow the path that the range
+// processor worked the range at peak out for, so that one record never gives a one-way range beside
+// two-way limits. A record without a sweep (stop = start) has no resolution to show: both stay 0 rather
+// than infinite.
+void CWVexoEngine::SetPathLimits() {
+    m_results->rangeResolution = 0.0f;
+    m_results->maximumRange = 0.0f;
+    if (m_results->valid != 1 || m_results->chirpBandwidth == 0.0)
+        return;
+    const double speed = CKLFMRcvrMgrSettings::kSpeedOfLight / m_rangeProcessor->GetPathFactor();
+    m_results->rangeResolution = static_cast<float>(speed / m_results->chirpBandwidth);
+    m_results->maximumRange = static_cast<float>(m_pulseInterval * speed);
 }
 
 bool CWVexoEngine::EndOfIteration() {

@@ -167,10 +167,16 @@ bool CWVexoInputDlg::ReadModulationParameters(const std::wstring& fileName, bool
     }
 }
 
+// Every field is cleared first, so that a file whose header cannot be read never shows what another file
+// held: its time and points read 0, and its origin, rates and modulation stay blank.
 void CWVexoInputDlg::ShowFileParameters(const std::wstring& fileName, bool showErrors) {
     try {
         FormatTimeToDlgItem(0.0, this);
         SetItemText(res::kInputNumPoints, L"0");
+        for (int id : {res::kInputTimeOrigin, res::kInputSampleRate, res::kInputSampleRateUnit,
+                       res::kInputCenterFreq, res::kInputCenterFreqUnit})
+            SetItemText(id, L"");
+        SetListItems(res::kInputModulation, {});
         m_modFileInfo.Reset();
         const wchar_t* name = fileName.c_str();
         if (CKSIQFile::IsSIQFileName(name)) {
@@ -253,9 +259,12 @@ void CWVexoInputDlg::OnApplyButton() {
     if (!g_pDataMgrThread)
         return;
     try {
-        std::wstring name = GetItemText(res::kInputFileName);
+        // A longer name would be cut into another file's name; "Browse" refuses it the same way.
+        const std::wstring name = GetItemText(res::kInputFileName);
         if (name.size() > kMaxFileNameLength)
-            name.resize(kMaxFileNameLength);
+            throw new CKError(
+                Format("The name is too long: at most %d characters.", static_cast<int>(kMaxFileNameLength))
+                    .c_str());
         g_pDataMgrThread->SetParam(name.c_str(), kDataMgrParamFileName);
     } catch (CKError* e) {
         Report(e, "CWVexoInputDlg::OnApplyButton");

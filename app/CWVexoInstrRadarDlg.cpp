@@ -1,6 +1,7 @@
 #include "app/CWVexoInstrRadarDlg.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr double kPlutoMaxRate = 30.72e6;
+constexpr size_t kMaxNumberChars = 128;
 
 int IndexOrFirst(int index, int count) {
     return index >= 0 && index < count ? index : 0;
@@ -189,10 +191,20 @@ void CWVexoInstrRadarDlg::DisplayFilterConfig(CKInstrRateConfig config) {
     }
 }
 
+// The field's unit is its units button (or the label's dB): a unit typed after the number would be read
+// in the button's unit, so text after the number is refused.
 double CWVexoInstrRadarDlg::ReadNumber(int id, const char* what) const {
     double value = 0.0;
-    if (!ReadDouble(id, &value) || !std::isfinite(value))
+    if (!ReadDouble(id, &value, kMaxNumberChars, CKTextAfterNumber::kRefused) || !std::isfinite(value))
         throw new CKError(("Invalid " + std::string(what) + " value.").c_str());
+    return value;
+}
+
+// A gain beyond the int's range saturates, so the driver's clamp gives the family's limit.
+int CWVexoInstrRadarDlg::ReadGain(int id) const {
+    int value = 0;
+    if (!ReadInt(id, &value, kMaxNumberChars, CKTextAfterNumber::kRefused))
+        throw new CKError("Invalid gain value.");
     return value;
 }
 
@@ -223,9 +235,11 @@ bool CWVexoInstrRadarDlg::DoApply() {
         int monitorGain = 0, returnGain = 0;
         double attenuation = 0.0;
         if (m_family.gains) {
-            monitorGain = static_cast<int>(ReadNumber(ids.monitorGain, "gain"));
-            returnGain = static_cast<int>(ReadNumber(ids.returnGain, "gain"));
-            attenuation = ReadNumber(ids.attenuation, "attenuation");
+            monitorGain = ReadGain(ids.monitorGain);
+            returnGain = ReadGain(ids.returnGain);
+            // Within the float's range, where the driver's clamp takes over.
+            attenuation = std::clamp(ReadNumber(ids.attenuation, "attenuation"),
+                                     -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX));
         }
         const int samples = SamplesOf(rate, time);
         if (m_family.plutoRateCheck && m_model == kInstrModelPluto2Rx2Tx && rate > kPlutoMaxRate + 1.0)

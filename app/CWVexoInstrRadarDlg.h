@@ -58,6 +58,7 @@ private:
     double RateOf(CKInstrRateConfig config) const;
     std::string Name(const char* operation) const;
     double ReadNumber(int id, const char* what) const;
+    int ReadGain(int id) const;
     double ReadAcqTime() const;
     // The number of samples of a time at a rate, as "Apply" sends it.
     static int SamplesOf(double rate, double time);

@@ -59,6 +59,11 @@ public:
     void DoMenuFileSaveStartupSettings();
     void DoMenuFileRecallStartupSettings();
 
+    // The section prefixes of the keys that a recall reads: the window's own ("MainWindow:"), then those of
+    // the threads of the chain in turn. A file that holds none of them and lacks the settings header is
+    // not a settings file, and a recall of it changes nothing.
+    static std::vector<std::wstring> SettingsSectionPrefixes();
+
 private:
     enum ChainKind { kChainNone, kChainSave, kChainRecall };
     struct ChainRequest {

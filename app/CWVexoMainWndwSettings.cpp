@@ -6,18 +6,24 @@
 
 #include "app/CWAppSettings.h"
 #include "app/CWVexoApp.h"
+#include "app/CWVexoEngineSettings.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
 #include "core/CKRegularFile.h"
+#include "dsp/CKLFMRcvrMgrSettings.h"
+#include "iqfiles/CKDataMgr.h"
 #include "platform/Display.h"
+#include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
 #include "ui/CWThreadMessages.h"
 #include "ui/CWUIThread.h"
 
 namespace {
+
+constexpr const wchar_t* kMainWindowPrefix = L"MainWindow:";
 
 std::string Narrow(const std::wstring& text) {
     return std::filesystem::path(text).string();
@@ -34,6 +40,16 @@ bool Intersect(const RECT& a, const RECT& b) {
 }
 
 }  // namespace
+
+std::vector<std::wstring> CWVexoMainWndw::SettingsSectionPrefixes() {
+    std::vector<std::wstring> prefixes{kMainWindowPrefix, CKLFMRcvrMgrSettings::kSettingsPrefix,
+                                       CWVexoEngineSettings::kSettingsPrefix};
+    for (const CWVexoWindow& window : CWVexoWindowTable::Windows())
+        prefixes.push_back(window.prefix);
+    prefixes.push_back(CKDataMgr::kSettingsPrefix);
+    prefixes.push_back(CKInstrIIOMultiXcvrSettings::kSettingsPrefix);
+    return prefixes;
+}
 
 void CWVexoMainWndw::Log(const std::string& step) {
     std::lock_guard<std::mutex> lock(m_logMutex);
@@ -131,7 +147,7 @@ bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
         settings.SetValue(L"MainWindow:Rcvr type", m_rcvrType);
     } catch (CKError* e) {
         CWAppSettings::Get().DropReplacement();
-        e->AddToCallStack("CWVexoMainWndw::OnMsgBeginSaveSettings");
+        e->AddToCallStack("CWVexoMainWndw::BeginSave");
         CKError::ShowError(e);
         return false;
     }
@@ -142,14 +158,22 @@ bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
     return true;
 }
 
+// A file that is not a settings file (empty, text or data of another kind) is refused before anything is
+// read from it: its recall would find no key, and the threads would take their defaults for every value.
 bool CWVexoMainWndw::BeginRecall(const std::wstring& path) {
     m_startImmediate = false;
     if (!CanOpenForReading(path))
         return false;  // nothing happens and nothing is shown
     try {
+        CKAppSettings probe;
+        probe.SetFileName(path.c_str());
+        if (!probe.IsSettingsFile(SettingsSectionPrefixes()))
+            throw new CKError((L"The file is not a settings file:\n" + path +
+                               L"\nIt holds neither the line \"Settings File v1\" nor any setting.")
+                                  .c_str());
         CWAppSettings::SetFileName(path.c_str());
         CKAppSettings& settings = CWAppSettings::Get();
-        settings.ExtractSection(L"MainWindow:");
+        settings.ExtractSection(kMainWindowPrefix);
         settings.SetUseSection(true);
         RECT rect{0, 0, 0, 0};
         int rcvrType = 0;
@@ -178,7 +202,7 @@ bool CWVexoMainWndw::BeginRecall(const std::wstring& path) {
         UpdateToolbar();
     } catch (CKError* e) {
         CWAppSettings::Get().SetUseSection(false);
-        e->AddToCallStack("CWVexoMainWndw::OnMsgBeginRecallSettings");
+        e->AddToCallStack("CWVexoMainWndw::BeginRecall");
         CKError::ShowError(e);
         return false;
     }
@@ -194,7 +218,7 @@ void CWVexoMainWndw::FinishSave(std::vector<CKError*>* errors) {
     try {
         CWAppSettings::Get().FinishReplacement();
     } catch (CKError* e) {
-        e->AddToCallStack("CWVexoMainWndw::OnMsgSaveSettingsDone");
+        e->AddToCallStack("CWVexoMainWndw::FinishSave");
         errors->push_back(e);
     }
     m_savePath.clear();
@@ -227,8 +251,7 @@ void CWVexoMainWndw::OnChainDone(ChainKind kind, CWUIThread* thread) {
 void CWVexoMainWndw::AdvanceChain(int first) {
     const auto threads = ChainThreads();
     const int message = m_chain == kChainSave ? kMsgSaveSettings : kMsgRecallSettings;
-    const char* method = m_chain == kChainSave ? "CWVexoMainWndw::OnMsgSaveSettingsDone"
-                                               : "CWVexoMainWndw::OnMsgRecallSettingsDone";
+    const char* method = "CWVexoMainWndw::AdvanceChain";
     std::vector<CKError*> errors;
     const int length = static_cast<int>(threads.size());
     int next = first;

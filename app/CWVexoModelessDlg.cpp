@@ -39,19 +39,24 @@ void CWVexoModelessDlg::Report(CKError* error, const char* handler) {
     CKError::ShowError(error);
 }
 
-std::string CWVexoModelessDlg::ItemTextUtf8(int id, size_t maxChars) const {
-    std::wstring text = GetItemText(id);
-    if (text.size() > maxChars)
-        text.resize(maxChars);
-    return plat::ToUtf8(text);
+bool CWVexoModelessDlg::NumberText(int id, size_t maxChars, CKTextAfterNumber after,
+                                   std::wstring* text) const {
+    *text = GetItemText(id);
+    if (text->size() <= maxChars)
+        return true;
+    // What lies past the characters read is text after the number too.
+    text->resize(maxChars);
+    return after == CKTextAfterNumber::kIgnored;
 }
 
-bool CWVexoModelessDlg::ReadInt(int id, int* value, size_t maxChars) const {
-    return std::sscanf(ItemTextUtf8(id, maxChars).c_str(), "%d", value) == 1;
+bool CWVexoModelessDlg::ReadInt(int id, int* value, size_t maxChars, CKTextAfterNumber after) const {
+    std::wstring text;
+    return NumberText(id, maxChars, after, &text) && ReadTypedInt(text, value, after);
 }
 
-bool CWVexoModelessDlg::ReadDouble(int id, double* value, size_t maxChars) const {
-    return std::sscanf(ItemTextUtf8(id, maxChars).c_str(), "%lf", value) == 1;
+bool CWVexoModelessDlg::ReadDouble(int id, double* value, size_t maxChars, CKTextAfterNumber after) const {
+    std::wstring text;
+    return NumberText(id, maxChars, after, &text) && ReadTypedNumber(text, value, after);
 }
 
 std::wstring CWVexoModelessDlg::Format(const char* format, ...) {

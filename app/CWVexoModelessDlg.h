@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/CKScalar.h"
 #include "platform/Dialog.h"
 
 class CKError;
@@ -22,11 +23,13 @@ public:
     // Reads the values again while visible (the transceiver dialogs); the default does nothing.
     virtual void RefreshSettings() {}
 
-    // The text of a control as a number read as scanf reads it; false when it does not start with one.
-    bool ReadInt(int id, int* value, size_t maxChars = 128) const;
-    bool ReadDouble(int id, double* value, size_t maxChars = 128) const;
-    // The text of a control as UTF-8, at most maxChars characters.
-    std::string ItemTextUtf8(int id, size_t maxChars) const;
+    // The first maxChars characters of a control's text as a number (ReadTypedNumber, ReadTypedInt: a
+    // number beyond the int's range saturates); false when it does not start with one, or, where text after
+    // the number is refused, when anything but blanks follows it.
+    bool ReadInt(int id, int* value, size_t maxChars = 128,
+                 CKTextAfterNumber after = CKTextAfterNumber::kIgnored) const;
+    bool ReadDouble(int id, double* value, size_t maxChars = 128,
+                    CKTextAfterNumber after = CKTextAfterNumber::kIgnored) const;
     // printf into a wide text (numbers in the C locale's form).
     static std::wstring Format(const char* format, ...);
 
@@ -39,5 +42,9 @@ protected:
     static void Report(CKError* error, const char* handler);
 
 private:
+    // The first maxChars characters of a control's text; false when text after the number is refused and
+    // the text is longer.
+    bool NumberText(int id, size_t maxChars, CKTextAfterNumber after, std::wstring* text) const;
+
     int m_closeId;
 };

@@ -5,12 +5,16 @@
 
 #include <clocale>
 
+#include "app/CKLargeBlocks.h"
 #include "app/CWSignalCloser.h"
 #include "app/CWVexoApp.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/qt/QtPlatform.h"
 
 int main(int argc, char** argv) {
+    // Before anything is allocated in earnest and before any thread starts: the memory of a long capture
+    // goes back to the system when the capture ends, instead of staying with the process.
+    ReturnLargeBlocksWhenFreed();
     // The settings recall and "Arrange Windows" place windows, which Wayland does not let a program do.
     // Before any thread starts, since other threads may read the environment.
     plat::PrepareQtPlatform();

@@ -29,6 +29,13 @@ namespace {
 // A longer line is read as several chunks, each counting as a line of its own.
 constexpr size_t kMaxChunk = 1023;
 
+// The first line of every settings file the system writes.
+constexpr const wchar_t* kHeaderLine = L"Settings File v1";
+
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
 // Runs the body of a method that can fail: names the method in the call stack of any error passing
 // through, and turns a failed allocation into the system's error code 1.
 template <typename Body>
@@ -474,6 +481,33 @@ void CKAppSettings::ExtractSection(const wchar_t* prefix) {
             m_sectionBuffer[0] = L'\0';
             throw;
         }
+    });
+}
+
+bool CKAppSettings::IsSettingsFile(const std::vector<std::wstring>& sectionPrefixes) {
+    return Guarded("CKAppSettings::IsSettingsFile", [&] {
+        CheckFileName();
+        FileHolder file(OpenFileForReading());
+        ChunkReader reader(file.get());
+        std::wstring chunk;
+        for (bool first = true; reader.Next(&chunk); first = false) {
+            if (first) {
+                const size_t start = !chunk.empty() && chunk[0] == L'\uFEFF' ? 1 : 0;
+                if (chunk.compare(start, std::wcslen(kHeaderLine), kHeaderLine) == 0)
+                    return true;
+            }
+            for (const std::wstring& prefix : sectionPrefixes) {
+                if (prefix.empty())
+                    continue;
+                for (size_t at = chunk.find(prefix); at != std::wstring::npos;
+                     at = chunk.find(prefix, at + 1)) {
+                    const size_t next = at + prefix.size();
+                    if (next < chunk.size() && !IsBlank(chunk[next]))
+                        return true;
+                }
+            }
+        }
+        return false;
     });
 }
 

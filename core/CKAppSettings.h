@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Rect.h"
 #include "platform/Sync.h"
@@ -103,6 +104,14 @@ public:
     // the section. Does not change the use-section flag.
     void ExtractSection(const wchar_t* prefix);
     void SetUseSection(bool useSection) { m_useSection = useSection; }
+
+    // True when the file is a settings file: its first line begins with "Settings File v1" (after a byte
+    // order mark, if any), as every file this system writes does, or a line holds a key of one of the
+    // sections, that is a prefix followed by a character that is not blank (no key begins with a blank).
+    // Anything else, an empty file among them, holds no setting that a recall could find. Reads up to the
+    // line that decides, in bounded memory, and raises what a reading raises ("Error opening settings
+    // file." for a file that is not a regular one).
+    bool IsSettingsFile(const std::vector<std::wstring>& sectionPrefixes);
 
     // The text after the key in the first line holding it (line feed included), into a buffer of
     // kValueStringSize characters. False for a null or empty key or when no line holds the key.

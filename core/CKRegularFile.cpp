@@ -114,12 +114,18 @@ CKFileIdentity IdentityOf(const struct stat& info) {
     identity.size = static_cast<int64_t>(info.st_size);
     identity.modified = Nanoseconds(info.st_mtim);
     identity.changed = Nanoseconds(info.st_ctim);
+    identity.links = static_cast<uint64_t>(info.st_nlink);
     return identity;
 }
 
 }  // namespace
 
-FILE* OpenRegularFileForReading(const char* name, int64_t* size, CKFileIdentity* identity) {
+bool CKFileIdentity::HoldsTheSameBytesIn(const CKFileIdentity& later) const {
+    return IsSet() && later.IsSet() && device == later.device && inode == later.inode && size == later.size &&
+           modified == later.modified && (changed == later.changed || links != later.links);
+}
+
+FILE* OpenRegularFileForReading(const char* name, int64_t* size, CKFileIdentity* identity, int* descriptor) {
     const int fd = OpenWithoutWaiting(name);
     if (fd < 0)
         return nullptr;
@@ -159,7 +165,16 @@ FILE* OpenRegularFileForReading(const char* name, int64_t* size, CKFileIdentity*
         *size = bounded->size;
     if (identity)
         *identity = IdentityOf(info);
+    if (descriptor)
+        *descriptor = fd;
     return file;
+}
+
+CKFileIdentity IdentifyOpenFile(int descriptor) {
+    struct stat info;
+    if (descriptor < 0 || ::fstat(descriptor, &info) != 0)
+        return CKFileIdentity();
+    return IdentityOf(info);
 }
 
 CKFileIdentity IdentifyFile(const char* name) {

@@ -16,24 +16,36 @@
 // What tells a file from the one that replaced it under the same name (another device and inode), and a
 // file from itself after it was rewritten in place (another size, modification or status-change time).
 // A recording tool that writes a new file and renames it over the old name, or that rewrites the file,
-// changes at least one of them.
+// changes at least one of them; a copy tool that keeps times puts the modification time back, which moves
+// the status-change time once more, so that time alone tells such a rewrite.
 struct CKFileIdentity {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t size = -1;     // -1: no file identified
     int64_t modified = 0;  // nanoseconds since the epoch
     int64_t changed = 0;
+    uint64_t links = 0;  // names the file has; a change moves the status-change time too
 
     bool IsSet() const { return size >= 0; }
     bool operator==(const CKFileIdentity&) const = default;
+
+    // True when `later`, taken from the same open file after this one, shows its bytes as they were: the
+    // same size and modification time, and the same status-change time unless the number of names moved.
+    // A rename over the file's name, or its removal, changes its status but not a byte of it, and the
+    // reader that has it open goes on reading what it opened; a rewrite changes a time.
+    bool HoldsTheSameBytesIn(const CKFileIdentity& later) const;
 };
 
 // The file by its UTF-8 name, opened for reading in binary mode (the same as text mode here); null with
 // errno set when it cannot be opened or is not a regular file. The stream ends after the bytes the file
 // held at the open, whose count goes to `size` when given; it seeks within them and cannot be written.
-// `identity`, when given, gets the identity of the file opened, as it was at the open.
-FILE* OpenRegularFileForReading(const char* name, int64_t* size = nullptr,
-                                CKFileIdentity* identity = nullptr);
+// `identity`, when given, gets the identity of the file opened, as it was at the open; `descriptor` the
+// descriptor the stream reads through, which the stream owns and closes (for IdentifyOpenFile only).
+FILE* OpenRegularFileForReading(const char* name, int64_t* size = nullptr, CKFileIdentity* identity = nullptr,
+                                int* descriptor = nullptr);
+
+// The identity of an open file as it is now; an identity that is not set when it cannot be had.
+CKFileIdentity IdentifyOpenFile(int descriptor);
 
 // The identity of the file the name leads to now; an identity that is not set when there is none.
 CKFileIdentity IdentifyFile(const char* name);

@@ -1,7 +1,11 @@
 #include "core/CKScalar.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <limits>
 #include <new>
 #include <string>
@@ -45,7 +49,48 @@ int CopyConverted(const void* text, Out* buffer, int bufferSize, Convert convert
     }
 }
 
+// The number that starts the text; overflow tells a number too large for a double, which strtod gives
+// as an infinity, from an infinity typed as such.
+bool ScanTypedNumber(const std::wstring& text, double* value, bool* overflow, CKTextAfterNumber after) {
+    const wchar_t* start = text.c_str();
+    wchar_t* end = nullptr;
+    errno = 0;
+    const double read = std::wcstod(start, &end);
+    *overflow = errno == ERANGE && std::isinf(read);
+    if (end == start)
+        return false;
+    if (after == CKTextAfterNumber::kRefused)
+        for (const wchar_t* p = end; *p; ++p)
+            if (!std::iswspace(static_cast<wint_t>(*p)))
+                return false;
+    *value = read;
+    return true;
+}
+
 }  // namespace
+
+bool ReadTypedNumber(const std::wstring& text, double* value, CKTextAfterNumber after) {
+    bool overflow = false;
+    return ScanTypedNumber(text, value, &overflow, after);
+}
+
+bool ReadTypedInt(const std::wstring& text, int* value, CKTextAfterNumber after) {
+    double read = 0.0;
+    bool overflow = false;
+    if (!ScanTypedNumber(text, &read, &overflow, after) || std::isnan(read) ||
+        (std::isinf(read) && !overflow))
+        return false;
+    // Both limits are powers of two or one less, exact enough in double: INT_MAX + 1.0 is the first value out
+    // of range, and INT_MIN itself is in range.
+    const double truncated = std::trunc(read);
+    if (truncated >= static_cast<double>(INT_MAX) + 1.0)
+        *value = INT_MAX;
+    else if (truncated <= static_cast<double>(INT_MIN))
+        *value = INT_MIN;
+    else
+        *value = static_cast<int>(truncated);
+    return true;
+}
 
 int RoundToInt(float x) {
     return RoundSaturated<int>(x);

@@ -1,9 +1,11 @@
-// Scalar helpers shared by the signal processing, the transceiver settings and the IIO code: rounding half
-// away from zero, power and level conversions, comparisons within a tolerance, and the conversions between
-// wide text and the narrow (UTF-8) text that the IIO library takes and returns. None keeps state or throws.
+// Scalar helpers shared by the signal processing, the transceiver settings, the IIO code and the dialogs:
+// rounding half away from zero, power and level conversions, comparisons within a tolerance, the reading of
+// numbers typed into dialog fields, and the conversions between wide text and the narrow (UTF-8) text that
+// the IIO library takes and returns. None keeps state or throws.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Half away from zero (2.5 gives 3, -2.5 gives -3). The result is exact for every input; a value beyond the
 // result's range saturates at its smallest or largest value, and NaN gives 0.
@@ -11,6 +13,17 @@ int RoundToInt(float x);
 // Signed on purpose: callers clamp or test the negative results they get for negative x.
 int RoundToUInt(double x);
 int64_t RoundToInt64(double x);
+
+// A number typed into a dialog field, read as scanf's "%lf" reads it: leading blanks are skipped and false
+// means that no number starts there. What may follow the number: anything (it is ignored, as scanf
+// ignores it), or blanks only, where a unit typed after the number ("2500 MHz" in a field whose unit is a
+// button showing GHz) must refuse the text rather than give a number the user did not mean.
+enum class CKTextAfterNumber { kIgnored, kRefused };
+bool ReadTypedNumber(const std::wstring& text, double* value, CKTextAfterNumber after);
+// The same number as an int: toward zero (as "%d" takes "2.7"), and a number beyond the int's range
+// saturates at its smallest or largest value (1e20 is the largest int), so that the receiver's own limits
+// apply; false too for "inf" or "nan" typed as such.
+bool ReadTypedInt(const std::wstring& text, int* value, CKTextAfterNumber after);
 
 // The level that stands for no power at all: a logarithm would give minus infinity, which no reading,
 // axis or text can use.

@@ -8,7 +8,6 @@
 
 namespace {
 
-const wchar_t* const kPrefix = L"LFMRcvr:";
 const wchar_t* const kKeyOversampleRate = L"LFMRcvr:Oversample rate";
 const wchar_t* const kKeyRangeMin = L"LFMRcvr:Range min";
 const wchar_t* const kKeyRangeMax = L"LFMRcvr:Range max";
@@ -58,7 +57,7 @@ void CKLFMRcvrMgrSettings::RecallSettings(CKAppSettings* settings) {
         return;
     try {
         SettingsLock lock(settings);
-        settings->ExtractSection(kPrefix);
+        settings->ExtractSection(kSettingsPrefix);
         settings->SetUseSection(true);
         try {
             settings->GetValue(kKeyOversampleRate, &oversampleRate);

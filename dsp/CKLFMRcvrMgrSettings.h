@@ -29,6 +29,7 @@ struct CKLFMRcvrMgrSettings {
 
     // The "LFMRcvr:" keys. A missing key leaves the field as it is; the section restriction is lifted also
     // when the recall fails.
+    static constexpr const wchar_t* kSettingsPrefix = L"LFMRcvr:";
     void SaveSettings(CKAppSettings* settings) const;
     void RecallSettings(CKAppSettings* settings);
 

@@ -149,6 +149,7 @@ void CKADIDpgTxtFile::ReadData() {
             if (k < 2 * n)
                 throw new CKError(kReadError);
         }
+        ckiqio::CheckUnchangedWhileRead(stream);
         if (!result)
             result.reset(CKNewArray<CKCArrayTD>());
         result->Set(re.data(), im.data(), static_cast<int>(n), sampleRate, 0.0);

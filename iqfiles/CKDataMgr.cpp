@@ -238,7 +238,7 @@ void CKDataMgr::RecallSettings(CKAppSettings* settings) {
         return;
     try {
         SettingsLock lock(settings);
-        settings->ExtractSection(L"DataManager:");
+        settings->ExtractSection(kSettingsPrefix);
         settings->SetUseSection(true);
         try {
             // The text type comes first, so that a recalled name is classified with the recalled type.

@@ -48,7 +48,8 @@ public:
     void OpenDataFile();
     void CloseDataFile();
 
-    // A null settings object does nothing. Both lock the settings object's mutex.
+    // The "DataManager:" keys. A null settings object does nothing. Both lock the settings object's mutex.
+    static constexpr const wchar_t* kSettingsPrefix = L"DataManager:";
     void SaveSettings(CKAppSettings* settings);
     void RecallSettings(CKAppSettings* settings);
 

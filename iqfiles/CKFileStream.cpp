@@ -5,7 +5,9 @@
 bool CKFileStream::OpenForReading(const char* name) {
     Close();
     identity = CKFileIdentity();
-    file = OpenRegularFileForReading(name, &size, &identity);
+    file = OpenRegularFileForReading(name, &size, &identity, &descriptor);
+    if (!file)
+        descriptor = -1;
     return file != nullptr;
 }
 
@@ -16,7 +18,12 @@ bool CKFileStream::Create(const char* name) {
     file = std::fopen(name, "wb");
     size = 0;
     identity = CKFileIdentity();
+    descriptor = -1;
     return file != nullptr;
+}
+
+bool CKFileStream::HoldsTheBytesOfTheOpen() const {
+    return file && descriptor >= 0 && identity.HoldsTheSameBytesIn(IdentifyOpenFile(descriptor));
 }
 
 bool CKFileStream::Read(void* buffer, size_t n) {
@@ -38,14 +45,24 @@ bool CKFileStream::Close() {
     ok = !std::ferror(file) && ok;
     ok = std::fclose(file) == 0 && ok;
     file = nullptr;
+    descriptor = -1;
     return ok;
 }
 
 namespace ckiqio {
 
+namespace {
+const char kChangedFile[] = "The file was replaced or changed after it was described.";
+}  // namespace
+
 void CheckDescribedFile(const CKFileStream& stream, const CKFileIdentity& described) {
     if (!described.IsSet() || !(stream.GetIdentity() == described))
-        throw new CKError("The file was replaced or changed after it was described.");
+        throw new CKError(kChangedFile);
+}
+
+void CheckUnchangedWhileRead(const CKFileStream& stream) {
+    if (!stream.HoldsTheBytesOfTheOpen())
+        throw new CKError(kChangedFile);
 }
 
 bool IsDescribedFile(const char* name, const CKFileIdentity& described) {

@@ -27,6 +27,10 @@ public:
     int64_t GetSize() const { return size; }
     // The identity of the file opened for reading, as it was at the open.
     const CKFileIdentity& GetIdentity() const { return identity; }
+    // True while the file opened for reading holds the bytes it held at the open (false when none is open):
+    // a rewrite in place since then, even one that put the modification time back, makes it false; a
+    // rename over its name does not, since the stream still reads the file it opened.
+    bool HoldsTheBytesOfTheOpen() const;
 
     // Reads exactly n bytes; false on a short read.
     bool Read(void* buffer, size_t n);
@@ -42,6 +46,7 @@ private:
     FILE* file = nullptr;
     int64_t size = 0;
     CKFileIdentity identity;
+    int descriptor = -1;  // the stream's own, while it is open for reading
 };
 
 namespace ckiqio {
@@ -50,6 +55,10 @@ namespace ckiqio {
 // one after it changed, raises "The file was replaced or changed after it was described.". Mixing the
 // samples of one recording with the rate and centre of another would pass for a valid read.
 void CheckDescribedFile(const CKFileStream& stream, const CKFileIdentity& described);
+
+// At the end of a read, before its samples are taken: a file rewritten while it was read gives the new
+// samples, or a mix of old and new, under the described rate; it raises the same error.
+void CheckUnchangedWhileRead(const CKFileStream& stream);
 
 // True while the name still leads to the described file as it was described.
 bool IsDescribedFile(const char* name, const CKFileIdentity& described);

@@ -108,6 +108,9 @@ void CKGenericTxtIQInputFile::ReadData() {
         const CKReadWindow plan =
             CKReadWindow::Plan(windowed, start, count, fileNumSamples, fileSampleRate, 0.0);
         FreeData();
+        // Samples of a file that replaced the described one would take the described rate. Compared before
+        // a line is read, so that a file that grew since it was described is not read to its end first.
+        ckiqio::CheckDescribedFile(stream, describedFile);
         sampleRate = fileSampleRate;
         centerFrequency = fileCenterFrequency;
         timeOrigin = plan.timeOrigin;
@@ -131,8 +134,7 @@ void CKGenericTxtIQInputFile::ReadData() {
                     throw new CKError(kReadError);
                 complexData = true;
             }
-            // Samples of a file that replaced the described one would take the described rate.
-            ckiqio::CheckDescribedFile(stream, describedFile);
+            ckiqio::CheckUnchangedWhileRead(stream);
         } catch (CKError*) {
             FreeData();
             throw;

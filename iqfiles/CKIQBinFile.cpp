@@ -163,6 +163,7 @@ void CKIQBinFile::ReadFromFile() {
             }
             if (!file.Read(buffer.get(), floatsNeeded * sizeof(float)))
                 throw new CKError("Error reading the data from an IQ binary file.");
+            ckiqio::CheckUnchangedWhileRead(file);
             file.Close();
             int n = static_cast<int>(plan.numRead);
             result->SetSize(n);

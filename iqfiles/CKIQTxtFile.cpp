@@ -191,6 +191,7 @@ void CKIQTxtFile::ReadFromFile() {
                         throw new CKError(kReadError);
                     samples[i] = ParseSample(line);
                 }
+                ckiqio::CheckUnchangedWhileRead(file);
             } catch (CKError*) {
                 result->FreeData();
                 throw;

@@ -41,6 +41,7 @@ void CKInt16Block::Read(CKFileStream& stream, int n, float scale, CKCArrayTD* re
     Reserve(n);
     if (!stream.Read(raw.data(), 4 * static_cast<std::size_t>(n)))
         throw new CKError(readError);
+    ckiqio::CheckUnchangedWhileRead(stream);
     const uint8_t* p = raw.data();
     for (int k = 0; k < n; ++k, p += 4) {
         re[k] = static_cast<float>(lei::GetI16(p)) * scale;

@@ -16,7 +16,9 @@ public:
     void Reserve(int64_t n);
 
     // Reads n (>= 1) pairs from the stream's position into result, each value times scale (in single
-    // precision), with the given sample rate and time origin. A short read raises readError.
+    // precision), with the given sample rate and time origin. A short read raises readError; a file that
+    // was rewritten while it was read raises "The file was replaced or changed after it was described.",
+    // and result keeps what it held.
     void Read(CKFileStream& stream, int n, float scale, CKCArrayTD* result, double sampleRate,
               double timeOrigin, const char* readError);
 

@@ -106,6 +106,10 @@ void CKVSATxtCore::ReadData() {
         CKFileStream stream;
         if (!stream.OpenForReading(fileName.GetNarrowName()))
             throw new CKError(texts.openData);
+        // The same count is no proof of the same file: a file that replaced the described one would give
+        // its samples with the described rate. Compared before a line is read, so that a file that grew
+        // since it was described is not read to its end first.
+        ckiqio::CheckDescribedFile(stream, describedFile);
         if (fileNumSamples == 0)
             throw new CKError(texts.noData);
         const auto n = static_cast<std::size_t>(fileNumSamples);
@@ -136,9 +140,7 @@ void CKVSATxtCore::ReadData() {
         }
         if (k != n)
             throw new CKError(texts.readError);
-        // The same count is no proof of the same file: a file that replaced the described one would give
-        // its samples with the described rate.
-        ckiqio::CheckDescribedFile(stream, describedFile);
+        ckiqio::CheckUnchangedWhileRead(stream);
         if (texts.integerScale && largest > 10.0f) {
             const float factor = 1.0f / 32767.0f;
             for (std::size_t j = 0; j < n; ++j) {

@@ -73,7 +73,7 @@ void CWPlot2DValueWndw::MoveNear(int x, int y, const RECT& area) {
         line1 = FormatYLine(yAxisType, yValue);
         line2 = FormatXLine(xAxisType, xValue);
     } catch (CKError* e) {
-        e->AddToCallStack("CWPlot2DValueWndw::OnPaint");
+        e->AddToCallStack("CWPlot2DValueWndw::MoveNear");
         CKError::ShowError(e);
         return;
     }

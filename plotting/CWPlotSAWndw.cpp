@@ -78,6 +78,12 @@ void CWPlotSAWndw::SetData(const CKCArrayTD* data) {
     }
 }
 
+void CWPlotSAWndw::ClearSpectrum() {
+    inputData.reset();
+    displaySpectrum.reset();
+    ClearDatasets();
+}
+
 void CWPlotSAWndw::WattsTodBmFloored(const float* watts, float* dBm, int n) {
     CKArrayMath::WattsTodBm(watts, dBm, n);
     // A point of zero power would be minus infinity: the marker would read "-inf" and auto-scaling

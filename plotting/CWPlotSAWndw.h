@@ -60,6 +60,9 @@ public:
     void PaintACPR(QPainter* dc);
     void PaintPiB(QPainter* dc);
 
+    // Forgets the capture and the spectrum computed from it and empties the plot: nothing is computed or
+    // drawn again until a new capture comes, so a run whose board captures nothing shows nothing.
+    void ClearSpectrum();
     // Restarts the running averages of the measurement on; recomputes nothing.
     void OnPopupMenuResetMeasAveraging();
     void OnPopupMenuSpectrumDialog();

@@ -176,6 +176,8 @@ void CWPlotSpgmWndw::Compute() {
 }
 
 void CWPlotSpgmWndw::ClearImage() {
+    inputData.reset();
+    engine.computed = false;
     engine.bitmap.ResetContent();
     engine.drawn = false;
 }

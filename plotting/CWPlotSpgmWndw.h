@@ -53,7 +53,8 @@ public:
     // again when any did; true then.
     bool ApplySettings(const CWPlotSpgmDlg& dlg);
     void DoToolbarAutoLimits();
-    // The image black again (the axes stay as they were drawn).
+    // The image black again, and the capture and the grid computed from it forgotten: nothing is drawn
+    // until a new capture has been computed, so a run whose board captures nothing shows nothing.
     void ClearImage();
 
     // The time and frequency (relative to the centre) of an image pixel (client coordinates of the

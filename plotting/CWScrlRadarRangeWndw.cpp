@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "core/CKError.h"
 #include "core/CKFArrayLD.h"
@@ -22,6 +24,23 @@ constexpr int kImageTop = 10;
 
 int Round(double value) {
     return static_cast<int>(std::lround(value));
+}
+
+// The most decimals a range label is given, as on the plots' vertical axes: metres on a kilometre axis.
+// Finer digits would only show a calibration's centimetres and crowd the 60 pixels left of the image.
+constexpr int kMaxRangeDecimals = 3;
+
+// The decimals for count labels from first to last (in the axis's unit). The ends come from single-precision
+// profiles, whose last digits are noise (1500 m over 300 points ends at 1499.99988 m): they are rounded to
+// six significant digits first, or the noise would ask for every decimal there is.
+int RangeDecimals(double first, double last, int count) {
+    const double largest = std::max(std::fabs(first), std::fabs(last));
+    if (largest > 0.0 && std::isfinite(largest)) {
+        const double quantum = std::pow(10.0, std::floor(std::log10(largest)) - 5.0);
+        first = std::round(first / quantum) * quantum;
+        last = std::round(last / quantum) * quantum;
+    }
+    return std::clamp(CKAxisScale::GetNumDecimals(first, last, count), 1, kMaxRangeDecimals);
 }
 
 }  // namespace
@@ -155,9 +174,17 @@ std::vector<CWImageAxisLabel> CWScrlRadarRangeWndw::GetRangeLabels() const {
     const int h = RectHeight(imageRect);
     const int step = AxisStep(h, 80, 130, 230);
     const double start = plot.rangeStart, end = plot.rangeEnd;
+    std::vector<double> values;
     for (int k = 0; k <= 10; k += step)
-        labels.push_back({imageRect.bottom - Round(k * h / 10.0),
-                          FormatLabel("%.1f", (start + k * (end - start) / 10.0) / divisor)});
+        values.push_back((start + k * (end - start) / 10.0) / divisor);
+    // A line must read as the range it marks: one decimal would print 0.15 km as "0.1". The labels take
+    // the decimals their values need (at least one, at most three), and a range that prints as zero
+    // reads without a sign.
+    const int decimals = RangeDecimals(values.front(), values.back(), static_cast<int>(values.size()));
+    const std::vector<std::wstring> texts = CKAxisScale::MakeTickTexts(values, decimals);
+    for (size_t i = 0; i < texts.size(); ++i)
+        labels.push_back({imageRect.bottom - Round(static_cast<int>(i) * step * h / 10.0),
+                          QString::fromStdWString(texts[i])});
     return labels;
 }
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "core/CKScalar.h"
 #include "platform/Dialog.h"
 #include "ui/CWUnitsButton.h"
 
@@ -30,7 +31,7 @@ void ShowInteger(plat::Dialog& dialog, int editId, int value) {
 
 bool ReadInteger(const plat::Dialog& dialog, int editId, int* value) {
     int read = 0;
-    if (std::swscanf(dialog.GetItemText(editId).c_str(), L"%d", &read) != 1)
+    if (!ReadTypedInt(dialog.GetItemText(editId), &read, CKTextAfterNumber::kIgnored))
         return false;
     *value = read;
     return true;

@@ -14,7 +14,8 @@ void ShowFrequency(plat::Dialog& dialog, int editId, CWUnitsButton& units, doubl
 // that holds no number.
 bool ReadFrequency(const plat::Dialog& dialog, int editId, const CWUnitsButton& units, double* hz);
 void ShowInteger(plat::Dialog& dialog, int editId, int value);
-// "%d"; false, with the value unchanged, for a text that holds no integer.
+// The number that starts the text, as an int (ReadTypedInt: toward zero, saturating beyond the int's
+// range); false, with the value unchanged, for a text that holds no number.
 bool ReadInteger(const plat::Dialog& dialog, int editId, int* value);
 // Checks or clears a check box.
 void Check(plat::Dialog& dialog, int id, bool checked);

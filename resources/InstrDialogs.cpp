@@ -85,7 +85,7 @@ const plat::DialogTemplate& InstrMultiConnTemplate() {
         "INSTR_MULTI_CONN_DIALOG",
         L"Instrument Connection",
         197,
-        104,
+        122,
         kFont,
         8,
         false,
@@ -94,11 +94,14 @@ const plat::DialogTemplate& InstrMultiConnTemplate() {
             {ItemKind::DropList, kConnModel, L"", 80, 8, 110, 100, plat::kItemVScroll},
             {ItemKind::Static, -2, L"Connection type", 7, 28, 70, 10},
             {ItemKind::DropList, kConnType, L"", 80, 26, 110, 40, plat::kItemVScroll},
-            {ItemKind::GroupBox, -3, L"LAN Parameters", 7, 44, 183, 30},
+            {ItemKind::GroupBox, -3, L"LAN Parameters", 7, 44, 183, 48},
             {ItemKind::Static, -4, L"IP address", 14, 57, 60, 10},
             {ItemKind::IPAddress, kConnIPAddress, L"", 80, 55, 100, 13},
-            {ItemKind::DefaultButton, kConnApply, L"Apply", 40, 82, 50, 14},
-            {ItemKind::Button, kConnClose, L"Close", 106, 82, 50, 14},
+            {ItemKind::Static, -5, L"Port", 14, 75, 60, 10},
+            {ItemKind::Edit, kConnPort, L"", 80, 73, 36, 13, plat::kItemBorder},
+            {ItemKind::Static, -6, L"empty: 30431", 122, 75, 62, 10},
+            {ItemKind::DefaultButton, kConnApply, L"Apply", 40, 100, 50, 14},
+            {ItemKind::Button, kConnClose, L"Close", 106, 100, 50, 14},
         }};
     return kTemplate;
 }

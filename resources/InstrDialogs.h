@@ -12,6 +12,7 @@ enum InstrConnItem {
     kConnApply = 1117,
     kConnClose = 1118,
     kConnType = 1119,
+    kConnPort = 1120,  // the board's IIO port; empty: the IIO default
 };
 
 const plat::DialogTemplate& InstrMultiConnTemplate();  // "INSTR_MULTI_CONN_DIALOG"

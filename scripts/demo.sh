@@ -17,9 +17,27 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 template="$root/resources/demo/Ambrel Vexo Startup Settings.config"
 shot_seconds=5
+# The start of the board and of the virtual screen is waited for by looking for what they write; the bound
+# only ends a start that hangs, however slow or loaded the machine.
+start_limit_seconds=300
 
 usage() {
     echo "usage: scripts/demo.sh [--port N] [--folder DIR] BUILD_DIR"
+}
+
+# Looks at the condition (a command) every tenth of a second until it holds, the process given has ended, or
+# start_limit_seconds have passed; true when the condition holds.
+wait_for() {
+    local pid=$1
+    shift
+    local end=$((SECONDS + start_limit_seconds))
+    until "$@"; do
+        if ! kill -0 "$pid" 2>/dev/null || [ "$SECONDS" -ge "$end" ]; then
+            "$@"
+            return
+        fi
+        sleep 0.1
+    done
 }
 
 port=30431
@@ -110,19 +128,21 @@ rm -f "$log"
 setsid "$board_bin" --port "$port" --model fmcomms3 --target 300:-20 --noise -60 --log "$log" \
     >"$folder/simboard.out" 2>&1 &
 board_pid=$!
-for _ in $(seq 100); do
-    if grep -q "serving" "$log" 2>/dev/null; then
-        break
-    fi
-    if ! kill -0 "$board_pid" 2>/dev/null; then
+# shellcheck disable=SC2317  # run by wait_for
+board_serves() {
+    grep -q "serving" "$log" 2>/dev/null
+}
+if ! wait_for "$board_pid" board_serves; then
+    if kill -0 "$board_pid" 2>/dev/null; then
+        echo "demo.sh: the simulated board did not start serving within $start_limit_seconds s:" >&2
+    else
         wait "$board_pid" || true
         board_pid=""
         echo "demo.sh: the simulated board did not start (is port $port in use?):" >&2
-        cat "$folder/simboard.out" >&2
-        exit 1
     fi
-    sleep 0.1
-done
+    cat "$folder/simboard.out" >&2
+    exit 1
+fi
 echo "Simulated board: ip:127.0.0.1:$port, a target at 300 m; its log: $log"
 
 # Qt wants a private runtime directory; a desktop session has one already.
@@ -140,13 +160,11 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     setsid Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1600x1000x24 \
         3>"$runtime/display" 2>"$runtime/Xvfb.log" &
     screen_pid=$!
-    for _ in $(seq 100); do
-        if grep -q '^[0-9][0-9]*$' "$runtime/display" 2>/dev/null || ! kill -0 "$screen_pid" 2>/dev/null; then
-            break
-        fi
-        sleep 0.1
-    done
-    if ! grep -q '^[0-9][0-9]*$' "$runtime/display" 2>/dev/null; then
+    # shellcheck disable=SC2317  # run by wait_for
+    screen_named() {
+        grep -q '^[0-9][0-9]*$' "$runtime/display" 2>/dev/null
+    }
+    if ! wait_for "$screen_pid" screen_named; then
         echo "demo.sh: the virtual screen (Xvfb) did not start:" >&2
         cat "$runtime/Xvfb.log" >&2
         exit 1
@@ -155,9 +173,15 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     export DISPLAY
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
     shot="$folder/screen.png"
+    # A screenshot that cannot be taken or put in place is reported with the reason, and the next one is
+    # tried at its time.
     (
         while sleep "$shot_seconds"; do
-            import -silent -window root "$shot.new.png" 2>/dev/null && mv -f "$shot.new.png" "$shot"
+            if ! why=$(import -silent -window root "$shot.new.png" 2>&1); then
+                echo "demo.sh: no screenshot at $(date +%T): import failed: ${why:-no reason given}" >&2
+            elif ! why=$(mv -f "$shot.new.png" "$shot" 2>&1); then
+                echo "demo.sh: no screenshot at $(date +%T): $why" >&2
+            fi
         done
     ) &
     shooter_pid=$!

@@ -228,9 +228,10 @@ bool CKInstrIIOMultiXcvr::GetRcvrChannelOn(int rcvrIndex) const {
 const wchar_t* CKInstrIIOMultiXcvr::GetConnectionDescription() {
     try {
         m_description.clear();
-        if (m_current.connType == kConnTypeLAN)
+        const int connType = m_current.ConnTypeInUse();
+        if (connType == kConnTypeLAN)
             m_description = L"LAN:" + m_current.ipAddress;
-        else if (m_current.connType == kConnTypeURI || m_current.connType == kConnTypeUSBAuto)
+        else if (connType == kConnTypeURI || connType == kConnTypeUSBAuto)
             m_description = m_current.usbURI;
         if (m_description.size() > kMaxDescriptionLength)
             m_description.resize(kMaxDescriptionLength);

@@ -141,7 +141,8 @@ void CKInstrIIOMultiXcvr::IIOConnect() {
             IIODisconnect();
         }
         char text[kUTF8BufferSize];
-        if (m_current.connType == kConnTypeLAN) {
+        const int connType = m_current.ConnTypeInUse();
+        if (connType == kConnTypeLAN) {
             // An empty or malformed address would make the library resolve names or search the local
             // network for any server that answers.
             const wchar_t* address = m_current.GetIPAddress();
@@ -149,7 +150,7 @@ void CKInstrIIOMultiXcvr::IIOConnect() {
                 WideToUTF8(address, text, kUTF8BufferSize) == 0)
                 throw new CKError("Invalid IP address.");
             m_context = iio_create_network_context(text);
-        } else if (m_current.connType == kConnTypeUSBAuto) {
+        } else if (connType == kConnTypeUSBAuto) {
             IIOFindUSBDescriptor();
             const wchar_t* uri = m_current.GetUSBURI();
             if (!uri || WideToUTF8(uri, text, kUTF8BufferSize) == 0)
@@ -167,8 +168,8 @@ void CKInstrIIOMultiXcvr::IIOConnect() {
                 throw new CKError(
                     "No IIO devices found.\nMake sure that the instrument connection parameters are "
                     "correct.");
-            m_applied.connType = m_current.connType;
-            if (m_current.connType == kConnTypeLAN)
+            m_applied.connType = connType;
+            if (connType == kConnTypeLAN)
                 m_applied.ipAddress = m_current.ipAddress;
             else
                 m_applied.usbURI = m_current.usbURI;

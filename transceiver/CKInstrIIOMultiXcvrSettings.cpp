@@ -50,10 +50,14 @@ bool CKInstrIIOMultiXcvrSettings::IsAnyXmtrOn() const {
     return std::any_of(xmtr.begin(), xmtr.end(), [](const CKInstrXmtrSettings& e) { return e.on; });
 }
 
+int CKInstrIIOMultiXcvrSettings::ConnTypeInUse() const {
+    return CKInstrModelList::IsNetworkOnly(model) ? kConnTypeLAN : connType;
+}
+
 bool CKInstrIIOMultiXcvrSettings::IsSameConnection(const CKInstrIIOMultiXcvrSettings* other) const {
-    if (!other || other->connType != connType)
+    if (!other || other->ConnTypeInUse() != ConnTypeInUse())
         return false;
-    if (connType != kConnTypeLAN)
+    if (ConnTypeInUse() != kConnTypeLAN)
         return true;
     return ipAddress == other->ipAddress;
 }

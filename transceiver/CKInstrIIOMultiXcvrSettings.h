@@ -57,6 +57,10 @@ public:
     void Reset();
 
     bool IsAnyXmtrOn() const;
+    // The connection type the driver uses: LAN for a model whose boards are reached over the network only,
+    // whatever type is held (the connection dialog shows such a model with LAN), else the type held.
+    int ConnTypeInUse() const;
+    // Compares the connection types in use, and for LAN the addresses.
     bool IsSameConnection(const CKInstrIIOMultiXcvrSettings* other) const;
     // count 0 compares all of this record's entries.
     bool IsSameXmtr(const CKInstrIIOMultiXcvrSettings* other, int count) const;
@@ -78,6 +82,7 @@ public:
     const wchar_t* GetUSBURI() const { return usbURI.empty() ? nullptr : usbURI.c_str(); }
 
     // The "Instr:MultiXcvr:" keys, under the settings object's mutex.
+    static constexpr const wchar_t* kSettingsPrefix = L"Instr:MultiXcvr:";
     void SaveSettings(CKAppSettings* settings) const;
     void RecallSettings(CKAppSettings* settings);
 

@@ -10,14 +10,12 @@
 
 namespace {
 
-const wchar_t* const kPrefix = L"Instr:MultiXcvr:";
-
 std::wstring Key(const wchar_t* name) {
-    return std::wstring(kPrefix) + name;
+    return std::wstring(CKInstrIIOMultiXcvrSettings::kSettingsPrefix) + name;
 }
 
 std::wstring EntryKey(int index, const wchar_t* name) {
-    return std::wstring(kPrefix) + std::to_wstring(index) + L":" + name;
+    return std::wstring(CKInstrIIOMultiXcvrSettings::kSettingsPrefix) + std::to_wstring(index) + L":" + name;
 }
 
 // The largest rate configuration id that a file may set; larger ids are set by the configuration itself.
@@ -82,7 +80,7 @@ void CKInstrIIOMultiXcvrSettings::RecallSettings(CKAppSettings* settings) {
         throw new CKError(kErrorNullInput, method);
     settings->Lock();
     try {
-        settings->ExtractSection(kPrefix);
+        settings->ExtractSection(CKInstrIIOMultiXcvrSettings::kSettingsPrefix);
         settings->SetUseSection(true);
         settings->GetValue(Key(L"Model").c_str(), &model);
         settings->GetValue(Key(L"Xmtr sync ncos").c_str(), &syncNCOs);

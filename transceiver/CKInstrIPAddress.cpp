@@ -49,3 +49,22 @@ std::wstring GetInstrIPAddressPort(const wchar_t* text) {
     const wchar_t* colon = std::wcschr(text, L':');
     return colon ? std::wstring(colon) : std::wstring();
 }
+
+bool ReadInstrIPPort(const std::wstring& text, int* port) {
+    const size_t first = text.find_first_not_of(L" \t");
+    if (first == std::wstring::npos)
+        return false;
+    const size_t last = text.find_last_not_of(L" \t");
+    long value = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (text[i] < L'0' || text[i] > L'9')
+            return false;
+        value = value * 10 + (text[i] - L'0');
+        if (value > 65535)
+            return false;
+    }
+    if (value < 1)
+        return false;
+    *port = static_cast<int>(value);
+    return true;
+}

@@ -9,6 +9,9 @@
 bool IsValidInstrIPAddress(const wchar_t* text);
 
 // The ":port" that ends an address text, colon included; empty when the text carries none or is not an
-// address that the driver takes. The connection dialog's address control holds the four fields only, so the
-// dialog keeps the port of the stored address with this.
+// address that the driver takes. The connection dialog's address control holds the four fields only; the
+// dialog shows the port in a field of its own.
 std::wstring GetInstrIPAddressPort(const wchar_t* text);
+
+// A port typed on its own: decimal digits (leading zeros allowed), blanks around them allowed, 1 to 65535.
+bool ReadInstrIPPort(const std::wstring& text, int* port);

@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QWindowStateChangeEvent>
 
 #include "platform/FrameMetrics.h"
 #include "platform/qt/QtClientArea.h"
@@ -73,13 +75,63 @@ QtChildFrame::QtChildFrame(const FrameDesc& desc, QMdiArea* area, InputSink sink
         show();
 }
 
+QtChildFrame::HoldReports::HoldReports(QtChildFrame* frame) : m_frame(frame) {
+    if (m_frame->m_held++ == 0)
+        m_frame->m_client->sizeHeld = true;
+}
+
+QtChildFrame::HoldReports::~HoldReports() {
+    if (--m_frame->m_held == 0)
+        m_frame->m_client->sizeHeld = false;
+}
+
 void QtChildFrame::Place(const RECT& rect) {
-    setGeometry(ToQRect(LimitRect(rect, m_limit)));
+    const QRect target = ToQRect(LimitRect(rect, m_limit));
+    if (!isMaximized()) {
+        setGeometry(target);
+        return;
+    }
+    // Restored straight into the owner's rectangle: the MDI area shows and activates a frame as it restores
+    // it, and puts it back where it was before the maximise first; none of that is the owner's doing.
+    const bool wasVisible = isVisible();
+    QMdiArea* mdi = mdiArea();
+    QPointer<QMdiSubWindow> active = mdi ? mdi->activeSubWindow() : nullptr;
+    {
+        HoldReports hold(this);
+        showNormal();
+        setGeometry(target);
+        if (!wasVisible)
+            hide();
+        if (mdi && mdi->activeSubWindow() != active)
+            mdi->setActiveSubWindow(active);
+    }
+    ReportSettled(wasVisible);
 }
 
 void QtChildFrame::SetLimit(const RECT& limit) {
     m_limit = limit;
+    FitMaximized();
     KeepWithinLimit();
+}
+
+RECT QtChildFrame::MaximizedRect() const {
+    // The main window's client less its toolbar and status bar, which lie above the frames: a frame
+    // filling the whole client would have its caption under the toolbar.
+    RECT area{0, 0, 0, 0};
+    if (const QWidget* parent = parentWidget())
+        area = RECT{0, 0, parent->width(), parent->height()};
+    if (QMdiArea* mdi = mdiArea())
+        if (auto* client = dynamic_cast<QtClientArea*>(mdi->parentWidget()))
+            area = client->FreeArea();
+    return LimitRect(area, m_limit);
+}
+
+void QtChildFrame::FitMaximized() {
+    if (!isMaximized())
+        return;
+    const QRect target = ToQRect(MaximizedRect());
+    if (geometry() != target)
+        setGeometry(target);  // the MDI area keeps the frame maximised through a move or size
 }
 
 void QtChildFrame::SetTitle(const std::wstring& title) {
@@ -104,6 +156,8 @@ void QtChildFrame::KeepWithinLimit() {
 }
 
 void QtChildFrame::PostMove() {
+    if (m_held > 0)
+        return;
     RECT now = ToRECT(geometry());
     if (now == m_lastMove)
         return;
@@ -113,12 +167,31 @@ void QtChildFrame::PostMove() {
     m_sink(msg);
 }
 
+void QtChildFrame::ReportSettled(bool wasVisible) {
+    if (m_held > 0)
+        return;
+    if (isVisible() != wasVisible)
+        m_sink(Msg{0, WM_SHOWWINDOW, isVisible() ? 1u : 0u});
+    PostMove();
+    m_client->PostSize(false);
+}
+
 bool QtChildFrame::event(QEvent* event) {
-    if (event->type() == QEvent::ShowToParent)
-        m_sink(Msg{0, WM_SHOWWINDOW, 1});
-    else if (event->type() == QEvent::HideToParent)
-        m_sink(Msg{0, WM_SHOWWINDOW, 0});
+    if (m_held == 0) {
+        if (event->type() == QEvent::ShowToParent)
+            m_sink(Msg{0, WM_SHOWWINDOW, 1});
+        else if (event->type() == QEvent::HideToParent)
+            m_sink(Msg{0, WM_SHOWWINDOW, 0});
+    }
     return QMdiSubWindow::event(event);
+}
+
+void QtChildFrame::mousePressEvent(QMouseEvent* event) {
+    // A click on the caption or the border brings the frame to the top and activates it, as one on the
+    // client does, whether or not the window system has the main window active.
+    if (event->button() == Qt::LeftButton && mdiArea())
+        mdiArea()->setActiveSubWindow(this);
+    QMdiSubWindow::mousePressEvent(event);
 }
 
 void QtChildFrame::closeEvent(QCloseEvent* event) {
@@ -129,22 +202,34 @@ void QtChildFrame::closeEvent(QCloseEvent* event) {
 
 void QtChildFrame::moveEvent(QMoveEvent* event) {
     QMdiSubWindow::moveEvent(event);
+    FitMaximized();
     KeepWithinLimit();
     PostMove();
 }
 
 void QtChildFrame::resizeEvent(QResizeEvent* event) {
     QMdiSubWindow::resizeEvent(event);
+    FitMaximized();
     KeepWithinLimit();
     PostMove();
 }
 
 void QtChildFrame::changeEvent(QEvent* event) {
-    QMdiSubWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        KeepWithinLimit();
-        m_client->PostSize(false);
+    if (event->type() != QEvent::WindowStateChange ||
+        static_cast<QWindowStateChangeEvent*>(event)->isOverride()) {
+        QMdiSubWindow::changeEvent(event);  // activation, or the MDI area keeping a state it set
+        return;
     }
+    // A maximise or restore: the MDI area hides the frame, sizes it to the whole area or back and shows
+    // it again; the owner hears of the rectangle it ends at.
+    const bool wasVisible = isVisible();
+    {
+        HoldReports hold(this);
+        QMdiSubWindow::changeEvent(event);
+        FitMaximized();
+        KeepWithinLimit();
+    }
+    ReportSettled(wasVisible);
 }
 
 }  // namespace plat

@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "platform/qt/QtChildFrame.h"
 #include "platform/qt/QtCursors.h"
 #include "platform/qt/QtDragOverlay.h"
 #include "platform/qt/QtValueWindow.h"
@@ -89,6 +90,8 @@ QtClientArea::QtClientArea(QWidget* parent, const FrameDesc& desc, bool child, I
         m_mdi->setBackground(Qt::NoBrush);
         m_mdi->viewport()->setAutoFillBackground(false);
         m_mdi->setAutoFillBackground(false);
+        // A click on a frame only raises it: a maximised frame does not hand its state on to the next.
+        m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     }
     m_overlay = new QtDragOverlay(this);
     m_value = new QtValueWindow(this);
@@ -229,9 +232,16 @@ void QtClientArea::LayOut() {
         m_toolbar->raise();
     if (m_statusBar)
         m_statusBar->raise();
+    // Maximised frames follow the free area, which the MDI area does not know.
+    if (m_mdi)
+        for (QMdiSubWindow* sub : m_mdi->subWindowList())
+            if (auto* frame = dynamic_cast<QtChildFrame*>(sub))
+                frame->FitMaximized();
 }
 
 void QtClientArea::PostSize(bool force) {
+    if (sizeHeld)
+        return;
     RECT free = FreeArea();
     int toolbarWidth = LeftToolbarWidth();
     bool changed = !m_sizePosted || size() != m_lastSize;

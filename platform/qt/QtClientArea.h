@@ -57,6 +57,7 @@ public:
     void PostSize(bool force);
     std::function<uint32_t()> sizeKind;  // kSizeRestored, ...; restored when not set
     std::function<void()> onClick;       // a click raises and focuses the frame
+    bool sizeHeld = false;               // the frame reports the size itself once it has settled
 
 protected:
     void paintEvent(QPaintEvent* event) override;

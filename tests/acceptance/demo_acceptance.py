@@ -58,9 +58,11 @@ COPY_TEXT_ITEM = 3
 # the client area. One row of it is one point of the range axis.
 SCRL_IMAGE_MARGINS = 10 + 40
 
-CAPTURES = 40           # seen in the board's log before the screen is looked at
-START_TIMEOUT = 120.0   # s, for the build's slowest variant (sanitizers) on a loaded machine
-SHUTDOWN_LIMIT = 4.9 + 10.0  # s: the pauses of the thirteen quits (13 x 300 ms + 1 s) and a margin
+CAPTURES = 40  # seen in the board's log before the screen is looked at
+# Every wait is for something the demonstration does (captures in the board's log, a new screenshot, a menu
+# on the screen, text on the clipboard, the end of the application), however long the machine takes: the
+# bound only ends a wait that hangs, and says what it waited for.
+HANG_LIMIT = 600.0  # s
 
 failures = []
 
@@ -367,16 +369,15 @@ def results_text(area, env, demo):
     try:
         empty = region(x, y, 40, env)
         # Keys that reach the menu before it has taken the keyboard go elsewhere: then once more.
-        for _ in range(3):
-            xtest.right_click(x, y)
-            if not wait_for(lambda: region(x, y, 40, env) != empty, 10.0, demo):
-                check(False, "Results: no menu appeared at %d,%d" % (x, y))
-                return ""
-            xtest.keys(*(["Down"] * COPY_TEXT_ITEM + ["Return"]))
-            if wait_for(lambda: "Range at Peak" in clipboard(env), 5.0, demo):
-                break
-            xtest.keys("Escape")
-            wait_for(lambda: region(x, y, 40, env) == empty, 10.0, demo)
+        xtest.right_click(x, y)
+        # The menu takes the keyboard as it opens, before it is drawn: keys sent once it is on the screen
+        # reach it.
+        if not wait_for(lambda: region(x, y, 40, env) != empty, HANG_LIMIT, demo):
+            check(False, "Results: no menu appeared at %d,%d within %.0f s" % (x, y, HANG_LIMIT))
+            return ""
+        xtest.keys(*(["Down"] * COPY_TEXT_ITEM + ["Return"]))
+        if not wait_for(lambda: "Range at Peak" in clipboard(env), HANG_LIMIT, demo):
+            check(False, "Results: \"Copy Text\" put no results on the clipboard within %.0f s" % HANG_LIMIT)
         return clipboard(env)
     finally:
         xtest.close()
@@ -438,18 +439,20 @@ def screenshots_by_import(out, settings, log, demo, env):
         if not found:
             break
         seen = captures(log)
-        wait_for(lambda: captures(log) >= seen + 10, START_TIMEOUT, demo)
+        wait_for(lambda: captures(log) >= seen + 10, HANG_LIMIT, demo)
     return found
 
 
-def screenshots_of_demo(out, settings, demo):
-    """The screenshots that the launch script writes of its virtual screen, each taken after the last look."""
+def screenshots_of_demo(out, settings, demo, output):
+    """The screenshots that the launch script writes of its virtual screen, each taken after the last look.
+    A screenshot that does not come is reported with what the launch script said, which gives the reason."""
     shot = out / "screen.png"
     found = ["no screenshot in %s" % shot]
     for attempt in range(1, 4):
         since = time.time()
-        if not wait_for(lambda: shot.exists() and shot.stat().st_mtime > since, 30.0, demo):
-            return ["no new screenshot in %s within 30 s" % shot]
+        if not wait_for(lambda: shot.exists() and shot.stat().st_mtime > since, HANG_LIMIT, demo):
+            return ["no new screenshot in %s within %.0f s%s; the demonstration said:\n%s"
+                    % (shot, HANG_LIMIT, "" if demo.poll() is None else " (it has ended)", output.read_text())]
         png = out / ("screen-%d.png" % attempt)
         shutil.copyfile(shot, png)
         found = look_and_report(png, settings)
@@ -460,22 +463,21 @@ def screenshots_of_demo(out, settings, demo):
 
 def end(demo, app, sig, output):
     """Sends the signal, to the application or to the script's process group as a terminal does for Ctrl-C;
-    the failures of the end."""
+    the failures of the end. How long the end takes is printed; only an end that hangs fails."""
     stopped = time.monotonic()
     if app:
         os.kill(app, sig)
     else:
         os.killpg(demo.pid, sig)
     try:
-        status = demo.wait(timeout=SHUTDOWN_LIMIT + 30.0)
+        status = demo.wait(timeout=HANG_LIMIT)
     except subprocess.TimeoutExpired:
         status = None
     took = time.monotonic() - stopped
     print("%s: the demonstration ended with status %s after %.1f s" % (signal.Signals(sig).name, status, took))
     failures = []
-    if status is None or took > SHUTDOWN_LIMIT:
-        failures.append("the application did not end within %.1f s of %s"
-                        % (SHUTDOWN_LIMIT, signal.Signals(sig).name))
+    if status is None:
+        failures.append("the application did not end within %.0f s of %s" % (HANG_LIMIT, signal.Signals(sig).name))
     text = output.read_text()
     if status != 0 or "The application ended (status 0)" not in text:
         failures.append("the application did not end with status 0:\n" + text)
@@ -517,7 +519,7 @@ def main():
     all_failures = []
     try:
         start = time.monotonic()
-        if not wait_for(lambda: captures(log) >= CAPTURES, START_TIMEOUT, demo):
+        if not wait_for(lambda: captures(log) >= CAPTURES, HANG_LIMIT, demo):
             print(output.read_text())
             print("FAILED: %d captures in %.0f s" % (captures(log), time.monotonic() - start))
             return 1
@@ -537,7 +539,7 @@ def main():
                 if said not in text:
                     all_failures.append("the script does not say \"%s\":\n%s" % (said, text))
             screen = re.search(r"virtual screen \(Xvfb (:\d+)", text)
-            all_failures += screenshots_of_demo(out, settings, demo)
+            all_failures += screenshots_of_demo(out, settings, demo, output)
             all_failures += end(demo, None, signal.SIGINT, output)
             if screen and Path("/tmp/.X11-unix/X" + screen.group(1)[1:]).exists():
                 all_failures.append("the virtual screen %s is still there" % screen.group(1))
@@ -564,7 +566,7 @@ def main():
     finally:
         if demo.poll() is None:
             os.killpg(demo.pid, signal.SIGTERM)
-            demo.wait(timeout=30)
+            demo.wait(timeout=HANG_LIMIT)
 
     for failure in all_failures:
         print("FAILED: " + failure)

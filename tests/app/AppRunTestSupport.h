@@ -214,6 +214,7 @@ struct AppRunFixture : ::testing::Test {
         auto firstQuit = std::find(log.begin(), log.end(), "quit UI manager");
         if (runWasGoing) {
             ASSERT_NE(ended, log.end());
+            ASSERT_NE(firstQuit, log.end()) << "the UI manager was never told to quit";
             EXPECT_LT(ended - log.begin(), firstQuit - log.begin());
         }
         EXPECT_EQ(status, 0);

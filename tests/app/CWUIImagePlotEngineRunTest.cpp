@@ -54,8 +54,10 @@ TEST_F(CWUIImagePlotEngineRun, AFixedNumberRunFillsTheScrollingImageAndTheSpectr
             }
         }
         EXPECT_NEAR(best, targetRow, 2) << "column " << column;
+        // The engine stamps each profile with its acquisition's millisecond tick: two acquisitions within
+        // one tick carry the same time, and a column is never earlier than the one before it.
         if (column > 0) {
-            EXPECT_GT(scrl->columnTimes.GetValue(column), scrl->columnTimes.GetValue(column - 1)) << column;
+            EXPECT_GE(scrl->columnTimes.GetValue(column), scrl->columnTimes.GetValue(column - 1)) << column;
         }
     }
     EXPECT_EQ(plot.bitmap.GetPixel(kRuns, targetRow), 0u);  // no column beyond the run's

@@ -1,7 +1,7 @@
 // "Instrument Connection" in the whole application on the Qt display server, offscreen: the address the user
 // types is where the next run connects, through the real instrument manager, to a simulated board on the IIO
-// default port (the address control carries no port), and "Apply" with the address left as shown keeps a
-// board on a port of its own reachable.
+// default port (the port field left empty), a port typed in its field reaches a board on a port of its own,
+// and "Apply" with the address left as shown keeps such a board reachable.
 //
 // The first board needs port 30431, which the demonstration's board or an IIO daemon of this machine may
 // hold. Where the process may (as root, in CI), it takes a network namespace of its own before the first
@@ -231,4 +231,47 @@ TEST_F(ConnDlgQt, ApplyWithTheAddressAsShownKeepsTheBoardsOwnPort) {
     ToolbarAction(32700)->trigger();  // "Start"
     EXPECT_TRUE(test::PumpQtUntil([&] { return CapturesServed(board) >= 1; }, 30000));
     EXPECT_EQ(ErrorDialogsShown(), 0);
+}
+
+TEST_F(ConnDlgQt, ThePortTypedInItsFieldIsWhereTheNextRunConnects) {
+    simboard::SimBoardConfig config;
+    config.pace = false;
+    config.noiseDb = -400.0;
+    config.targets = {{150.0, -20.0}};
+    simboard::SimBoard board(config);  // on a free port, never the default one
+    ASSERT_TRUE(board.Start()) << board.LastError();
+    ASSERT_NE(board.Port(), kIIODefaultPort);
+    PrepareRun(L"192.168.2.1", kRepeatTypeSingle, 1.0f);
+
+    MenuAction(32757)->trigger();  // "Connection..."
+    ASSERT_TRUE(test::PumpQtUntil([&] { return DialogVisible(kDlgInstrConnection); }));
+    plat::QtDialog* d = Dialog(kDlgInstrConnection);
+    auto* address = dynamic_cast<plat::QtAddressEdit*>(d->Item(res::kConnIPAddress));
+    auto* port = dynamic_cast<QLineEdit*>(d->Item(res::kConnPort));
+    ASSERT_NE(address, nullptr);
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(test::PumpQtUntil([&] { return address->Address() == 0xC0A80201u; }));
+    EXPECT_EQ(port->text(), "");  // the stored address has none
+    const char* const typed[] = {"127", "0", "0", "1"};
+    for (int field = 0; field < 4; ++field) {
+        address->Field(field)->selectAll();
+        QTest::keyClicks(address->Field(field), typed[field]);
+    }
+    QTest::keyClicks(port, QString::number(board.Port()));
+    static_cast<QAbstractButton*>(d->Item(res::kConnApply))->click();
+    ASSERT_TRUE(test::PumpQtUntil([&] { return !d->isVisible(); }));
+
+    std::wstring kept;
+    ASSERT_TRUE(KeptAddress(&kept));
+    EXPECT_EQ(kept, L"127.0.0.1:" + std::to_wstring(board.Port()));
+
+    ToolbarAction(32779)->trigger();  // "LFM Mode"
+    ToolbarAction(32700)->trigger();  // "Start"
+    EXPECT_TRUE(test::PumpQtUntil([&] { return CapturesServed(board) >= 1; }, 30000));
+    EXPECT_EQ(ErrorDialogsShown(), 0);
+
+    // Shown again: the port has stayed in its field.
+    MenuAction(32757)->trigger();
+    ASSERT_TRUE(test::PumpQtUntil([&] { return DialogVisible(kDlgInstrConnection); }));
+    EXPECT_TRUE(test::PumpQtUntil([&] { return port->text() == QString::number(board.Port()); }));
 }

@@ -1,6 +1,8 @@
 // "Instrument Connection", headless: what the dialog shows for stored settings and what "Apply" sends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/CWUIInstrMultiConnDlg.h"
 #include "resources/InstrDialogs.h"
 #include "tests/app/UIMgrTestSupport.h"
@@ -66,9 +68,9 @@ TEST_F(ConnFixture, StoredSettingsAndWhatIsShownAndSent) {
         {5, 4, L"192.168.2.1", 3, 0, 0xC0A80201u, 5, 1, L"192.168.2.1"},
         {16, 4, L"10.0.0.7", 2, 1, 0x0A000007u, 16, 4, L"10.0.0.7"},  // sent with USB too
         {16, 1, L"10.0.0.7", 2, 0, 0x0A000007u, 16, 1, L"10.0.0.7"},
-        {4, 1, L"1.2.3", 2, 0, 0x01020300u, 16, 1, L"1.2.3.0"},  // model 4 is not listed: the selection stays
+        {4, 1, L"1.2.3", 6, 0, 0x01020300u, 4, 1, L"1.2.3.0"},  // model 4 is not listed: an entry of its own
         {21, 1, L"300.1.2.3", 4, 0, 0xFF010203u, 21, 1, L"255.1.2.3"},
-        // The control shows no port; the board's own port is kept.
+        // The port has a field of its own; the board's own port is kept.
         {12, 1, L"127.0.0.1:31000", 0, 0, 0x7F000001u, 12, 1, L"127.0.0.1:31000"},
         {16, 4, L"10.0.0.7:30432", 2, 1, 0x0A000007u, 16, 4, L"10.0.0.7:30432"},
         {5, 1, L"192.168.2.1", 3, 0, 0xC0A80201u, 5, 1, L"192.168.2.1"},  // the last port is not kept
@@ -117,23 +119,144 @@ TEST_F(ConnFixture, TheInstrumentThreadIsGivenBeforeEveryShow) {
     EXPECT_EQ(ErrorLines().size(), 1u);
 }
 
-TEST_F(ConnFixture, AnAddressTypedAnewGoesToTheDefaultPort) {
+// What the model box offers is what "Apply" sends: a stored model that the list does not offer is an
+// entry of its own, after the list, until another model is stored.
+TEST_F(ConnFixture, AStoredModelThatTheListDoesNotOfferIsShownAndKept) {
+    const std::vector<std::wstring> offered{L"FMCOMMS3", L"ADRV9361 SoM", L"PLUTO 2Rx 2Tx",
+                                            L"ADRV9009", L"ADRV9026",     L"AD9081"};
+    const struct {
+        int model;
+        const wchar_t* name;  // null: the list as offered
+        int shownModel;       // selection
+        int sentModel;
+    } cases[] = {
+        {14, L"AD9082", 6, 14},
+        {4, L"AD9371", 6, 4},
+        {19, L"ADRV9040", 6, 19},
+        {23, L"ADRV9002 MIMO", 6, 23},
+        {10, L"FMC-DAQ2", 6, 10},
+        {26, L"Zynq SDR", 6, 26},
+        {15, L"AD9172", 6, 15},
+        {27, L"AD9081 with Triggering", 6, 27},
+        {9, nullptr, 5, 9},  // offered: the extra entry goes
+        {14, L"AD9082", 6, 14},
+        {0, nullptr, 0, 12},  // none chosen yet: the extra entry goes, the first entry is sent
+        {21, nullptr, 4, 21},
+        {0, nullptr, 4, 21},  // no name, no extra entry: the selection stays
+    };
+    StartUIMgr();
+    const plat::HWND dlg = DialogHwnd("INSTR_MULTI_CONN_DIALOG");
+    for (const auto& c : cases) {
+        stored.model = c.model;
+        stored.ipAddress = L"192.168.2.1";
+        Send(kMsgShowDialog, kDlgInstrConnection);
+        const auto state = display.WindowState(dlg);
+        std::vector<std::wstring> lines = offered;
+        if (c.name)
+            lines.push_back(c.name);
+        EXPECT_EQ(state.controls.at(res::kConnModel).lines, lines) << c.model;
+        EXPECT_EQ(state.controls.at(res::kConnModel).selection, c.shownModel) << c.model;
+        display.UserClick(dlg, res::kConnApply);
+        Settle();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().model, c.sentModel) << c.model;
+        EXPECT_FALSE(display.WindowState(dlg).visible);
+    }
+    EXPECT_EQ(sent.size(), std::size(cases));
+
+    // Another model chosen from the list is sent; the stored one is still offered until then.
+    stored.model = 14;
+    Send(kMsgShowDialog, kDlgInstrConnection);
+    ASSERT_TRUE(display.UserSelect(dlg, res::kConnModel, 3));
+    display.UserClick(dlg, res::kConnApply);
+    Settle();
+    EXPECT_EQ(sent.back().model, 5);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+// A model whose boards are reached over the network only shows LAN, and the connection box is locked on
+// it: what is sent is what is shown.
+TEST_F(ConnFixture, AModelReachedOverTheNetworkOnlyShowsAndSendsLAN) {
+    StartUIMgr();
+    const plat::HWND dlg = DialogHwnd("INSTR_MULTI_CONN_DIALOG");
+    stored.model = 16;
+    stored.connType = kConnTypeUSBAuto;
+    stored.ipAddress = L"192.168.2.1";
+    Send(kMsgShowDialog, kDlgInstrConnection);
+    EXPECT_TRUE(display.WindowState(dlg).controls.at(res::kConnType).enabled);
+    EXPECT_EQ(display.WindowState(dlg).controls.at(res::kConnType).selection, 1);
+
+    const struct {
+        int entry;  // chosen in the model box
+        int model;
+        bool usbOffered;
+    } cases[] = {
+        {5, 9, false},   // AD9081
+        {0, 12, false},  // FMCOMMS3
+        {3, 5, false},   // ADRV9009
+        {2, 16, true},   // PLUTO 2Rx 2Tx
+    };
+    for (const auto& c : cases) {
+        Send(kMsgShowDialog, kDlgInstrConnection);
+        ASSERT_TRUE(display.UserSelect(dlg, res::kConnModel, c.entry));
+        Settle();
+        const auto state = display.WindowState(dlg);
+        EXPECT_EQ(state.controls.at(res::kConnType).enabled, c.usbOffered) << c.model;
+        if (!c.usbOffered) {
+            EXPECT_EQ(state.controls.at(res::kConnType).selection, 0) << c.model;
+        }
+        EXPECT_EQ(display.UserSelect(dlg, res::kConnType, 1), c.usbOffered) << c.model;
+        display.UserClick(dlg, res::kConnApply);
+        Settle();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().model, c.model);
+        EXPECT_EQ(sent.back().connType, c.usbOffered ? kConnTypeUSBAuto : kConnTypeLAN) << c.model;
+    }
+
+    // Stored with USB (a settings file): shown with LAN, the box locked, LAN sent.
+    stored.model = 9;
+    stored.connType = kConnTypeUSBAuto;
+    Send(kMsgShowDialog, kDlgInstrConnection);
+    EXPECT_EQ(display.WindowState(dlg).controls.at(res::kConnType).selection, 0);
+    EXPECT_FALSE(display.WindowState(dlg).controls.at(res::kConnType).enabled);
+    display.UserClick(dlg, res::kConnApply);
+    Settle();
+    EXPECT_EQ(sent.back().connType, kConnTypeLAN);
+    EXPECT_EQ(sent.size(), std::size(cases) + 1);
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
+// The port of the stored address is shown in a field of its own and sent with whatever address the
+// control holds; an empty field is the IIO default port.
+TEST_F(ConnFixture, ThePortHasAFieldOfItsOwn) {
     const struct {
         const wchar_t* stored;
-        uint32_t typed;
+        const wchar_t* shownPort;
+        uint32_t typed;            // 0: as shown
+        const wchar_t* typedPort;  // null: as shown
         const wchar_t* sent;
     } cases[] = {
-        {L"127.0.0.1:31000", 0xC0A80201u, L"192.168.2.1"},
-        {L"127.0.0.1:31000", 0x7F000002u, L"127.0.0.2"},
-        {L"127.0.0.1:31000", 0x7F000001u, L"127.0.0.1:31000"},  // typed as it was shown
-        {L"127.0.0.1", 0x7F000001u, L"127.0.0.1"},
+        {L"127.0.0.1:30811", L"30811", 0xC0A80201u, nullptr, L"192.168.2.1:30811"},
+        {L"127.0.0.1:30811", L"30811", 0, L"", L"127.0.0.1"},
+        {L"127.0.0.1:30811", L"30811", 0, L"  ", L"127.0.0.1"},
+        {L"127.0.0.1", L"", 0, L"31000", L"127.0.0.1:31000"},
+        {L"127.0.0.1", L"", 0x0A000007u, L" 08080 ", L"10.0.0.7:8080"},
+        {L"10.0.0.7:1", L"1", 0, nullptr, L"10.0.0.7:1"},
+        {L"10.0.0.7:65535", L"65535", 0, nullptr, L"10.0.0.7:65535"},
+        {L"127.0.0.1", L"", 0, nullptr, L"127.0.0.1"},
     };
     StartUIMgr();
     const plat::HWND dlg = DialogHwnd("INSTR_MULTI_CONN_DIALOG");
     for (const auto& c : cases) {
         stored.ipAddress = c.stored;
         Send(kMsgShowDialog, kDlgInstrConnection);
-        ASSERT_TRUE(display.UserAddress(dlg, res::kConnIPAddress, c.typed));
+        EXPECT_EQ(display.WindowState(dlg).controls.at(res::kConnPort).text, c.shownPort) << c.stored;
+        if (c.typed) {
+            ASSERT_TRUE(display.UserAddress(dlg, res::kConnIPAddress, c.typed));
+        }
+        if (c.typedPort) {
+            ASSERT_TRUE(display.UserType(dlg, res::kConnPort, c.typedPort));
+        }
         display.UserClick(dlg, res::kConnApply);
         Settle();
         ASSERT_FALSE(sent.empty());
@@ -141,4 +264,24 @@ TEST_F(ConnFixture, AnAddressTypedAnewGoesToTheDefaultPort) {
     }
     EXPECT_EQ(sent.size(), std::size(cases));
     EXPECT_TRUE(ErrorLines().empty());
+
+    // A port that the driver cannot take is refused; nothing is sent and the dialog stays open.
+    const wchar_t* const refused[] = {L"0", L"65536", L"99999999999", L"80a", L"-1", L"1.5", L"1e3", L":80"};
+    ExpectErrors(static_cast<int>(std::size(refused)));
+    Send(kMsgShowDialog, kDlgInstrConnection);
+    for (const wchar_t* port : refused) {
+        ASSERT_TRUE(display.UserType(dlg, res::kConnPort, port));
+        display.UserClick(dlg, res::kConnApply);
+        Settle();
+    }
+    EXPECT_EQ(sent.size(), std::size(cases));
+    EXPECT_TRUE(display.WindowState(dlg).visible);
+    const auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), std::size(refused));
+    for (const auto& error : errors) {
+        EXPECT_EQ(error[0], L"Invalid port value.");
+        EXPECT_EQ(error[1], L"Enter a port from 1 to 65535, or none for the IIO default port (30431).");
+        EXPECT_NE(std::find(error.begin(), error.end(), L"CWUIInstrMultiConnDlg::OnApplyButton"),
+                  error.end());
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -174,6 +175,36 @@ TEST_F(FaceFixture, InputToAHiddenWindowComputesNothing) {
     ASSERT_TRUE(face->displaySpectrum);
     EXPECT_EQ(face->displaySpectrum->GetNumPoints(), 501);
     EXPECT_TRUE(face->hasData);
+}
+
+// A run on a board that captures nothing hands the window empty captures after the clear at its start:
+// the plot stays empty, and neither showing the window again nor the next captures draw the spectrum of
+// the run before.
+TEST_F(FaceFixture, AfterTheClearAnEmptyCaptureLeavesThePlotEmpty) {
+    std::vector<CKComplex> x(4096);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = CKComplex(static_cast<float>(0.1 * std::cos(0.5 * i)),
+                         static_cast<float>(0.1 * std::sin(0.5 * i)));
+    CKCArrayTD tone;
+    tone.Set(x.data(), 4096, 1e6, 0.0);
+    Set(face, kSpectrumParamVisible, [](CWGetSetData& r) { r.boolValue = true; });
+    Set(face, kSpectrumParamInputData, [&](CWGetSetData& r) { r.pointerValue = &tone; });
+    ASSERT_TRUE(face->hasData);
+
+    face->OnPlotClear();
+    EXPECT_FALSE(face->hasData);
+    // The engine's copy of a capture that did not come: emptied at the start of the run, its rate kept.
+    CKCArrayTD nothing;
+    nothing.Set(&tone);
+    nothing.FreeData();
+    // Shown again before a capture comes (as a window hidden during the run is), then given captures.
+    Set(face, kSpectrumParamVisible, [](CWGetSetData& r) { r.boolValue = true; });
+    EXPECT_FALSE(face->hasData) << "shown again";
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(Set(face, kSpectrumParamInputData, [&](CWGetSetData& r) { r.pointerValue = &nothing; }));
+        EXPECT_FALSE(face->hasData) << k;
+        EXPECT_FALSE(face->inputData) << k;
+    }
 }
 
 TEST_F(FaceFixture, PiBRecallCarriesABandsRecordOverAndIgnoresZeroBands) {

@@ -91,6 +91,51 @@ TEST_F(SpgmThreadFixture, ACaptureIsComputedOnlyWhileVisibleAndClearBlacksTheIma
     EXPECT_FALSE(toolbar);
 }
 
+// A run on a board that captures nothing hands the window empty captures after the clear at its start:
+// the window stays empty, and neither showing it again nor the next captures bring back the grid of the
+// run before.
+TEST_F(SpgmThreadFixture, AfterTheClearAnEmptyCaptureLeavesTheWindowEmpty) {
+    const int n = 20000;
+    std::vector<CKComplex> samples(n);
+    for (int i = 0; i < n; ++i)
+        samples[i] = {static_cast<float>(std::cos(0.3 * i)), static_cast<float>(std::sin(0.3 * i))};
+    CKCArrayTD tone;
+    tone.Set(samples.data(), n, 1e6, 0.0);
+    thread->SetParam(true, kPlotParamVisible);
+    thread->SetParam(static_cast<void*>(&tone), kPlotParamInputData, 0);
+    Visible();
+    ASSERT_TRUE(thread->Face()->engine.drawn);
+
+    thread->PutMessage(kMsgPlotClear, 0);
+    // The engine's copy of a capture that did not come: emptied at the start of the run, its rate kept.
+    CKCArrayTD nothing;
+    nothing.Set(&tone);
+    nothing.FreeData();
+    auto empty = [&] {
+        CWUIPlotSpgm* face = thread->Face();
+        EXPECT_FALSE(face->engine.drawn);
+        EXPECT_FALSE(face->engine.computed);
+        int lit = 0;
+        for (int row = 0; row < face->engine.bitmap.GetHeight(); ++row)
+            for (int column = 0; column < face->engine.bitmap.GetWidth(); ++column)
+                lit += face->engine.bitmap.GetPixel(column, row) != 0u;
+        EXPECT_EQ(lit, 0);
+    };
+    // Shown again before a capture comes (as a window hidden during the run is), then given captures.
+    {
+        SCOPED_TRACE("shown again");
+        thread->SetParam(true, kPlotParamVisible);
+        Visible();
+        empty();
+    }
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        thread->SetParam(static_cast<void*>(&nothing), kPlotParamInputData, 0);
+        Visible();
+        empty();
+    }
+}
+
 TEST_F(SpgmThreadFixture, KeysRoundTripAndAHiddenRecallHidesInPlace) {
     thread->SetParam(true, kPlotParamVisible);
     Visible();

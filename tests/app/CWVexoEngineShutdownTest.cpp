@@ -29,6 +29,7 @@ TEST_F(CWVexoEngineShutdown, ClosingTheApplicationWithARunGoingEndsTheRunFirst) 
     auto ended = std::find(log.begin(), log.end(), "run ended");
     auto firstQuit = std::find(log.begin(), log.end(), "quit UI manager");
     ASSERT_NE(ended, log.end());
+    ASSERT_NE(firstQuit, log.end()) << "the UI manager was never told to quit";
     EXPECT_LT(ended - log.begin(), firstQuit - log.begin());
     for (const std::string& step : log)
         EXPECT_EQ(step.rfind("not ended", 0), std::string::npos) << step;

@@ -3,10 +3,12 @@
 #include "app/CWVexoEngine.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/CWVexoEngineThread.h"
@@ -63,6 +66,28 @@ private:
     std::atomic<int> closes{0};
 };
 
+// The engine thread, with the clock of the processor time it has used.
+class ClockedEngineThread : public CWVexoEngineThread {
+public:
+    // The thread's processor time so far in seconds; -1 when it cannot be read.
+    double ProcessorSeconds() const {
+        timespec t{};
+        if (!clockSet.load() || ::clock_gettime(clock, &t) != 0)
+            return -1.0;
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+
+protected:
+    bool InitInstance() override {
+        clockSet = ::pthread_getcpuclockid(::pthread_self(), &clock) == 0;
+        return CWVexoEngineThread::InitInstance();
+    }
+
+private:
+    clockid_t clock{};
+    std::atomic<bool> clockSet{false};
+};
+
 struct EngineFixture : ::testing::Test {
     void SetUp() override;
     void TearDown() override;
@@ -77,11 +102,12 @@ struct EngineFixture : ::testing::Test {
         engine->SetParam(static_cast<void*>(&s), kEngineParamLFMRcvrSettings);
     }
     void Start(int rcvrType = kRcvrTypeLFM) { StartEngine(rcvrType); }
-    // Waits (pumping the main window's messages) until the run has ended.
-    bool WaitIdle(uint32_t milliseconds = 8000) {
+    // Waits (pumping the main window's messages) until the run has ended. Runs take as long as the machine
+    // makes them: the bound only ends a run that hangs.
+    bool WaitIdle(uint32_t milliseconds = test::kHangMilliseconds) {
         return test::WaitUntil([&] { return !engine->RequestRunning(); }, milliseconds);
     }
-    bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds = 8000) {
+    bool WaitFor(const std::function<bool()>& done, uint32_t milliseconds = test::kHangMilliseconds) {
         return test::WaitUntil(done, milliseconds);
     }
     CWStandInWindowThread* Window(CWUIThread* thread) { return static_cast<CWStandInWindowThread*>(thread); }
@@ -95,6 +121,7 @@ struct EngineFixture : ::testing::Test {
     std::unique_ptr<simboard::SimBoard> board;
     std::filesystem::path dir;
     std::wstring lfmFile, plainFile;
+    ClockedEngineThread* clocked = nullptr;
     CWVexoEngineThread* engine = nullptr;
     CountingDataMgrThread* dataMgr = nullptr;
     size_t statusSeen = 0;
@@ -131,7 +158,7 @@ void EngineFixture::SetUp() {
          Recorder("CWUIPlotCorrThread", L"Receiver Correlation", kCArray),
          Recorder("CWUIPlotRadarRangeThread", L"Radar Range", kFArray),
          new CWScrlRangeRecorderThread(L"Scrolling Radar Range"), new ResultsRecorderThread(L"Results")},
-        dataMgr = new CountingDataMgrThread(), &engine));
+        dataMgr = new CountingDataMgrThread(), &(engine = clocked = new ClockedEngineThread())));
     ASSERT_TRUE(WaitFor([&] { return mainWindow.Count(kWmThreadReady) == 12; }));
 
     SendRunSettings(RunSettings(*board, kCaptureLength));
@@ -148,7 +175,8 @@ void EngineFixture::TearDown() {
 }
 
 std::vector<std::wstring> EngineFixture::TakeStatus() {
-    test::WaitUntil([] { return false; }, 20);
+    // What the threads have posted to the main window by now, however long this thread was away.
+    test::DispatchWindowMessages(0);
     std::vector<std::wstring> out;
     for (; statusSeen < mainWindow.messages.size(); ++statusSeen) {
         const plat::Msg& msg = mainWindow.messages[statusSeen];
@@ -248,10 +276,55 @@ TEST_F(EngineFixture, RangeAtPeakIsTheTargetsForEachEquipmentWithAndWithoutCalib
     EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
 }
 
+// LFM Control's Apply during a run: the records that follow give the range at peak and the limits on one
+// path, one-way after a change to splitter and cables and two-way again after the change back.
+TEST_F(EngineFixture, AnEquipmentChangeDuringARunTakesTheLimitsWithTheRangeAtPeak) {
+    SetLFM(kLFMEquipmentAntennas, false, 0.0f);
+    SetRepeat(kRepeatTypeContinuous);
+    Start();
+    auto records = [&] { return Window(g_pResultsThread)->GetInputCount(); };
+    ASSERT_TRUE(WaitFor([&] { return records() >= 1; }));
+    for (int equipment : {kLFMEquipmentSplitter, kLFMEquipmentAntennas}) {
+        SCOPED_TRACE(equipment);
+        SetLFM(equipment, false, 0.0f);
+        // The computation under way when the change came may still hand out its record; the next is
+        // worked out on the new path.
+        const int seen = records();
+        ASSERT_TRUE(WaitFor([&] { return records() >= seen + 2; }));
+        const CWVexoResultsData r = Window(g_pResultsThread)->GetLastResults();
+        const double speed = equipment == kLFMEquipmentAntennas ? kC / 2.0 : kC;
+        EXPECT_NEAR(r.rangeAtPeak, TargetDelay() * speed, speed / kBandwidth);
+        EXPECT_FLOAT_EQ(r.rangeResolution, static_cast<float>(speed / kBandwidth));
+        EXPECT_FLOAT_EQ(r.maximumRange, static_cast<float>(kFileLength / kRate * speed));
+    }
+    engine->PutMessage(kMsgEngineStop);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
 namespace {
 
 int RangeCount() {
     return static_cast<CWStandInWindowThread*>(g_pRadarRangeThread)->GetInputCount();
+}
+
+// The number of ranges once the engine has come to rest, or -1 when it does not. A waiting request is
+// answered between two steps of a run, and the engine queues its next step behind it: while the run goes
+// on, every answer comes at least one step after the one before. Ranges that stay the same over more
+// answers than an iteration has steps therefore mean that no step is left.
+int RangesAtRest(CWVexoEngineThread* engine) {
+    constexpr int kMoreThanAnIterationsSteps = 16;
+    constexpr int kMostAnswers = 1000;
+    int count = RangeCount();
+    for (int answers = 0, same = 0; answers < kMostAnswers; ++answers) {
+        engine->RequestRunning();
+        const int now = RangeCount();
+        same = now == count ? same + 1 : 0;
+        count = now;
+        if (same == kMoreThanAnIterationsSteps)
+            return count;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -268,7 +341,7 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     SetRepeat(kRepeatTypeTimedFixedNumber, 2);
     TakeStatus();
     Start();
-    ASSERT_TRUE(display.WaitFor([&] { return !display.MessageBoxes().empty(); }, 8000));
+    ASSERT_TRUE(display.WaitFor([&] { return !display.MessageBoxes().empty(); }, test::kHangMilliseconds));
     const plat::HeadlessDisplay::MessageBoxRecord box = display.MessageBoxes().back();
     EXPECT_EQ(box.text.rfind(L"Timing:\n2 iterations in ", 0), 0u) << box.text;
     EXPECT_EQ(box.text.substr(box.text.size() - 9), L" seconds.");
@@ -285,15 +358,10 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     Start();
     ASSERT_TRUE(WaitFor([&] { return RangeCount() >= 7; }));
     engine->PutMessage(kMsgEnginePause, 1);
-    int paused = -1;
-    ASSERT_TRUE(WaitFor([&] {
-        int before = RangeCount();
-        plat::Sleep(100);
-        paused = RangeCount();
-        return paused == before;
-    }));
-    plat::Sleep(200);
-    EXPECT_EQ(RangeCount(), paused);
+    // The pause lets the iteration it met end, then the run rests.
+    const int paused = RangesAtRest(engine);
+    ASSERT_GE(paused, 7) << "the paused run did not come to rest";
+    EXPECT_EQ(RangesAtRest(engine), paused);
     EXPECT_TRUE(engine->RequestRunning());
     engine->PutMessage(kMsgEnginePause, 0);
     ASSERT_TRUE(WaitFor([&] { return RangeCount() >= paused + 2; }));
@@ -337,8 +405,9 @@ TEST_F(EngineFixture, APacedWaitGivesWayToStopPauseStartAndQuit) {
     auto iterationDone = [&](int before) { return WaitFor([&] { return redraws() > before; }); };
     auto stopAndWaitIdle = [&](const std::string& what) {
         engine->PutMessage(kMsgEngineStop);
-        test::WithinDeadline("the end of the run after a stop in a paced wait (" + what + ")",
-                             [&] { EXPECT_TRUE(WaitIdle()); });
+        test::WithinDeadline(
+            "the end of the run after a stop in a paced wait (" + what + ")",
+            [&] { EXPECT_TRUE(WaitIdle()); }, test::kHangMilliseconds);
     };
     SetRepeat(kRepeatTypeContinuousPaced, 1, kLongPace);
 
@@ -353,8 +422,9 @@ TEST_F(EngineFixture, APacedWaitGivesWayToStopPauseStartAndQuit) {
         {"pause, answered while paused, then resume",
          [&] {
              engine->PutMessage(kMsgEnginePause, 1);
-             test::WithinDeadline("the paused engine's answer",
-                                  [&] { EXPECT_TRUE(engine->RequestRunning()); });
+             test::WithinDeadline(
+                 "the paused engine's answer", [&] { EXPECT_TRUE(engine->RequestRunning()); },
+                 test::kHangMilliseconds);
              engine->PutMessage(kMsgEnginePause, 0);
          },
          1},
@@ -384,7 +454,78 @@ TEST_F(EngineFixture, APacedWaitGivesWayToStopPauseStartAndQuit) {
     Start();
     ASSERT_TRUE(iterationDone(before));
     engine->PutMessage(kMsgQuit);
-    test::JoinWithin(*engine, "the engine thread, told to quit in a paced wait");
+    test::JoinWithin(*engine, "the engine thread, told to quit in a paced wait", test::kHangMilliseconds);
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+// A pace below a second is kept to its fraction of a second. An engine of the test's own, driven step by
+// step in the test's thread against the same neighbours, never reports a wait longer than the pace: one that
+// counted the pace in whole seconds would report most of a second after each iteration. The waits it
+// reports are its own, so the check holds whatever the machine's speed.
+TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
+    constexpr float kPace = 0.05f;  // s
+    // The pace in the engine's millisecond ticks, rounded up (0.05f lies a hair above 0.05).
+    const auto paceMilliseconds = static_cast<uint32_t>(std::ceil(static_cast<double>(kPace) * 1000.0));
+    constexpr int kIterations = 5;
+    CWVexoEngine direct;
+    const CWVexoEngineSettings repeat = Repeat(kRepeatTypeContinuousPaced, 1, kPace);
+    direct.SetRepeatType(&repeat);
+    direct.BeginRun();
+    const int ranges = RangeCount();
+    uint32_t longest = 0;
+    while (RangeCount() < ranges + kIterations) {
+        if (const uint32_t left = direct.GetPaceLeft(); left > 0) {
+            longest = std::max(longest, left);
+            plat::Sleep(left);  // the wait the engine's thread makes between steps
+            continue;
+        }
+        ASSERT_TRUE(direct.Execute());
+        ASSERT_NE(direct.GetStep(), CWVexoEngine::kStepIdle);
+    }
+    direct.RequestStop();
+    while (direct.GetStep() != CWVexoEngine::kStepIdle)
+        direct.Execute();
+    EXPECT_LE(longest, paceMilliseconds);
+    // The pace holds from acquisition to acquisition: the time values are at least a pace apart.
+    CKFArrayLD last;
+    Window(g_pRadarRangeThread)->GetLastInput(&last);
+    EXPECT_GE(last.GetTimeValue(), (kIterations - 1) * kPace - 0.0015);
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+// While a request waits behind the pace of a "Continuous Paced" run, the engine thread sleeps: over a
+// stretch of the wait its processor time stays a small part of the time that passed, where a thread that
+// looked at its queue over and over would take all the processor it is given. The pace is far longer than
+// the test, so the whole stretch lies inside the wait; a stop then ends it.
+TEST_F(EngineFixture, ARequestWaitingForThePaceLeavesTheEngineThreadAsleep) {
+    constexpr float kLongPace = 600.0f;         // s
+    constexpr int kStretchMilliseconds = 1000;  // many of the engine's slices of waiting
+    constexpr double kMostBusy = 0.1;           // of the time that passed
+    auto redraws = [&] { return Window(g_pResultsThread)->GetMessageCount(kMsgResultsRedraw); };
+    SetRepeat(kRepeatTypeContinuousPaced, 1, kLongPace);
+    const int before = redraws();
+    Start();
+    // The results window's redraw is the last act of an iteration: the run then waits for its pace.
+    ASSERT_TRUE(WaitFor([&] { return redraws() > before; }));
+    std::atomic<bool> answered{false};
+    std::thread requester([&] {
+        engine->RequestRunning();
+        answered = true;
+    });
+    // (No assertion ends the test while the requester runs: it is joined below in every case.)
+    EXPECT_TRUE(WaitFor([&] { return engine->HasMessage(kMsgGetParam) || answered.load(); }));
+    const double usedBefore = clocked->ProcessorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    test::WaitUntil([] { return false; }, kStretchMilliseconds);
+    const double used = clocked->ProcessorSeconds() - usedBefore;
+    const double passed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(answered.load()) << "the request did not wait for the pace";
+    EXPECT_GE(usedBefore, 0.0) << "the engine thread's processor clock cannot be read";
+    EXPECT_LT(used, kMostBusy * passed) << used << " s of processor time in " << passed << " s";
+    engine->PutMessage(kMsgEngineStop);
+    test::JoinWithin(requester, "the request behind the paced wait", test::kHangMilliseconds);
+    EXPECT_TRUE(answered.load());
+    ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
 }
 
@@ -426,11 +567,11 @@ TEST_F(EngineFixture, FailingStepEndsTheRunAndShowsTheErrorInTheEngineThread) {
                 dlg = all.back();
                 return true;
             },
-            8000));
+            test::kHangMilliseconds));
         EXPECT_EQ(dlg.listItems[1001], std::vector<std::wstring>{c.message});
         const size_t logSize = display.Log().size();
         display.PressButton(dlg.hwnd, 1003);  // the details with the call stack
-        display.WaitFor([&] { return display.Log().size() > logSize; }, 5000);
+        display.WaitFor([&] { return display.Log().size() > logSize; }, test::kHangMilliseconds);
         display.FindWindow(dlg.hwnd, &dlg);
         std::wstring details;
         for (const std::wstring& line : dlg.listItems[1001])
@@ -472,7 +613,7 @@ TEST_F(EngineFixture, BadQueueMessagesAreShownByTheEngineThread) {
                 lines = all.back().listItems[1001];
                 return !lines.empty();
             },
-            5000));
+            test::kHangMilliseconds));
         EXPECT_EQ(lines, std::vector<std::wstring>{c.message});
     }
     EXPECT_FALSE(engine->RequestRunning());  // the engine goes on serving

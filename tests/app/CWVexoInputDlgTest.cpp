@@ -1,9 +1,11 @@
 // "Input File", headless: the texts of its fields and list, a file chosen with "Browse", the data
-// manager's file read on show and the name sent on "Apply".
+// manager's file read on show, the name sent on "Apply" and the names it refuses.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/CWVexoInputDlg.h"
@@ -190,4 +192,101 @@ TEST_F(InputDlgFixture, AnUnsupportedNameIsReportedOnlyAfterBrowse) {
     const auto errors = ErrorLines();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0][0], L"The extension of the specified file does not match a supported file format.");
+}
+
+// A typed name longer than 259 characters is refused on "Apply" as "Browse" refuses it, instead of being
+// cut to another file's name; one of 259 characters is sent whole.
+TEST_F(InputDlgFixture, ApplyRefusesATypedNameThatBrowseWouldRefuse) {
+    StartUIMgr();
+    Send(kMsgShowDialog, kDlgInputFile);
+    const plat::HWND dlg = DialogHwnd("104");
+    const std::wstring folder = dir.wstring() + L"/";
+    const auto nameOfLength = [&](size_t length) {
+        return folder + std::wstring(length - folder.size() - 6, L'a') + L".iqbin";
+    };
+    const std::wstring longest = nameOfLength(259);
+    const std::wstring tooLong = nameOfLength(260);
+
+    ExpectErrors(1);
+    display.UserType(dlg, res::kInputFileName, tooLong);
+    display.UserClick(dlg, res::kInputApply);
+    Settle();
+    const auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0][0], L"The name is too long: at most 259 characters.");
+    EXPECT_EQ(std::count(errors[0].begin(), errors[0].end(), L"CWVexoInputDlg::OnApplyButton"), 1);
+    EXPECT_TRUE(sentNames.empty());
+    auto state = display.WindowState(dlg);
+    EXPECT_TRUE(state.visible);  // open, with the user's entry
+    EXPECT_EQ(state.controls[res::kInputFileName].text, tooLong);
+
+    display.UserType(dlg, res::kInputFileName, longest);
+    display.UserClick(dlg, res::kInputApply);
+    Settle();
+    EXPECT_EQ(sentNames, (std::vector<std::wstring>{longest}));
+    EXPECT_FALSE(display.WindowState(dlg).visible);
+    EXPECT_EQ(ErrorLines().size(), 1u);
+}
+
+// After a file that cannot be described, the dialog shows nothing of the file described before it: not on
+// its next opening with the data manager's file, nor after "Browse".
+TEST_F(InputDlgFixture, AFileThatCannotBeDescribedShowsNothingOfTheFileBefore) {
+    CKModFileInfo lfm;
+    lfm.modKind = kModKindLfm;
+    lfm.SetStartFrequency(-5e6);
+    lfm.SetStopFrequency(5e6);
+    lfm.SetPulseDuration(1e-5);
+    lfm.SetPulseInterval(1e-3);
+    const auto chirp = dir / "chirp.iqbin";
+    WriteIQBin(chirp, 999, 1e6, &lfm);
+    const auto damaged = dir / "damaged.iqbin";
+    std::ofstream(damaged) << "not an iqbin header";
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        bool browse;  // chosen with "Browse" (its error shown), else typed, applied and shown on reopening
+    };
+    const Case cases[] = {
+        {"typed, unsupported extension", dir / "capture.wav", false},
+        {"typed, missing", dir / "gone.iqbin", false},
+        {"typed, damaged header", damaged, false},
+        {"browsed, damaged header", damaged, true},
+    };
+    StartUIMgr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fileName = chirp.wstring();
+        Send(kMsgShowDialog, kDlgInputFile);
+        const plat::HWND dlg = DialogHwnd("104");
+        auto state = display.WindowState(dlg);
+        ASSERT_EQ(state.controls[res::kInputNumPoints].text, L"999");
+        ASSERT_FALSE(state.controls[res::kInputSampleRate].text.empty());
+        ASSERT_EQ(state.controls[res::kInputModulation].lines.size(), 5u);
+        if (c.browse) {
+            ExpectErrors(1);
+            plat::HeadlessDisplay::FileDialogScript script;
+            script.path = c.file.wstring();
+            display.ScriptFileDialog(script);
+            display.UserClick(dlg, res::kInputBrowse);
+            Settle();
+        } else {
+            display.UserType(dlg, res::kInputFileName, c.file.wstring());
+            display.UserClick(dlg, res::kInputApply);
+            Settle();
+            ASSERT_FALSE(sentNames.empty());
+            EXPECT_EQ(sentNames.back(), c.file.wstring());
+            fileName = c.file.wstring();
+            Send(kMsgShowDialog, kDlgInputFile);
+        }
+        state = display.WindowState(dlg);
+        EXPECT_EQ(state.controls[res::kInputFileName].text, c.file.wstring());
+        EXPECT_EQ(state.controls[res::kInputTotalTime].text, L"0");
+        EXPECT_EQ(state.controls[res::kInputNumPoints].text, L"0");
+        for (int id : {res::kInputTimeOrigin, res::kInputSampleRate, res::kInputSampleRateUnit,
+                       res::kInputCenterFreq, res::kInputCenterFreqUnit})
+            EXPECT_EQ(state.controls[id].text, L"") << id;
+        EXPECT_TRUE(state.controls[res::kInputModulation].lines.empty());
+        display.UserClick(dlg, res::kInputCancel);
+        Settle();
+    }
 }

@@ -1,6 +1,7 @@
 // The four transceiver control dialogs, headless, against fakes of the engine and the instrument manager.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 
 #include "app/CWVexoInstrRadarDlgs.h"
@@ -327,4 +328,74 @@ TEST_F(XcvrFixture, RefusedApplySendsNothing) {
     Settle();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].rateConfig, 12);
+}
+
+// A unit typed after a number would be read in the units button's unit ("2500 MHz" as 2500 GHz): each
+// field refuses text after its number with its own error, and nothing is sent.
+TEST_F(XcvrFixture, TextAfterANumberIsRefusedAndNothingIsSent) {
+    struct Case {
+        int type;
+        int res::XcvrDialogIds::*field;
+        const wchar_t* text;
+        const wchar_t* error;
+    };
+    std::vector<Case> cases;
+    for (int type : {kDlgAD936X, kDlgADRV9009, kDlgADRV9026, kDlgAD9081}) {
+        cases.push_back(
+            {type, &res::XcvrDialogIds::centerFreq, L"2500 MHz", L"Invalid center frequency value."});
+        cases.push_back(
+            {type, &res::XcvrDialogIds::centerFreq, L"2.4GHz", L"Invalid center frequency value."});
+        cases.push_back({type, &res::XcvrDialogIds::acqTime, L"10 ms", L"Invalid acquisition time value."});
+        if (type == kDlgAD9081)
+            continue;  // no gains, no attenuation
+        cases.push_back({type, &res::XcvrDialogIds::monitorGain, L"30 dB", L"Invalid gain value."});
+        cases.push_back({type, &res::XcvrDialogIds::returnGain, L"1e20dB", L"Invalid gain value."});
+        cases.push_back({type, &res::XcvrDialogIds::attenuation, L"3 dB", L"Invalid attenuation value."});
+    }
+    StartUIMgr();
+    ExpectErrors(static_cast<int>(cases.size()));
+    for (const Case& c : cases) {
+        Send(kMsgShowDialog, c.type);
+        const plat::HWND dlg = DialogHwnd(TemplateOf(c.type));
+        const res::XcvrDialogIds& ids = Ids(c.type);
+        ASSERT_TRUE(display.UserType(dlg, ids.*c.field, c.text));
+        display.UserClick(dlg, ids.apply);
+        Settle();
+        EXPECT_TRUE(display.WindowState(dlg).visible);
+        display.UserClick(dlg, ids.close);  // the next show reads the stored values again
+        Settle();
+    }
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(sentSettings.empty());
+    const auto errors = ErrorLines();
+    ASSERT_EQ(errors.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(errors[i][0], cases[i].error) << cases[i].type << " " << cases[i].text;
+}
+
+// Blanks around a number are no text after it; a gain or attenuation beyond what the record holds
+// saturates, so the driver's clamp sends the family's limit, never a wrapped value.
+TEST_F(XcvrFixture, TypedNumbersBeyondTheRecordsRangeSaturate) {
+    StartUIMgr();
+    for (int type : {kDlgAD936X, kDlgADRV9009, kDlgADRV9026}) {
+        Send(kMsgShowDialog, type);
+        const plat::HWND dlg = DialogHwnd(TemplateOf(type));
+        const res::XcvrDialogIds& ids = Ids(type);
+        display.UserType(dlg, ids.centerFreq, L" 2.5 ");
+        display.UserSelect(dlg, ids.monitorChannel, 0);
+        display.UserSelect(dlg, ids.returnChannel, 1);
+        display.UserType(dlg, ids.monitorGain, L"1e20");
+        display.UserType(dlg, ids.returnGain, L"-99999999999");
+        display.UserType(dlg, ids.attenuation, L"1e300");
+        display.UserClick(dlg, ids.applyAndClose);
+        Settle();
+        ASSERT_FALSE(sent.empty()) << type;
+        const CKInstrIIOMultiXcvrSettings& s = sent.back();
+        EXPECT_DOUBLE_EQ(s.rcvrCenterFreq, 2.5e9) << type;
+        EXPECT_EQ(s.rcvr[0].gaindB, INT_MAX) << type;
+        EXPECT_EQ(s.rcvr[1].gaindB, INT_MIN) << type;
+        EXPECT_EQ(s.xmtr[0].attendB, FLT_MAX) << type;
+    }
+    EXPECT_EQ(sent.size(), 3u);
+    EXPECT_TRUE(ErrorLines().empty());
 }

@@ -1,16 +1,20 @@
 // The main window of the whole application on the Qt display server: a child window placed at the origin of
 // the main window's client coordinates shows at the client area's top left; the status bar's panes end at
-// the owner's edges and the last one reaches the window's right edge; a saved "MainWindow:Rect" puts the
-// window back where it was when recalled. The last test also runs under Xvfb (xcb), where the X server, not
-// Qt, places the window.
+// the owner's edges and the last one reaches the window's right edge; "Arrange Windows" puts a maximised
+// window in its cell; a saved "MainWindow:Rect" puts the window back where it was when recalled. The last
+// test also runs under Xvfb (xcb), where the X server, not Qt, places the window.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <fstream>
 #include <sstream>
 
+#include "app/CKWindowTiling.h"
 #include "app/CWVexoMainWndw.h"
+#include "app/CWVexoWindowTable.h"
 #include "platform/Window.h"
+#include "platform/qt/QtClientArea.h"
 #include "tests/app/AppQtTestSupport.h"
+#include "tests/platform/qt/QtTestSupport.h"
 #include "ui/CWThreadMessages.h"
 
 using namespace appqttest;
@@ -96,6 +100,49 @@ TEST_F(MainWndwQt, StatusPanesEndAtTheirEdgesAndTheLastReachesTheWindowsRightEdg
     ASSERT_TRUE(test::PumpQtUntil([&] { return Pane(kStatusPaneConnection)->text() == "LAN:127.0.0.1"; }));
     EXPECT_TRUE(bar->grab().save(
         QString::fromStdString((std::filesystem::current_path() / "status-bar.png").string())));
+}
+
+TEST_F(MainWndwQt, ArrangeWindowsPutsAMaximisedWindowInItsCellAndAClickThenOnlyRaises) {
+    g_pRadarRangeThread->PutMessage(kMsgPlotShow, 1);
+    g_pResultsThread->PutMessage(kMsgResultsShow, 1);
+    QMdiSubWindow* range = nullptr;
+    QMdiSubWindow* results = nullptr;
+    ASSERT_TRUE(test::PumpQtUntil([&] {
+        range = ChildTitled("Radar Range");
+        results = ChildTitled("Results");
+        return range && range->isVisible() && results && results->isVisible();
+    }));
+    auto* client = dynamic_cast<plat::QtClientArea*>(frame->findChild<QMdiArea*>()->parentWidget());
+    ASSERT_NE(client, nullptr);
+    results->showMaximized();  // as its caption's maximise box does
+    ASSERT_TRUE(test::PumpQtUntil(
+        [&] { return results->isMaximized() && results->geometry() == plat::ToQRect(client->FreeArea()); }));
+
+    MenuAction(32750)->trigger();  // "Arrange Windows"
+    // Each shown window goes to its cell of the grid, the maximised one restored into it.
+    const std::vector<const CWVexoWindow*> windows = CWVexoWindowTable::TilingOrder();
+    CKWindowTiling::Visibility visible{};
+    for (const CWVexoWindow* window : windows) {
+        QMdiSubWindow* sub = ChildTitled(QString::fromWCharArray(window->title));
+        visible[window->tilingPlace] = sub && sub->isVisible();
+    }
+    const std::vector<CKWindowTiling::Placement> cells = CKWindowTiling::Tile(visible, client->FreeArea());
+    ASSERT_FALSE(cells.empty());
+    auto arranged = [&] {
+        for (const CKWindowTiling::Placement& cell : cells) {
+            QMdiSubWindow* sub = ChildTitled(QString::fromWCharArray(windows[cell.window]->title));
+            if (!sub || sub->isMaximized() || sub->geometry() != plat::ToQRect(cell.rect))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(test::PumpQtUntil(arranged)) << results->geometry().y() << " " << results->height();
+
+    // A click on another window's caption only raises it.
+    guitest::Click(range, QPoint(60, 12));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return range->mdiArea()->activeSubWindow() == range; }));
+    EXPECT_TRUE(arranged());
+    EXPECT_EQ(ErrorDialogsShown(), 0);
 }
 
 TEST_F(MainWndwQt, SavedRectIsWhereARecallPutsTheWindowBack) {

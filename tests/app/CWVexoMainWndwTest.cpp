@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <random>
 
 #include "app/CKWindowTiling.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKAppSettings.h"
+#include "platform/Text.h"
 #include "resources/ErrorDialog.h"
 #include "resources/MainMenu.h"
 #include "tests/app/MainWndwTestSupport.h"
@@ -277,4 +280,50 @@ TEST_F(MainWndwFixture, StartupSaveAndRecallGoThroughTheSameGate) {
     ASSERT_TRUE(WaitUntil([&] { return CountEvents("recall end") == 2u; }));
     EXPECT_TRUE(HasEvent("recall begin " + Narrow(StartupFile())));
     EXPECT_EQ(ErrorDialogs(), 0u);
+}
+
+// Each error of a chain names in its call stack the function of the main window that raised it.
+TEST_F(MainWndwFixture, ChainErrorsNameTheFunctionsThatRaiseThem) {
+    MakeReady();
+    std::filesystem::create_directories(root / "a folder.config");
+    std::ofstream(root / "text.config") << "hello world\n";
+    struct Case {
+        const char* name;
+        uint32_t message;
+        std::filesystem::path path;
+        const wchar_t* function;
+    };
+    const Case cases[] = {
+        {"save into a missing folder", kWmBeginSaveSettings, root / "missing" / "saved.config",
+         L"CWVexoMainWndw::BeginSave"},
+        {"save over a folder", kWmBeginSaveSettings, root / "a folder.config", L"CWVexoMainWndw::FinishSave"},
+        {"recall of a text", kWmBeginRecallSettings, root / "text.config", L"CWVexoMainWndw::BeginRecall"},
+        {"save past an ended thread", kWmBeginSaveSettings, root / "saved.config",
+         L"CWVexoMainWndw::AdvanceChain"},
+    };
+    using Step = plat::HeadlessDisplay::DialogStep;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.function == std::wstring(L"CWVexoMainWndw::AdvanceChain")) {
+            g_pXmtrCorrThread->PutMessage(kMsgQuit);
+            test::JoinWithin(*g_pXmtrCorrThread, "the transmitter correlation stand-in after its quit");
+        }
+        const size_t shown = display.WindowsWithTemplate("ErrorDialog").size();
+        display.ScriptDialog("ErrorDialog", {Step(Step::Click, res::kErrorDlgDetails), Step(Step::Accept)});
+        PostBegin(hwnd, c.message, c.path);
+        ASSERT_TRUE(WaitUntil("the chain's error dialog",
+                              [&] { return display.WindowsWithTemplate("ErrorDialog").size() > shown; }));
+        const plat::HWND dialog = display.WindowsWithTemplate("ErrorDialog")[shown].hwnd;
+        std::vector<std::wstring> lines;
+        EXPECT_TRUE(WaitUntil("the error's call stack", [&] {
+            plat::HeadlessDisplay::WindowRecord record;
+            display.FindWindow(dialog, &record);
+            lines = record.listItems[res::kErrorDlgList];
+            return std::find(lines.begin(), lines.end(), L"Call stack:") != lines.end();
+        }));
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), c.function), 1);
+        for (const std::wstring& line : lines)
+            EXPECT_EQ(line.rfind(L"CWVexoMainWndw::OnMsg", 0), std::wstring::npos) << plat::ToUtf8(line);
+        WaitForIdleChains();
+    }
 }

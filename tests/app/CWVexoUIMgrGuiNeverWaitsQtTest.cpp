@@ -1,7 +1,8 @@
 // The GUI never waits on the UI manager: while a dialog's "Apply" waits on an engine that sits in the paced
 // wait of a "Continuous Paced" run on the simulated board, the main window and the GUI keep answering, a menu
 // request for another dialog waits in the UI manager's queue, and both complete, in order, once the engine
-// answers. The whole application runs on the Qt display server, offscreen.
+// answers: the user's "Stop" ends the wait, which is far longer than the test. The whole application runs
+// on the Qt display server, offscreen.
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -19,9 +20,10 @@ using namespace appqttest;
 
 namespace {
 
-// Long enough that the probes below are answered well inside the paced wait that follows the first
-// capture's processing; the test waits for the engine's own progress, never for a set time.
-constexpr float kPace = 4.0f;  // s
+// Far longer than the test on any machine, so that the probes below all fall inside the paced wait that
+// follows the first capture's processing; the test waits for the engine's own progress, never for a set
+// time, and a stop ends the wait.
+constexpr float kPace = 600.0f;  // s
 
 size_t CapturesServed(const simboard::SimBoard& board) {
     size_t n = 0;
@@ -67,21 +69,22 @@ TEST_F(GuiNeverWaitsQt, AnApplyHeldByTheEnginesPacedWaitLeavesTheMainWindowAndTh
     ASSERT_TRUE(test::PumpQtUntil([&] { return DialogVisible(kDlgRepeat); }));
     plat::QtDialog* repeat = Dialog(kDlgRepeat);
     auto* pace = static_cast<QLineEdit*>(repeat->Item(res::kRepeatPace));
-    ASSERT_TRUE(test::PumpQtUntil([&] { return pace->text() == "4.000"; }));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return pace->text() == "600.000"; }));
 
     ToolbarAction(32779)->trigger();  // "LFM Mode"
     ToolbarAction(32700)->trigger();  // "Start"
     // The engine hands the results window its record as the last act of an iteration's processing, then
     // goes straight into its paced wait: the next capture is not due for seconds.
     const plat::HWND results = static_cast<CWVexoResultsThread*>(g_pResultsThread)->GetWindow()->GetHwnd();
-    ASSERT_TRUE(test::PumpQtUntil([&] { return CopiedResults(results) != ClearedResults(); }, 30000));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return CopiedResults(results) != ClearedResults(); },
+                                  test::kHangMilliseconds));
     const size_t captures = CapturesServed(board);
 
     static_cast<QAbstractButton*>(repeat->Item(res::kRepeatApply))->click();
     MenuAction(32757)->trigger();  // "Connection...", queued behind the Apply
     // The application thread hands a status text to the GUI, which shows it.
     plat::PostMessage(main, kWmSetStatusText, 0, 4, L"probe");
-    ASSERT_TRUE(test::PumpQtUntil([&] { return Pane(4)->text() == "probe"; }, 10000));
+    ASSERT_TRUE(test::PumpQtUntil([&] { return Pane(4)->text() == "probe"; }, test::kHangMilliseconds));
     // A dialog of the waiting thread still takes typing.
     auto* number = static_cast<QLineEdit*>(repeat->Item(res::kRepeatNumber));
     number->selectAll();
@@ -93,9 +96,17 @@ TEST_F(GuiNeverWaitsQt, AnApplyHeldByTheEnginesPacedWaitLeavesTheMainWindowAndTh
     EXPECT_TRUE(repeat->isVisible());
     EXPECT_FALSE(DialogVisible(kDlgInstrConnection));
 
-    // The engine answers when its wait ends: the Apply completes and hides its dialog, then the
-    // connection dialog shows.
-    ASSERT_TRUE(test::PumpQtUntil([&] { return DialogVisible(kDlgInstrConnection); }, 30000));
+    // The Apply's request reaches the engine's queue, where it waits for the pace.
+    ASSERT_TRUE(test::PumpQtUntil([&] { return g_pEngineThread->HasMessage(kMsgSetParam); },
+                                  test::kHangMilliseconds));
+    EXPECT_EQ(CapturesServed(board), captures);
+    EXPECT_TRUE(repeat->isVisible());
+
+    // The user's "Stop" ends the wait and the engine answers: the Apply completes and hides its dialog,
+    // then the connection dialog shows.
+    ToolbarAction(32701)->trigger();
+    ASSERT_TRUE(
+        test::PumpQtUntil([&] { return DialogVisible(kDlgInstrConnection); }, test::kHangMilliseconds));
     EXPECT_FALSE(repeat->isVisible());
     EXPECT_EQ(ErrorDialogsShown(), 0);
     ToolbarAction(32701)->trigger();  // "Stop"

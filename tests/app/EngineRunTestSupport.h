@@ -99,7 +99,7 @@ protected:
         StartEngine(kRcvrTypeLFM);
         // The run is seen going, then idle again: the engine answers between its steps.
         ASSERT_TRUE(test::WaitUntil(EngineRunning, startMilliseconds));
-        ASSERT_TRUE(test::WaitUntil([] { return !EngineRunning(); }, 15000));
+        ASSERT_TRUE(test::WaitUntil([] { return !EngineRunning(); }, test::kHangMilliseconds));
     }
 
     // Closes the main window as the user does and waits for every thread to end.

@@ -80,7 +80,8 @@ inline bool EngineRunning() {
 
 // Puts the given threads of the windows, in the window table's order, behind the windows' global
 // pointers and starts them, then the data manager thread given (with a data manager of its own), an
-// instrument manager and an engine, in the application's order. False when a thread does not start.
+// instrument manager and an engine (the one *engine holds, or a new one), in the application's order.
+// False when a thread does not start.
 inline bool StartRunThreads(const std::vector<CWUIThread*>& windows, CWDataMgrThread* dataMgr,
                             CWVexoEngineThread** engine) {
     const auto rows = CWVexoWindowTable::Windows();
@@ -98,7 +99,8 @@ inline bool StartRunThreads(const std::vector<CWUIThread*>& windows, CWDataMgrTh
     g_pInstrMgrThread = new CWInstrIIOMultiXcvrMgrThread(4, 4);
     if (!g_pInstrMgrThread->Start())
         return false;
-    *engine = new CWVexoEngineThread();
+    if (!*engine)
+        *engine = new CWVexoEngineThread();
     g_pEngineThread = *engine;
     return (*engine)->Start();
 }

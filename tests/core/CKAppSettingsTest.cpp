@@ -439,6 +439,96 @@ TEST_F(CKAppSettingsTest, FilesThatAreNotRegularGiveTheOpeningErrorAtOnce) {
     }
 }
 
+// A settings file begins with the header line, or holds a key of one of the sections; anything else does not
+// count as one, whatever it holds.
+TEST_F(CKAppSettingsTest, TellsASettingsFileFromAnyOtherFile) {
+    std::string binary;
+    for (int i = 0; i < 5000; ++i)
+        binary += static_cast<char>((i * 131 + 7) & 0xFF);
+    const std::string longLine(3000, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool isSettingsFile;
+    } cases[] = {
+        {"empty", "", false},
+        {"text", "hello world\n", false},
+        {"binary", binary, false},
+        {"the header", "Settings File v1\n", true},
+        {"the header without line end", "Settings File v1", true},
+        {"the header in a CRLF line", "Settings File v1\r\nEngine:Repeat type = 2\r\n", true},
+        {"the header after a byte order mark", "\xEF\xBB\xBFSettings File v1\n", true},
+        {"the header on the second line only", "\nSettings File v1\n", false},
+        {"a key without header", "Engine:Repeat type = 2\n", true},
+        {"a key inside a line", "x Engine:Repeat type=2", true},
+        {"a key after binary data", binary + "\nInstr:MultiXcvr:Model = 12\n", true},
+        {"a key after a line longer than a chunk", longLine + "\nEngine:Repeat type = 2\n", true},
+        {"a prefix followed by a blank", "Engine: warm\nEngine:\tcold\n", false},
+        {"a prefix at the end of a line", "the Engine:\nInstr:MultiXcvr:", false},
+        {"the start of a prefix only", "Instr:Model = 12\n", false},
+        {"a key of a section not asked for", "PlotXmtr:Visible = 1\n", false},
+    };
+    const std::vector<std::wstring> prefixes{L"Engine:", L"Instr:MultiXcvr:", L""};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.text);
+        bool isSettingsFile = !c.isSettingsFile;
+        EXPECT_NO_THROW(isSettingsFile = m_settings.IsSettingsFile(prefixes));
+        EXPECT_EQ(isSettingsFile, c.isSettingsFile);
+    }
+}
+
+// A file that is not a regular file gives the error of a file that cannot be opened, at once; a missing
+// file too. The FIFO's reading runs in a child process, so that one that waits fails at the deadline.
+TEST_F(CKAppSettingsTest, TellingAFileThatCannotBeReadGivesTheOpeningError) {
+    const fs::path fifo = m_dir / "fifo.config";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& path : {fifo, m_dir / "missing.config", fs::path("/dev/zero")}) {
+        SCOPED_TRACE(path.string());
+        m_settings.SetFileName(path.wstring().c_str());
+        const std::string raised = test::RunInChild([&]() -> std::string {
+            try {
+                return m_settings.IsSettingsFile({L"Engine:"}) ? "a settings file" : "no settings file";
+            } catch (CKError* e) {
+                return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
+            }
+        });
+        EXPECT_EQ(raised,
+                  "Error opening settings file. | "
+                  "CKAppSettings::OpenFileForReading\nCKAppSettings::IsSettingsFile\n");
+    }
+}
+
+// A large file without line ends, a recording chosen by mistake, is read through in bounded memory.
+TEST_F(CKAppSettingsTest, TellingALargeFileTakesBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed blocks in its quarantine, which the peak would count";
+#endif
+    constexpr size_t kBytes = size_t{64} << 20;
+    constexpr long kMaxGrowthKb = 16 * 1024;
+    {
+        std::ofstream out(m_file, std::ios::binary);
+        std::string block(size_t{1} << 20, '\0');
+        for (size_t i = 0; i < block.size(); ++i)
+            block[i] = static_cast<char>((i * 2654435761u >> 13) & 0xFF);
+        std::replace(block.begin(), block.end(), '\n', '\r');
+        for (size_t at = 0; at < kBytes; at += block.size())
+            out << block;
+        ASSERT_TRUE(out.good());
+    }
+    const std::string wrong = test::RunInChild([&]() -> std::string {
+        const long before = test::StatusKb("VmRSS");
+        std::string found;
+        if (m_settings.IsSettingsFile({L"Engine:", L"Instr:MultiXcvr:"}))
+            found += "taken for a settings file; ";
+        const long growth = test::StatusKb("VmHWM") - before;
+        if (before <= 0 || growth > kMaxGrowthKb)
+            found += "resident memory grew by " + std::to_string(growth) + " kB";
+        return found;
+    });
+    EXPECT_EQ(wrong, "");
+}
+
 // Files that the kernel makes up as they are read give the error of a file that cannot be opened, at once:
 // one that reads as text though its size says 0, one that would read on for hours, and /proc/kmsg, whose
 // read waits for the kernel's next message. Each runs in a child process, with a deadline.
@@ -464,44 +554,47 @@ TEST_F(CKAppSettingsTest, FilesMadeUpByTheKernelGiveTheOpeningErrorAtOnce) {
         for (const Read& read : reads) {
             SCOPED_TRACE(kind + ", " + read.name);
             m_settings.SetFileName(fs::path(kind).wstring().c_str());
-            const std::string raised = test::RunInChild(
-                [&]() -> std::string {
-                    try {
-                        read.call(m_settings);
-                        return "no error raised";
-                    } catch (CKError* e) {
-                        return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
-                    }
-                },
-                10000);
+            const std::string raised = test::RunInChild([&]() -> std::string {
+                try {
+                    read.call(m_settings);
+                    return "no error raised";
+                } catch (CKError* e) {
+                    return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
+                }
+            });
             EXPECT_EQ(raised, std::string("Error opening settings file. | ") + read.callStack);
         }
     }
 }
 
 // A settings file that grows while it is read is read up to where it was opened: a look-up of a key the
-// file lacks reads to that end and ends, and the section holds the values the file held. The growth
-// outruns any reader, so a reading that followed it would never end; it runs in a child process with a
-// deadline.
+// file lacks reads to that end and ends, and the section holds the values the file held. Every read of the
+// file first adds that missing key to its end, so a reading that followed the growth would find it. (What
+// the look-up's reads added is cut off again before the extraction opens the file.)
 TEST_F(CKAppSettingsTest, AGrowingFileIsReadUpToWhereItWasOpened) {
-    WriteFile("Settings File v1\nA:X = 1\nA:S = \"text\"\n");
-    test::FileGrower grower(m_file.string());
-    ASSERT_TRUE(grower.IsGrowing());
-    const std::string wrong = test::RunInChild(
-        [&]() -> std::string {
-            std::string found;
-            int n = 0;
-            if (m_settings.GetValue(L"A:Missing", &n))
-                found += "a missing key found; ";
-            m_settings.ExtractSection(L"A:");
-            m_settings.SetUseSection(true);
-            std::wstring text;
-            if (!m_settings.GetValue(L"A:X", &n) || n != 1 || !m_settings.GetValue(L"A:S", &text) ||
-                text != L"text")
-                found += "the values differ";
-            return found;
-        },
-        10000);
+    const std::string text = "Settings File v1\nA:X = 1\nA:S = \"text\"\n";
+    WriteFile(text);
+    const std::string wrong = test::RunInChild([&]() -> std::string {
+        test::FileGrower grower(m_file.string(), "A:Missing = 1\n");
+        if (!grower.IsGrowing())
+            return "cannot make the file grow";
+        std::string found;
+        int n = 0;
+        if (m_settings.GetValue(L"A:Missing", &n))
+            found += "a missing key found; ";
+        fs::resize_file(m_file, text.size());
+        m_settings.ExtractSection(L"A:");
+        m_settings.SetUseSection(true);
+        std::wstring value;
+        if (!m_settings.GetValue(L"A:X", &n) || n != 1 || !m_settings.GetValue(L"A:S", &value) ||
+            value != L"text")
+            found += "the values differ; ";
+        if (m_settings.GetValue(L"A:Missing", &n))
+            found += "a missing key in the section; ";
+        if (grower.Growths() < 2)
+            found += "the file grew " + std::to_string(grower.Growths()) + " times";
+        return found;
+    });
     EXPECT_EQ(wrong, "");
 }
 
@@ -519,35 +612,33 @@ TEST_F(CKAppSettingsTest, AReadThatFailsPartWayIsAnErrorNotTheEndOfTheFile) {
     int value = 0;
     ASSERT_TRUE(m_settings.GetValue(L"A:Late", &value));
     ASSERT_EQ(value, 2);
-    const std::string found = test::RunInChild(
-        [&]() -> std::string {
-            if (!test::FailReadsFrom(kFailAt))
-                return "cannot make reads fail";
-            std::string outcome;
-            auto attempt = [&](const char* what, auto&& call) {
-                try {
-                    call();
-                    outcome += std::string(what) + ": no error; ";
-                } catch (CKError* e) {
-                    outcome += std::string(what) + ": " + plat::ToUtf8(e->GetMessage()) + " (" +
-                               e->GetCallStack() + "); ";
-                    delete e;
-                }
-            };
-            int n = 0;
-            attempt("look-up", [&] { m_settings.GetValue(L"A:Late", &n); });
-            attempt("section", [&] { m_settings.ExtractSection(L"A:"); });
-            // Nothing of the failed extraction stands for the section.
-            m_settings.SetUseSection(true);
-            if (m_settings.GetValue(L"A:Early", &n))
-                outcome += "the section kept A:Early";
-            m_settings.SetUseSection(false);
-            // A key before the failure is found before the reading gets there.
-            if (!m_settings.GetValue(L"A:Early", &n) || n != 1)
-                outcome += "A:Early not found";
-            return outcome;
-        },
-        30000);
+    const std::string found = test::RunInChild([&]() -> std::string {
+        if (!test::FailReadsFrom(kFailAt))
+            return "cannot make reads fail";
+        std::string outcome;
+        auto attempt = [&](const char* what, auto&& call) {
+            try {
+                call();
+                outcome += std::string(what) + ": no error; ";
+            } catch (CKError* e) {
+                outcome += std::string(what) + ": " + plat::ToUtf8(e->GetMessage()) + " (" +
+                           e->GetCallStack() + "); ";
+                delete e;
+            }
+        };
+        int n = 0;
+        attempt("look-up", [&] { m_settings.GetValue(L"A:Late", &n); });
+        attempt("section", [&] { m_settings.ExtractSection(L"A:"); });
+        // Nothing of the failed extraction stands for the section.
+        m_settings.SetUseSection(true);
+        if (m_settings.GetValue(L"A:Early", &n))
+            outcome += "the section kept A:Early";
+        m_settings.SetUseSection(false);
+        // A key before the failure is found before the reading gets there.
+        if (!m_settings.GetValue(L"A:Early", &n) || n != 1)
+            outcome += "A:Early not found";
+        return outcome;
+    });
     EXPECT_EQ(
         found,
         "look-up: Error reading settings file. (CKAppSettings::FindValueString\nCKAppSettings::GetValue\n); "

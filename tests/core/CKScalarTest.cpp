@@ -210,3 +210,66 @@ TEST(CKScalar, AnsiToWideCountsTerminatorAndNeverOverruns) {
     EXPECT_EQ(AnsiToWide("a", &untouched, 0), 0);
     EXPECT_EQ(untouched, L'x');
 }
+
+TEST(CKScalar, ATypedNumberWithTextAfterItIsReadOnlyWhereThatTextIsIgnored) {
+    struct Case {
+        const wchar_t* text;
+        bool readIgnoring;  // with the text after the number ignored
+        bool readRefusing;  // with it refused
+        double value;
+    } cases[] = {
+        {L"2.45", true, true, 2.45},       {L"  2.45\t ", true, true, 2.45},
+        {L"-1e-3", true, true, -1e-3},     {L"2500 MHz", true, false, 2500.0},
+        {L"2500MHz", true, false, 2500.0}, {L"30 dB", true, false, 30.0},
+        {L"1.5.2", true, false, 1.5},      {L"12abc", true, false, 12.0},
+        {L"10\u00b5", true, false, 10.0},  {L"", false, false, 0.0},
+        {L"   ", false, false, 0.0},       {L"loud", false, false, 0.0},
+        {L"MHz 2500", false, false, 0.0},
+    };
+    for (const Case& c : cases) {
+        double ignoring = -7.0, refusing = -7.0;
+        EXPECT_EQ(ReadTypedNumber(c.text, &ignoring, CKTextAfterNumber::kIgnored), c.readIgnoring) << c.text;
+        EXPECT_EQ(ReadTypedNumber(c.text, &refusing, CKTextAfterNumber::kRefused), c.readRefusing) << c.text;
+        EXPECT_DOUBLE_EQ(ignoring, c.readIgnoring ? c.value : -7.0) << c.text;  // unchanged when not read
+        EXPECT_DOUBLE_EQ(refusing, c.readRefusing ? c.value : -7.0) << c.text;
+    }
+}
+
+TEST(CKScalar, ATypedIntegerGoesTowardZeroAndSaturates) {
+    struct Case {
+        const wchar_t* text;
+        bool read;
+        int value;
+    } cases[] = {
+        {L"30", true, 30},
+        {L"2.7", true, 2},
+        {L"-2.7", true, -2},
+        {L"-0.5", true, 0},
+        {L"1e3", true, 1000},
+        {L"2147483647", true, INT_MAX},
+        {L"2147483647.9", true, INT_MAX},
+        {L"2147483648", true, INT_MAX},
+        {L"99999999999", true, INT_MAX},
+        {L"1e20", true, INT_MAX},
+        {L"1e400", true, INT_MAX},  // beyond a double too
+        {L"-2147483648", true, INT_MIN},
+        {L"-2147483648.9", true, INT_MIN},
+        {L"-2147483649", true, INT_MIN},
+        {L"-1e20", true, INT_MIN},
+        {L"-1e400", true, INT_MIN},
+        {L"inf", false, 0},
+        {L"-infinity", false, 0},
+        {L"nan", false, 0},
+        {L"", false, 0},
+        {L"loud", false, 0},
+        {L"30 dB", false, 0},  // refused here; the ignoring form is the number's, as above
+    };
+    for (const Case& c : cases) {
+        int value = -7;
+        EXPECT_EQ(ReadTypedInt(c.text, &value, CKTextAfterNumber::kRefused), c.read) << c.text;
+        EXPECT_EQ(value, c.read ? c.value : -7) << c.text;
+    }
+    int value = -7;
+    EXPECT_TRUE(ReadTypedInt(L"1e20 dB", &value, CKTextAfterNumber::kIgnored));
+    EXPECT_EQ(value, INT_MAX);
+}

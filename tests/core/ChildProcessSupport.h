@@ -1,6 +1,7 @@
 // Runs a piece of a test in a child process, so that a call that waits or loops for ever fails the test
-// within a deadline instead of hanging it, and so that what the call does to the process (its memory, its
-// files) is its own.
+// instead of hanging it, and so that what the call does to the process (its memory, its files) is its own.
+// The deadline only ends a child that hangs: it is minutes, far beyond any honest run on a slow, loaded
+// machine, and never decides a verdict of its own.
 #pragma once
 
 #include <poll.h>
@@ -15,11 +16,13 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/WaitSupport.h"
+
 namespace test {
 
 // What body returns, or a note that the child did not end within the deadline (it is then killed) or
 // ended without an answer. Call it while the test runs no other thread.
-inline std::string RunInChild(const std::function<std::string()>& body, int deadlineMs = 30000) {
+inline std::string RunInChild(const std::function<std::string()>& body, int deadlineMs = kHangMilliseconds) {
     int fds[2];
     if (::pipe(fds) != 0)
         return "cannot create a pipe";

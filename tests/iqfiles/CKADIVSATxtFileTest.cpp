@@ -120,10 +120,12 @@ TEST_F(VSAFixture, MalformedFiles) {
     agilent.SetFileName(dir.Wide("d.txt").c_str());
     EXPECT_EQ(ErrorOf([&] { agilent.ReadHeader(); }).first, L"Error opening Agilent txt file.");
 
-    // The file grows between the count and the read: the read fails instead of overrunning.
+    // The file grows between the count and the read: the read refuses it at the open instead of reading
+    // it, let alone overrunning.
     ASSERT_EQ(Describe(adi, "XDelta 1\n1,2\n"), L"");
     dir.Write("v.txt", std::string("XDelta 1\n1,2\n3,4\n"));
-    EXPECT_EQ(ErrorOf([&] { adi.ReadData(); }).first, L"Error reading data from ADI VSA txt file.");
+    EXPECT_EQ(ErrorOf([&] { adi.ReadData(); }).first,
+              L"The file was replaced or changed after it was described.");
 
     CKADIVSATxtFile fresh;
     EXPECT_EQ(ErrorOf([&] { fresh.ReadHeader(); }).first,

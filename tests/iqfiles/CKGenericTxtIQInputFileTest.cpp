@@ -102,9 +102,10 @@ TEST_F(GenericFixture, Failures) {
     file.SetFileSampleRate(0.0);
     EXPECT_EQ(ErrorOf([&] { file.ReadData(); }).first, L"Invalid sample rate.");
     file.SetFileSampleRate(1.0);
-    dir.Write("g.csv", std::string("1 2\n"));  // shorter than described
+    dir.Write("g.csv", std::string("1 2\n"));  // shorter than described: refused at the open
     file.windowed = false;
-    EXPECT_EQ(ErrorOf([&] { file.ReadData(); }).first, L"Error reading data from file.");
+    EXPECT_EQ(ErrorOf([&] { file.ReadData(); }).first,
+              L"The file was replaced or changed after it was described.");
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST(CKIQReadError, AReadThatFailsPartWayEndsInTheReadersError) {
         iqtest::TempDir dir;
         iqtest::WriteRecording(dir, format.files(0, c.n, c.pad));
         auto outcome = [&](Failure failure) {
-            return test::RunInChild([&] { return DescribeAndRead(dir, format, failure); }, 30000);
+            return test::RunInChild([&] { return DescribeAndRead(dir, format, failure); });
         };
         // Without a failure the recording reads whole: the cases below fail only where the reads do.
         const std::string whole = outcome(Failure::kNone);
@@ -134,23 +134,21 @@ TEST(CKIQReadError, ARecallThatMeetsAReadErrorReportsIt) {
         text += "Other:Padding = 0\n";
     text += "DataManager:Txt file center freq = 2.400000e+09\n";
     dir.Write("s.config", text);
-    const std::string outcome = test::RunInChild(
-        [&]() -> std::string {
-            CKAppSettings settings;
-            settings.SetFileName(dir.Wide("s.config").c_str());
-            CKDataMgr mgr;
-            if (!test::FailReadsFrom(kFailAt))
-                return "cannot make reads fail";
-            std::string reported = "no error";
-            try {
-                mgr.RecallSettings(&settings);
-            } catch (CKError* e) {
-                reported = plat::ToUtf8(e->GetMessage());
-                delete e;
-            }
-            return reported + ", rate " + std::to_string(static_cast<long long>(mgr.GetTxtFileSampleRate()));
-        },
-        30000);
+    const std::string outcome = test::RunInChild([&]() -> std::string {
+        CKAppSettings settings;
+        settings.SetFileName(dir.Wide("s.config").c_str());
+        CKDataMgr mgr;
+        if (!test::FailReadsFrom(kFailAt))
+            return "cannot make reads fail";
+        std::string reported = "no error";
+        try {
+            mgr.RecallSettings(&settings);
+        } catch (CKError* e) {
+            reported = plat::ToUtf8(e->GetMessage());
+            delete e;
+        }
+        return reported + ", rate " + std::to_string(static_cast<long long>(mgr.GetTxtFileSampleRate()));
+    });
     EXPECT_EQ(outcome, "Error reading settings file., rate 0");
 }
 

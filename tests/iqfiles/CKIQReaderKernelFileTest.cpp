@@ -25,20 +25,18 @@ TEST(CKIQReaderKernelFileTest, EveryReaderReportsThatItCannotOpenTheFile) {
         for (const std::string& path : paths) {
             SCOPED_TRACE(std::string(CKIQReader::Name(format.reader)) + ", type " +
                          std::to_string(format.type) + ", " + path);
-            const std::string raised = test::RunInChild(
-                [&]() -> std::string {
-                    std::unique_ptr<CKIQReader> reader = CKIQReader::Make(format.reader);
-                    CKFileInfo info;
-                    try {
-                        reader->SetFileName(plat::ToWide(path).c_str());
-                        reader->SetUp(format, 1e6, 0.0);
-                        reader->GetFileInfo(&info);
-                        return "described";
-                    } catch (CKError* e) {
-                        return plat::ToUtf8(e->GetMessage());
-                    }
-                },
-                10000);
+            const std::string raised = test::RunInChild([&]() -> std::string {
+                std::unique_ptr<CKIQReader> reader = CKIQReader::Make(format.reader);
+                CKFileInfo info;
+                try {
+                    reader->SetFileName(plat::ToWide(path).c_str());
+                    reader->SetUp(format, 1e6, 0.0);
+                    reader->GetFileInfo(&info);
+                    return "described";
+                } catch (CKError* e) {
+                    return plat::ToUtf8(e->GetMessage());
+                }
+            });
             EXPECT_EQ(raised.rfind("Error opening ", 0), 0u) << raised;
         }
     }

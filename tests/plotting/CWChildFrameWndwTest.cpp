@@ -190,6 +190,38 @@ TEST_F(ChildFrameFixture, AMoveKnowsItsClientSizeBeforeTheServerReportsIt) {
     }
 }
 
+TEST_F(ChildFrameFixture, AMoveThatChangesOneSideOnlyKnowsItsClientSizeAtOnce) {
+    // Each case keeps the height or the width of a frame created at 150, 150, 550, 550 (client 392 x 370).
+    const MoveCase cases[] = {
+        {"only the width, in place", false, RECT{150, 150, 650, 550}, true},
+        {"only the width, elsewhere", false, RECT{10, 20, 310, 420}, true},
+        {"only the height, in place", false, RECT{150, 150, 550, 450}, true},
+        {"only the height, elsewhere", false, RECT{300, 5, 700, 605}, true},
+    };
+    ProbeFrame parent(false);
+    ASSERT_TRUE(parent.CreateWndw(L"Parent", RECT{0, 0, 1600, 1000}, 0, nullptr));
+    for (const MoveCase& c : cases) {
+        ProbeFrame wnd(true, c.refuseEmpty);
+        ASSERT_TRUE(wnd.CreateWndw(L"Probe", RECT{150, 150, 550, 550}, parent.GetHwnd(), nullptr));
+        Pump();
+        const int redraws = wnd.redraws, changes = wnd.sizeChanges, resizes = wnd.resizes;
+        wnd.MoveWndw(c.to);
+        // Border 4 on each side, caption 22: the size the server will report, counted before it does.
+        EXPECT_EQ(wnd.windowRect, c.to) << c.what;
+        EXPECT_EQ(wnd.clientWidth, RectWidth(c.to) - 8) << c.what;
+        EXPECT_EQ(wnd.clientHeight, RectHeight(c.to) - 30) << c.what;
+        EXPECT_EQ(wnd.resizes - resizes, 1) << c.what;
+        EXPECT_EQ(wnd.sizeChanges - changes, 1) << c.what;
+        EXPECT_EQ(wnd.redraws - redraws, 1) << c.what;
+        // The server's report of the same move then changes nothing and draws nothing again.
+        Pump();
+        EXPECT_EQ(wnd.clientWidth, RectWidth(c.to) - 8) << c.what;
+        EXPECT_EQ(wnd.clientHeight, RectHeight(c.to) - 30) << c.what;
+        EXPECT_EQ(wnd.sizeChanges - changes, 1) << c.what;
+        EXPECT_EQ(wnd.redraws - redraws, 1) << c.what;
+    }
+}
+
 TEST_F(ChildFrameFixture, MovesShowsAndCloseFollowTheServer) {
     ProbeFrame wnd(false);
     ASSERT_TRUE(wnd.CreateWndw(L"Probe", RECT{150, 150, 550, 550}, 0, nullptr));

@@ -1,12 +1,14 @@
 // Drawing of the plot engine, checked by probing pixels at the places that the mapping gives.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -18,6 +20,7 @@
 #include "plotting/CWPlot2D.h"
 #include "tests/core/CKArrayTestSupport.h"
 #include "tests/plotting/GuiTestSupport.h"
+#include "tests/plotting/TextRecorder.h"
 
 namespace {
 
@@ -388,5 +391,73 @@ TEST(CWPlot2DPicture, ATypicalSpectrumPlot) {
     if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0) {
         const QString file = QString::fromStdString((folder / "CWPlot2DTypicalPlot.png").string());
         EXPECT_TRUE(image.save(file, "PNG"));
+    }
+}
+
+// The turned y title stands with its foot 44 pixels left of the plot area, centred on the plot's height.
+// Only tick labels that reach past that place move it, further left, to a space beyond the widest of them.
+TEST(CWPlot2DPicture, TheTurnedYTitleStandsBesideThePlotAndGivesWayOnlyToWideLabels) {
+    struct Case {
+        const char* name;
+        int leftMargin;
+        float yMin;
+        float yMax;
+        bool pastLabels;  // whether the labels reach past the title's own place
+    };
+    const Case cases[] = {
+        {"narrow labels", -1, 0.0f, 250.0f, false},
+        {"wide labels", 160, -10000000.0f, 0.0f, true},
+    };
+    const QString title = QStringLiteral("Magnitude (dB)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWPlot2D plot;
+        plot.drawRect = {0, 0, 400, 300};
+        plot.leftMargin = c.leftMargin;
+        plot.xAutoScale = false;
+        plot.yAutoScale = false;
+        plot.xMin = 0.0;
+        plot.xMax = 10.0;
+        plot.yMin = c.yMin;
+        plot.yMax = c.yMax;
+        plot.yAxisType = 13;
+        const float x[] = {0.0f, 10.0f};
+        const float y[] = {c.yMin, c.yMax};
+        plot.SetDatasetData(x, y, 2, 1);
+        plottest::TextRecorder page(400, 300);
+        {
+            QPainter painter(&page);
+            plot.DrawAll(&painter, false);
+        }
+        ASSERT_EQ(QString::fromStdWString(plot.yAxisLabel), title);
+
+        // The tick labels drawn (a label that would crowd another gives way) stand right-aligned 3 pixels
+        // left of the plot area.
+        const QFontMetrics labels(plot.labelFont, &page);
+        int widest = 0;
+        for (const CWPlot2DTickLabel& tick : plot.GetYTickLabels()) {
+            const QString text = QString::fromStdWString(tick.text);
+            for (const plottest::DrawnText& t : page.texts)
+                if (t.text == text && t.box.right() < plot.plotLeft - 1)
+                    widest = std::max(widest, labels.horizontalAdvance(text));
+        }
+        ASSERT_GT(widest, 0) << "no y tick label drawn";
+        const int labelsLeft = plot.plotLeft - 3 - widest;
+        const int space = std::max(2, labels.horizontalAdvance(QLatin1Char(' ')));
+        ASSERT_EQ(labelsLeft - space - 1 < plot.plotLeft - 44, c.pastLabels) << "labels from " << labelsLeft;
+        const int foot = c.pastLabels ? labelsLeft - space - 1 : plot.plotLeft - 44;
+
+        const plottest::DrawnText* drawn = nullptr;
+        for (const plottest::DrawnText& t : page.texts)
+            if (t.text == title)
+                drawn = &t;
+        ASSERT_NE(drawn, nullptr) << "no y title drawn";
+        // Turned, the foot of the text faces the plot: its ink ends at the foot, or above it by at most the
+        // font's descent.
+        const int descent = QFontMetrics(plot.verticalFont, &page).descent();
+        EXPECT_LE(drawn->box.right(), foot + 1.0) << "foot at " << foot;
+        EXPECT_GE(drawn->box.right(), foot - descent - 2.0) << "foot at " << foot;
+        EXPECT_GT(drawn->box.height(), drawn->box.width());
+        EXPECT_NEAR(drawn->box.center().y(), (plot.plotTop + plot.plotBottom) / 2.0, 3.0);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <QColor>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "plotting/CWPlot2DToolWndw.h"
 #include "plotting/CWPlot2DValueWndw.h"
 #include "plotting/CWPlotCommandIds.h"
+#include "resources/ErrorDialog.h"
 #include "tests/plotting/PlotTestDisplay.h"
 
 namespace {
@@ -308,6 +310,22 @@ TEST(CWPlot2DValueWndw, PlaceNear) {
         EXPECT_EQ(p.x, c.expected.x) << c.x << "," << c.y << " in " << c.area.left << ".." << c.area.right;
         EXPECT_EQ(p.y, c.expected.y) << c.x << "," << c.y << " in " << c.area.top << ".." << c.area.bottom;
     }
+}
+
+// A value whose title cannot be made is reported, naming the read-out's call that raised it, and the
+// read-out stays hidden.
+TEST_F(ToolsFixture, AValueWithoutTitleIsReportedByTheCallThatPlacesTheReadOut) {
+    display.dialogScripts["ErrorDialog"] = {Command(0, res::kErrorDlgDetails), Command(0, res::kErrorDlgOK)};
+    CWPlot2DValueWndw valueWndw;
+    valueWndw.Create(hwnd);
+    valueWndw.yAxisType = 999;
+    valueWndw.MoveNear(100, 100, RECT{30, 0, 430, 300});
+    const std::vector<std::wstring> lines = ErrorTexts(display);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Invalid axis type."), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"CWPlot2DValueWndw::MoveNear"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"CWPlot2DValueWndw::OnPaint"), 0);
+    EXPECT_FALSE(valueWndw.shown);
+    EXPECT_FALSE(display.valueAt.has_value());
 }
 
 TEST(CWPlot2DValueWndw, LinesByAxisType) {

@@ -283,7 +283,7 @@ TEST_F(ScrlFixture, RangeLabelsSpanTheRangeFromTheBottom) {
     std::vector<std::pair<int, std::string>> got;
     for (const CWImageAxisLabel& label : wnd.GetRangeLabels())
         got.emplace_back(label.position, label.text.toStdString());
-    const std::vector<std::pair<int, std::string>> expected = {{110, "10.0"}, {60, "34.8"}, {10, "59.5"}};
+    const std::vector<std::pair<int, std::string>> expected = {{110, "10.00"}, {60, "34.75"}, {10, "59.50"}};
     EXPECT_EQ(got, expected);
     EXPECT_EQ(wnd.GetRangeAxisTitle().toStdString(), "Range (meters)");
 }
@@ -461,6 +461,77 @@ TEST(ScrlRadarRangeWndwSize, EveryTextStaysWholeInALowWindow) {
                     EXPECT_FALSE(Overlap(page.texts[i].box, page.texts[j].box))
                         << at << ": " << page.texts[i].text.toStdString() << " / "
                         << page.texts[j].text.toStdString();
+        }
+        wnd.DestroyWndw();
+        Pump();
+    }
+    plat::Display::Install(nullptr);
+}
+
+// Each range label reads as the range its line marks: the decimals its step needs (at least one, no
+// more than three), whatever noise the single-precision range axis carries, and no sign on a zero. Drawn,
+// the widest of them stay clear of each other and of the turned axis title.
+TEST(ScrlRadarRangeWndwLabels, RangeLabelsReadAsTheRangesTheirLinesMark) {
+    struct Case {
+        const char* name;
+        int points;  // the image height, so that every profile fills a column
+        float start;
+        float step;
+        std::vector<std::string> labels;  // bottom to top
+    };
+    const std::vector<std::string> to1500 = {"0.00", "0.15", "0.30", "0.45", "0.60", "0.75",
+                                             "0.90", "1.05", "1.20", "1.35", "1.50"};
+    const Case cases[] = {
+        {"1500 m", 301, 0.0f, 5.0f, to1500},
+        // 299 steps of 1500/299 m end at 1499.99988 m.
+        {"1500 m in single precision", 300, 0.0f, 1500.0f / 299.0f, to1500},
+        {"9900 m",
+         301,
+         0.0f,
+         33.0f,
+         {"0.00", "0.99", "1.98", "2.97", "3.96", "4.95", "5.94", "6.93", "7.92", "8.91", "9.90"}},
+        // A calibration of 3 cm: the bottom line lies 0.00003 km below zero.
+        {"calibrated near zero",
+         301,
+         -0.03f,
+         5.0f,
+         {"0.000", "0.150", "0.300", "0.450", "0.600", "0.750", "0.900", "1.050", "1.200", "1.350", "1.500"}},
+        {"calibrated in metres", 201, -2.5f, 0.5f, {"-2.5", "17.5", "37.5", "57.5", "77.5", "97.5"}},
+        {"whole metres keep a decimal", 201, 0.0f, 0.5f, {"0.0", "20.0", "40.0", "60.0", "80.0", "100.0"}},
+    };
+    PlotTestDisplay display;
+    plat::Display::Install(&display);
+    {
+        DrawableScrl wnd;
+        ASSERT_TRUE(wnd.CreateWndw(L"Scrolling Radar Range", RECT{150, 150, 550, 550}, 0, nullptr));
+        Pump();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int width = ClientWidth(100), height = ClientHeight(c.points);
+            wnd.WindowProc(SizeMsg(wnd.GetHwnd(), width, height, 0));
+            wnd.ResetScrolling();
+            ASSERT_EQ(wnd.GetNumRangePoints(), c.points);
+            std::vector<float> values(static_cast<size_t>(c.points), -50.0f);
+            CKFArrayLD profile;
+            profile.Set(values.data(), c.points, c.step, c.start);
+            wnd.SetInputData(&profile);
+            std::vector<std::string> got;
+            for (const CWImageAxisLabel& label : wnd.GetRangeLabels())
+                got.push_back(label.text.toStdString());
+            EXPECT_EQ(got, c.labels);
+
+            TextRecorder page(width, height);
+            {
+                QPainter painter(&page);
+                painter.setFont(wnd.labelFont);
+                wnd.Draw(&painter, kImageScreenColors);
+            }
+            for (size_t i = 0; i < page.texts.size(); ++i) {
+                EXPECT_GE(page.texts[i].box.left(), 0.0) << page.texts[i].text.toStdString();
+                for (size_t j = i + 1; j < page.texts.size(); ++j)
+                    EXPECT_FALSE(Overlap(page.texts[i].box, page.texts[j].box))
+                        << page.texts[i].text.toStdString() << " / " << page.texts[j].text.toStdString();
+            }
         }
         wnd.DestroyWndw();
         Pump();

@@ -21,6 +21,10 @@ namespace test {
 // to fail.
 inline constexpr int kWaitMilliseconds = 20000;
 
+// The bound of a wait for work whose length grows with the machine's speed and load (a whole run, a
+// child process's reading): only a wait that hangs runs this long, on any machine.
+inline constexpr int kHangMilliseconds = 3 * 60 * 1000;
+
 // The bound of a whole test, a net under the waits of its own: a test that has not ended by then ends its
 // process naming itself. The environment variable VEXO_TEST_DEADLINE_SECONDS replaces it (0: none).
 inline constexpr int kTestDeadlineSeconds = 300;

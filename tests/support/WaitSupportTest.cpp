@@ -27,6 +27,8 @@ namespace {
 // Death tests run in a process of their own that starts afresh: the watchdog thread of the parent plays
 // no part in them. A child that blocks has an alarm of its own, so that a watchdog that fails fails these
 // tests instead of hanging them.
+constexpr unsigned kChildBoundSeconds = test::kHangMilliseconds / 1000;
+
 struct WaitSupport : ::testing::Test {
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -52,7 +54,7 @@ TEST_F(WaitSupport, ANamedWaitThatIsMetFailsNothing) {
 TEST_F(WaitSupport, ADeadlineEndsABlockedProcessNamingTheWait) {
     EXPECT_EXIT(
         {
-            ::alarm(10);  // the child's own bound, should the watchdog fail
+            ::alarm(kChildBoundSeconds);
             test::Deadline outer("the outer step", 60000);
             plat::Event never;
             test::WithinDeadline(
@@ -63,15 +65,21 @@ TEST_F(WaitSupport, ADeadlineEndsABlockedProcessNamingTheWait) {
         "nobody sets, which did not come.*\n.*inside: the outer step");
 }
 
+// A deadline cleared in time is watched no more, however long its call took: when a later wait runs out,
+// the process names that wait and the deadline still armed around it, and nothing of the cleared one.
 TEST_F(WaitSupport, ADeadlineLeftInTimeEndsNothing) {
     EXPECT_EXIT(
         {
-            { test::Deadline deadline("a call that returns", 100); }
-            // Well past the deadline: the watchdog would have ended the process by now.
-            test::WaitUntil([] { return false; }, 500);
-            std::_Exit(0);
+            ::alarm(kChildBoundSeconds);
+            test::Deadline outer("the outer step", test::kHangMilliseconds);
+            { test::Deadline deadline("a call that returns", test::kHangMilliseconds); }
+            plat::Event never;
+            test::WithinDeadline(
+                "the event nobody sets", [&] { never.Wait(); }, 200);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(EXIT_FAILURE),
+        "waited 0.2 s for the event nobody sets, which did not come; ending the process, since a thread that "
+        "hangs cannot be recovered from\\.\n    inside: the outer step \\(within [0-9]+ s\\)\n$");
 }
 
 // A thread that does not end is neither joined for ever nor destroyed while it runs.
@@ -85,7 +93,7 @@ TEST_F(WaitSupport, AJoinOfAThreadThatDoesNotEndEndsTheProcessNamingIt) {
     };
     EXPECT_EXIT(
         {
-            ::alarm(10);
+            ::alarm(kChildBoundSeconds);
             auto* stuck = new Stuck;  // never deleted: its destructor would wait for it
             stuck->CreateThread();
             test::QuitAndJoin(*stuck, "the stuck thread", 200);
@@ -94,7 +102,7 @@ TEST_F(WaitSupport, AJoinOfAThreadThatDoesNotEndEndsTheProcessNamingIt) {
         "waited 0.2 s for the end of the stuck thread, which did not come");
     EXPECT_EXIT(
         {
-            ::alarm(10);
+            ::alarm(kChildBoundSeconds);
             plat::Event never;
             auto* stuck = new std::thread([&] { never.Wait(); });
             test::JoinWithin(*stuck, "the stuck standard thread", 200);
@@ -135,7 +143,7 @@ TEST_F(WaitSupport, AHungTestEndsAtTheWholeTestsDeadline) {
     ASSERT_EQ(spawned, 0);
     // The child's error output until it closes, within a bound of this test's own.
     std::string errors;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::kHangMilliseconds);
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());

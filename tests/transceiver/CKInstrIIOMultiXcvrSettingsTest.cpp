@@ -197,6 +197,41 @@ TEST(CKInstrIIOMultiXcvrSettings, TransmitterTriggerAndConnectionComparison) {
     EXPECT_FALSE(lan1.IsSameConnection(nullptr));
 }
 
+// A model whose boards are reached over the network only is connected over LAN whatever type is held; the
+// held type stays as it was given (and is saved so).
+TEST(CKInstrIIOMultiXcvrSettings, TheConnectionInUseOfAModelReachedOverTheNetworkOnlyIsLAN) {
+    const struct {
+        int model;
+        int connType;
+        int inUse;
+    } cases[] = {
+        {9, kConnTypeUSBAuto, kConnTypeLAN},      {12, kConnTypeUSBAuto, kConnTypeLAN},
+        {14, kConnTypeURI, kConnTypeLAN},         {5, 3, kConnTypeLAN},
+        {16, kConnTypeUSBAuto, kConnTypeUSBAuto}, {16, kConnTypeURI, kConnTypeURI},
+        {26, kConnTypeUSBAuto, kConnTypeUSBAuto}, {0, kConnTypeUSBAuto, kConnTypeUSBAuto},
+        {16, kConnTypeLAN, kConnTypeLAN},
+    };
+    for (const auto& c : cases) {
+        Settings s(2, 2);
+        s.model = c.model;
+        s.connType = c.connType;
+        EXPECT_EQ(s.ConnTypeInUse(), c.inUse) << c.model << " " << c.connType;
+        EXPECT_EQ(s.connType, c.connType);
+    }
+    // An AD9081 held with USB and one held with LAN at the same address use the same connection; a PLUTO
+    // 2Rx 2Tx held with USB does not.
+    Settings usb(2, 2), lan(2, 2);
+    usb.model = lan.model = 9;
+    usb.connType = kConnTypeUSBAuto;
+    usb.SetIPAddress(L"10.0.0.1");
+    lan.SetIPAddress(L"10.0.0.1");
+    EXPECT_TRUE(usb.IsSameConnection(&lan));
+    EXPECT_TRUE(lan.IsSameConnection(&usb));
+    usb.model = 16;
+    EXPECT_FALSE(usb.IsSameConnection(&lan));
+    EXPECT_FALSE(lan.IsSameConnection(&usb));
+}
+
 TEST(CKInstrIIOMultiXcvrSettings, ResetKeepsPortsAndRate) {
     Settings s = Filled();
     s.rateConfig = 6;

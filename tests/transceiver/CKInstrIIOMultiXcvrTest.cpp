@@ -137,9 +137,10 @@ TEST_F(BoardFixture, ConnectErrorsLeaveTheDriverDisconnected) {
         {12, kConnTypeLAN, L"", L"Invalid IP address."},
         {12, kConnTypeLAN, L"localhost:" + std::to_wstring(board->Port()), L"Invalid IP address."},
         {12, kConnTypeLAN, L"127.0.0.1:0", L"Invalid IP address."},
-        {12, kConnTypeURI, Address(*board),
+        // A board that USB may reach: a model reached over the network only connects over LAN.
+        {16, kConnTypeURI, Address(*board),
          L"Invalid connection type; only IIO over LAN, and IIO over USB (Auto), are currently supported."},
-        {12, 3, Address(*board),
+        {16, 3, Address(*board),
          L"Invalid connection type; only IIO over LAN, and IIO over USB (Auto), are currently supported."},
         {6, kConnTypeLAN, Address(*board), L"Unsupported instrument model."},
         {0, kConnTypeLAN, Address(*board), L"Unsupported instrument model."},
@@ -173,13 +174,35 @@ TEST(CKInstrIIOMultiXcvr, NoUSBDevice) {
     CKInstrIIOMultiXcvr driver(4, 4);
     CKInstrIIOMultiXcvrSettings s(4, 4);
     s.connChanged = s.modelChanged = true;
-    s.model = 12;
+    s.model = 16;  // a board that USB may reach
     s.connType = kConnTypeUSBAuto;
     driver.SetSettings(&s);
     ExpectError([&] { driver.Connect(); }, L"No IIO devices found on USB.\nIs your device connected?",
                 std::string("CKInstrIIOMultiXcvr::IIOFindUSBDescriptor\n") + kConnectStack);
     EXPECT_FALSE(driver.IsConnected());
     EXPECT_STREQ(driver.GetConnectionDescription(), L"");
+}
+
+// The connection dialog shows LAN for a model whose boards are reached over the network only, whatever
+// type a settings file holds; the driver connects so, and describes the connection so.
+TEST_F(BoardFixture, AModelReachedOverTheNetworkOnlyConnectsOverLAN) {
+    for (int connType : {int{kConnTypeUSBAuto}, int{kConnTypeURI}, 3}) {
+        CKInstrIIOMultiXcvrSettings s = LanSettings(Address(*board), 12);
+        s.connType = connType;
+        driver.SetSettings(&s);
+        EXPECT_EQ(Current().connType, connType);  // kept as it was given
+        EXPECT_EQ(std::wstring(driver.GetConnectionDescription()), L"LAN:" + Address(*board)) << connType;
+        ASSERT_NO_CKERROR(driver.Connect());
+        EXPECT_TRUE(driver.IsConnected()) << connType;
+        EXPECT_EQ(driver.GetAppliedSettings().connType, kConnTypeLAN);
+        EXPECT_EQ(driver.GetAppliedSettings().ipAddress, Address(*board));
+        // The connection in use is the applied one: no second connect.
+        const size_t commands = Lines().size();
+        ASSERT_NO_CKERROR(driver.Connect());
+        EXPECT_EQ(Lines().size(), commands) << connType;
+        driver.Disconnect();
+    }
+    EXPECT_EQ(CountPrefix(Lines(), "PRINT"), 3);
 }
 
 TEST_F(BoardFixture, TransmitScalesToTheBackoffAndStops) {

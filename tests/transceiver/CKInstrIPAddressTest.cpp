@@ -62,3 +62,23 @@ TEST(CKInstrIPAddress, ThePortOfAnAddressThatTheDriverTakes) {
     for (const Case& c : cases)
         EXPECT_EQ(GetInstrIPAddressPort(c.text), c.port) << (c.text ? c.text : L"(null)");
 }
+
+TEST(CKInstrIPAddress, APortTypedOnItsOwn) {
+    struct Case {
+        const wchar_t* text;
+        int port;  // 0: refused
+    };
+    const Case cases[] = {
+        {L"30431", 30431},   {L"1", 1},        {L"65535", 65535},
+        {L" 8080\t", 8080},  {L"08080", 8080}, {L"", 0},
+        {L"  ", 0},          {L"0", 0},        {L"65536", 0},
+        {L"99999999999", 0}, {L"-1", 0},       {L"+80", 0},
+        {L"1.5", 0},         {L"1e3", 0},      {L":80", 0},
+        {L"80 80", 0},       {L"80a", 0},      {L"\x0661\x0662", 0},  // non-ASCII digits
+    };
+    for (const Case& c : cases) {
+        int port = -1;
+        EXPECT_EQ(ReadInstrIPPort(c.text, &port), c.port != 0) << c.text;
+        EXPECT_EQ(port, c.port != 0 ? c.port : -1) << c.text;
+    }
+}

@@ -52,8 +52,8 @@ struct ThreadFixture : ::testing::Test {
         plat::SetMainWindow(0);
         plat::Display::Install(nullptr);
     }
-    void Configure(const std::wstring& address, int connType = kConnTypeLAN) {
-        CKInstrIIOMultiXcvrSettings s = LanSettings(address);
+    void Configure(const std::wstring& address, int connType = kConnTypeLAN, int model = 12) {
+        CKInstrIIOMultiXcvrSettings s = LanSettings(address, model);
         s.connType = connType;
         thread.SetParam(static_cast<void*>(&s), kInstrParamSettings);
     }
@@ -190,8 +190,8 @@ TEST_F(ThreadFixture, ErrorsTravelBackToTheRequester) {
         L"the "
         L"main tool bar are correct.",
         connect + acquire);
-    // No USB device.
-    Configure(Address(*board), kConnTypeUSBAuto);
+    // No USB device, for a board that USB may reach.
+    Configure(Address(*board), kConnTypeUSBAuto, kInstrModelPluto2Rx2Tx);
     ExpectError([&] { thread.GetParam(&done, kInstrParamAcquireNow); },
                 L"No IIO devices found on USB.\nIs your device connected?",
                 "CKInstrIIOMultiXcvr::IIOFindUSBDescriptor\n" + connect + acquire);

@@ -65,7 +65,7 @@ void CheckArray(const char* reader, const char* whose, const CKCArrayTD* array) 
     }
 }
 
-void FuzzFormat(const CKIQFormat& format, const uint8_t* data, size_t size) {
+void FuzzFormat(const CKIQFormat& format, const uint8_t* data, size_t size, FuzzOutcome* outcome) {
     const std::string name = std::string("input") + format.extension;
     const std::wstring path = format.dataExtension
                                   ? WritePair(data, size, name, std::string("input") + format.dataExtension)
@@ -81,8 +81,10 @@ void FuzzFormat(const CKIQFormat& format, const uint8_t* data, size_t size) {
         described = true;
         CheckInfo(readerName, info);
     });
+    ++outcome->rows;
     if (!described)
         return;
+    ++outcome->described;
     CheckRate(readerName, "its own ", reader->GetSampleRate());
     CheckFinite(readerName, "its own ", "centre frequency", reader->GetCenterFrequency());
     const Window w = WindowOf(data, size);
@@ -96,21 +98,25 @@ void FuzzFormat(const CKIQFormat& format, const uint8_t* data, size_t size) {
     CKCArrayTD out;
     for (const auto& r : reads) {
         Swallow([&] {
+            out.FreeData();
             reader->Read(r.windowed, r.start, r.count, &out);
             CheckArray(readerName, "a read's ", &out);
             CheckArray(readerName, "its held result's ", reader->GetResult());
+            if (out.GetNumPoints() > 0)
+                ++outcome->reads;
         });
     }
 }
 
 }  // namespace
 
-int FuzzReader(int kind, const uint8_t* data, size_t size) {
+FuzzOutcome FuzzReader(int kind, const uint8_t* data, size_t size) {
+    FuzzOutcome outcome;
     for (const CKIQFormat& format : CKIQFormatTable::Rows()) {
         if (format.reader == kind)
-            FuzzFormat(format, data, size);
+            FuzzFormat(format, data, size, &outcome);
     }
-    return 0;
+    return outcome;
 }
 
 }  // namespace iqfuzz
@@ -131,6 +137,7 @@ int ReaderNamed(const char* name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int kind = ReaderNamed(VEXO_FUZZ_READER);
-    return iqfuzz::FuzzReader(kind, data, size);
+    iqfuzz::FuzzReader(kind, data, size);
+    return 0;
 }
 #endif

@@ -15,7 +15,12 @@ namespace iqfuzz {
 // silently; anything else escapes. Every value a reader delivers without refusing the file (the
 // description's and its own rate, centre, span, origin and scale; each read's rate, origin, centre,
 // bandwidth and samples) must be finite, and a rate above 0 with a finite 1 / rate: otherwise the process
-// aborts with a message naming the reader and the value. Returns 0.
-int FuzzReader(int kind, const uint8_t* data, size_t size);
+// aborts with a message naming the reader and the value. Returns what the reader made of the input.
+struct FuzzOutcome {
+    int rows = 0;       // the rows of the format table the input was fed through
+    int described = 0;  // of those, the ones whose description the reader gave without refusing the file
+    int reads = 0;      // the reads, over all rows, that delivered samples without refusing the file
+};
+FuzzOutcome FuzzReader(int kind, const uint8_t* data, size_t size);
 
 }  // namespace iqfuzz

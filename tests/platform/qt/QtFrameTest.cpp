@@ -218,6 +218,184 @@ TEST_F(QtFrameTest, ShowWithoutActivatingLeavesTheActiveFrame) {
     EXPECT_EQ(mdi->activeSubWindow(), Plot());
 }
 
+// The action of the frame's system menu with the text, shortcut marks left out; or null.
+QAction* SystemAction(QMdiSubWindow* frame, const QString& text) {
+    for (QAction* action : frame->systemMenu()->actions())
+        if (QString(action->text()).remove('&') == text)
+            return action;
+    return nullptr;
+}
+
+QString Where(const QWidget* widget) {
+    const QRect r = widget->geometry();
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The messages of a kind the window's owner got.
+int CountOf(Inbox& owner, uint32_t message, HWND hwnd) {
+    owner.Drain();
+    return static_cast<int>(std::count_if(owner.got.begin(), owner.got.end(), [&](const Msg& m) {
+        return m.message == message && m.hwnd == hwnd;
+    }));
+}
+
+constexpr HWND kOther = kPlot + 1;
+constexpr RECT kOtherRect{440, 60, 760, 300};
+
+class QtMaximizeTest : public QtFrameTest {
+protected:
+    // The plot frame and a second one beside it, both shown.
+    void MakeBoth() {
+        MakeFrames();
+        FrameDesc desc = PlotDesc(true);
+        desc.title = L"Plot 2";
+        desc.rect = kOtherRect;
+        display->CreateFrame(kOther, owner.queue, desc);
+        ASSERT_TRUE(PumpQtUntil([&] { return Other() && Other()->isVisible(); }));
+    }
+    QtChildFrame* Other() { return dynamic_cast<QtChildFrame*>(display->WidgetOf(kOther)); }
+    QtClientArea* MainClient() { return static_cast<QtFrame*>(display->WidgetOf(kMain))->Client(); }
+    // Maximises the plot frame as its caption's box does and waits until it fills the free area.
+    void Maximize() {
+        QAction* maximize = SystemAction(Plot(), "Maximize");
+        ASSERT_NE(maximize, nullptr);
+        maximize->trigger();
+        ASSERT_TRUE(PumpQtUntil([&] {
+            return Plot()->isMaximized() && Plot()->geometry() == ToQRect(MainClient()->FreeArea());
+        })) << Where(Plot()).toStdString();
+    }
+    // A click on the caption, clear of its boxes.
+    static void ClickCaption(QMdiSubWindow* frame) {
+        guitest::Click(frame, QPoint(60, (FrameMetrics::kBorder + FrameMetrics::kCaption) / 2));
+    }
+};
+
+TEST_F(QtMaximizeTest, AMaximisedFrameFillsTheFreeAreaAndKeepsItsCaptionWithTheRestoreBox) {
+    MakeFrames();
+    QtChildFrame* plot = Plot();
+    owner.Clear();
+    Maximize();
+    const RECT free = MainClient()->FreeArea();
+    // The caption lies below the main window's toolbar and the frame ends above its status bar.
+    EXPECT_EQ(free.top, FrameMetrics::kToolbarThickness);
+    EXPECT_EQ(plot->geometry().top(), MainClient()->ToolBar()->geometry().bottom() + 1);
+    EXPECT_EQ(plot->geometry().bottom() + 1, MainClient()->StatusBar()->geometry().top());
+    const RECT client = FrameMetrics::ClientRect(free, PlotLayout(true));
+    EXPECT_EQ(plot->widget()->geometry(),
+              QRect(FrameMetrics::kBorder, FrameMetrics::kBorder + FrameMetrics::kCaption, RectWidth(client),
+                    RectHeight(client)));
+    // Its system menu, like its caption, offers the restore and not the maximise.
+    EXPECT_TRUE(SystemAction(plot, "Restore")->isEnabled());
+    EXPECT_FALSE(SystemAction(plot, "Maximize")->isEnabled());
+    // The owner hears where the frame ends, once, with its maximised size, and of no hide or show.
+    const Msg* size = owner.WaitLast(WM_SIZE, kPlot, [&](const Msg& m) {
+        return m.lParam == PackPoint(RectWidth(client), RectHeight(client));
+    });
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->wParam, kSizeMaximized | kSizeChanged);
+    EXPECT_EQ(CountOf(owner, WM_SIZE, kPlot), 1);
+    EXPECT_EQ(CountOf(owner, WM_MOVE, kPlot), 1);
+    EXPECT_EQ(owner.Last(WM_MOVE, kPlot)->rect, free);
+    EXPECT_EQ(CountOf(owner, WM_SHOWWINDOW, kPlot), 0);
+
+    // It follows the free area when the main window is sized.
+    const QSize before = MainClient()->size();
+    display->MoveWindow(kMain, RECT{0, 0, 900, 700});
+    ASSERT_TRUE(PumpQtUntil([&] { return MainClient()->width() > before.width(); }));
+    EXPECT_TRUE(PumpQtUntil([&] { return plot->geometry() == ToQRect(MainClient()->FreeArea()); }))
+        << Where(plot).toStdString();
+    EXPECT_TRUE(plot->isMaximized());
+
+    // The restore box puts it back where it was.
+    owner.Clear();
+    SystemAction(plot, "Restore")->trigger();
+    ASSERT_TRUE(PumpQtUntil([&] { return plot->geometry() == ToQRect(kPlotRect); }))
+        << Where(plot).toStdString();
+    EXPECT_FALSE(plot->isMaximized());
+    const Msg* restored =
+        owner.WaitLast(WM_SIZE, kPlot, [](const Msg& m) { return (m.wParam & 0xFF) == kSizeRestored; });
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(CountOf(owner, WM_MOVE, kPlot), 1);
+    EXPECT_EQ(CountOf(owner, WM_SHOWWINDOW, kPlot), 0);
+}
+
+TEST_F(QtMaximizeTest, AClickOnAnotherFrameOnlyRaisesIt) {
+    MakeBoth();
+    QtChildFrame* plot = Plot();
+    QtChildFrame* other = Other();
+    Maximize();
+    const QRect full = ToQRect(MainClient()->FreeArea());
+    QMdiArea* mdi = plot->mdiArea();
+    struct Case {
+        const char* what;
+        std::function<void()> click;
+        QMdiSubWindow* raised;
+    };
+    const Case cases[] = {
+        {"the other frame's client", [&] { guitest::Click(other->Client(), QPoint(100, 50)); }, other},
+        {"the maximised frame's caption", [&] { ClickCaption(plot); }, plot},
+        {"the other frame's caption", [&] { ClickCaption(other); }, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.click();
+        ASSERT_TRUE(PumpQtUntil([&] { return true; }));
+        EXPECT_EQ(mdi->activeSubWindow(), c.raised);
+        EXPECT_EQ(mdi->subWindowList(QMdiArea::StackingOrder).last(), c.raised);
+        EXPECT_TRUE(plot->isMaximized());
+        EXPECT_EQ(plot->geometry(), full) << Where(plot).toStdString();
+        EXPECT_FALSE(other->isMaximized());
+        EXPECT_EQ(other->geometry(), ToQRect(kOtherRect)) << Where(other).toStdString();
+    }
+}
+
+TEST_F(QtMaximizeTest, AnOwnersMoveRestoresAMaximisedFrameIntoItsRectangle) {
+    MakeBoth();
+    QtChildFrame* plot = Plot();
+    QtChildFrame* other = Other();
+    QMdiArea* mdi = plot->mdiArea();
+    const RECT cell{1, 31, 399, 299};
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "shown" : "hidden");
+        plot->setGeometry(ToQRect(kPlotRect));
+        plot->show();
+        Maximize();
+        if (!shown) {
+            display->ShowWindow(kPlot, false);
+            ASSERT_TRUE(PumpQtUntil([&] { return !plot->isVisible(); }));
+        }
+        QMdiSubWindow* active = mdi->activeSubWindow();
+        owner.Clear();
+        display->MoveWindow(kPlot, cell);
+        EXPECT_TRUE(PumpQtUntil([&] { return plot->geometry() == ToQRect(cell); }))
+            << Where(plot).toStdString();
+        EXPECT_FALSE(plot->isMaximized());
+        EXPECT_EQ(plot->isVisible(), shown);
+        EXPECT_EQ(mdi->activeSubWindow(), active);
+        EXPECT_TRUE(SystemAction(plot, "Maximize")->isEnabled());
+        // The owner hears of the cell alone, as a restored size.
+        const RECT client = FrameMetrics::ClientRect(cell, PlotLayout(true));
+        const Msg* size = owner.WaitLast(WM_SIZE, kPlot, [&](const Msg& m) {
+            return m.lParam == PackPoint(RectWidth(client), RectHeight(client));
+        });
+        ASSERT_NE(size, nullptr);
+        EXPECT_EQ(size->wParam, kSizeRestored | kSizeChanged);
+        EXPECT_EQ(CountOf(owner, WM_SIZE, kPlot), 1);
+        EXPECT_EQ(CountOf(owner, WM_MOVE, kPlot), 1);
+        EXPECT_EQ(CountOf(owner, WM_SHOWWINDOW, kPlot), 0);
+
+        // Then a click on another frame's caption only raises that one.
+        if (shown) {
+            ClickCaption(other);
+            ASSERT_TRUE(PumpQtUntil([&] { return true; }));
+            EXPECT_EQ(mdi->activeSubWindow(), other);
+            EXPECT_FALSE(other->isMaximized());
+            EXPECT_EQ(other->geometry(), ToQRect(kOtherRect)) << Where(other).toStdString();
+            EXPECT_EQ(plot->geometry(), ToQRect(cell));
+        }
+    }
+}
+
 TEST_F(QtFrameTest, ToolbarOfAChildIsDockedAtTheLeftWithTipsChecksAndCommands) {
     MakeFrames();
     QToolBar* toolbar = client->ToolBar();
