@@ -103,52 +103,71 @@ function(vexo_test_target stem out)
     set(${out} ${target} PARENT_SCOPE)
 endfunction()
 
-# vexo_test_register(target file filter): registers the tests of one test file, built into target, with
-# CTest; filter is a GoogleTest filter of the file's suites, empty when the target holds this file only.
-# Further CTest properties of the file's tests may be set beforehand in VEXO_TEST_PROPERTIES_<file stem>.
-# The tests of a file that includes LocaleSupport.h get the decimal-comma locale fixture.
-function(vexo_test_register target test filter)
+# vexo_test_properties(file out): the CTest properties of a test file's tests: the file's stem as their
+# label, Qt's offscreen platform, the decimal-comma locale fixture for a file that includes LocaleSupport.h,
+# and those a folder sets beforehand in VEXO_TEST_PROPERTIES_<file stem>.
+function(vexo_test_properties test out)
     get_filename_component(stem ${test} NAME_WE)
-    set(locale)
-    file(STRINGS ${test} includes REGEX "^#include \"tests/support/LocaleSupport\\.h\"")
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}")
+    file(STRINGS ${test} includes REGEX "^[ \t]*#[ \t]*include \"tests/support/LocaleSupport\\.h\"")
     if(includes)
         vexo_decimal_comma_locale_fixture()
-        set(locale FIXTURES_REQUIRED DecimalCommaLocale
-                   ENVIRONMENT_MODIFICATION "VEXO_TEST_LOCALES=set:${VEXO_TEST_LOCALES_DIR}")
+        list(APPEND properties FIXTURES_REQUIRED DecimalCommaLocale
+                               ENVIRONMENT_MODIFICATION "VEXO_TEST_LOCALES=set:${VEXO_TEST_LOCALES_DIR}")
     endif()
-    # A test named DISABLED_ runs only as the child process of another test, never on its own.
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}-*.DISABLED_*"
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${stem}" ${locale}
-                   ${VEXO_TEST_PROPERTIES_${stem}})
-    # A test the file defines but the target does not hold under the filter would vanish in silence.
-    add_test(NAME ${stem}.EveryTestOfTheFileIsBuilt
-             COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DFILE=${test} "-DFILTER=${filter}"
-                     -P ${PROJECT_SOURCE_DIR}/cmake/CheckTestFile.cmake)
-    set_tests_properties(${stem}.EveryTestOfTheFileIsBuilt PROPERTIES LABELS "${stem}")
+    list(APPEND properties ${VEXO_TEST_PROPERTIES_${stem}})
+    set(${out} "${properties}" PARENT_SCOPE)
+endfunction()
+
+# vexo_test_register(target files...): registers the tests of a test executable built from the test files.
+# After each link, cmake/VexoTestDiscover.cmake lists the executable's tests once, each with the source file
+# that defines it, registers each under its GoogleTest name with that file's properties
+# (vexo_test_properties, kept in <target>_files.cmake), and fails the build for a test that a scan of a file
+# finds but the executable does not list with that file.
+function(vexo_test_register target)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR})
+    set(content "set(vexo_test_files [==[${ARGN}]==])\n")
+    foreach(test IN LISTS ARGN)
+        get_filename_component(stem ${test} NAME_WE)
+        vexo_test_properties(${test} properties)
+        string(APPEND content "set(vexo_test_properties_${stem} [==[${properties}]==])\n")
+    endforeach()
+    file(GENERATE OUTPUT ${dir}/${target}_files.cmake CONTENT "${content}")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DNAME=${target} -DDIR=${dir}
+                -P ${PROJECT_SOURCE_DIR}/cmake/VexoTestDiscover.cmake
+        BYPRODUCTS ${dir}/${target}_tests.cmake ${dir}/${target}_tests.json VERBATIM)
+    # What GoogleTest's own discovery does: a test executable not yet built shows as a failing test.
+    file(WRITE ${dir}/${target}_include.cmake
+         "if(EXISTS \"${dir}/${target}_tests.cmake\")\n"
+         "    include(\"${dir}/${target}_tests.cmake\")\n"
+         "else()\n"
+         "    add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${dir}/${target}_include.cmake)
 endfunction()
 
 # vexo_test_executable(file DEPS ...): a test file's own executable, and its tests.
 function(vexo_test_executable test)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     get_filename_component(stem ${test} NAME_WE)
-    set_property(GLOBAL APPEND PROPERTY VEXO_TEST_SOURCES_BUILT ${test})
     add_executable(${stem} ${test})
     target_link_libraries(${stem} PRIVATE ${ARG_DEPS} vexo_testsupport GTest::gtest GTest::gmock vexo_options)
     vexo_test_compile_options(${stem})
-    vexo_test_register(${stem} ${test} "")
+    vexo_test_register(${stem} ${test})
 endfunction()
 
 # vexo_tests(DEPS ...): one GoogleTest executable per *Test.cpp file in the current folder, or one for the
-# folder (VEXO_TEST_UNITY, cmake/VexoTestUnity.cmake). Either way each file's tests are registered as that
-# file's.
+# folder (VEXO_TEST_UNITY, cmake/VexoTestUnity.cmake). Either way each test is registered with the label and
+# properties of the file that defines it.
 function(vexo_tests)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
     set(unity)
     foreach(test IN LISTS tests)
         get_filename_component(stem ${test} NAME_WE)
-        vexo_test_suites(${test} suites)
-        if(NOT suites)
+        vexo_test_cases(${test} cases)
+        if(NOT cases)
             file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${test})
             message(FATAL_ERROR "${path} defines no test: give it one, or rename it if it is a helper")
         endif()

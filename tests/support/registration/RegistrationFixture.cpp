@@ -1,8 +1,9 @@
-// An executable for the registration checks' own test (CheckRegistrationTest.cmake): a test of each kind,
-// one that the test gives no filter, and one whose instantiation prefix is another suite's name.
+// An executable for the guards' own test (CheckRegistrationTest.cmake): a test of each kind, and one that
+// runs only as the child process of another.
 #include <gtest/gtest.h>
 
 TEST(RegisteredSuite, IsRegistered) {}
+TEST(RegisteredSuite, DISABLED_RunsOnlyAsAChild) {}
 
 class ParamSuite : public ::testing::TestWithParam<int> {};
 TEST_P(ParamSuite, RunsEachParameter) {}
@@ -13,9 +14,3 @@ class TypedSuite : public ::testing::Test {};
 using Types = ::testing::Types<int, float>;
 TYPED_TEST_SUITE(TypedSuite, Types);
 TYPED_TEST(TypedSuite, RunsEachType) {}
-
-TEST(StraySuite, IsInNoFilterButItsOwn) {}
-
-class PrefixedSuite : public ::testing::TestWithParam<int> {};
-TEST_P(PrefixedSuite, RunsUnderAnotherSuitesName) {}
-INSTANTIATE_TEST_SUITE_P(RegisteredSuite, PrefixedSuite, ::testing::Values(1));
