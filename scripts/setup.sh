@@ -64,8 +64,8 @@ test)
     # A test that hangs fails on its own after this many seconds (the slowest take well under a minute).
     timeout=600
     # What the test builds share, for build time: line tables as debug information and the mold linker;
-    # the tests' own files are compiled at -O1 (the product as the build type says) with GoogleTest's header
-    # compiled once for all of them, in batches, into an executable per test folder.
+    # the tests' own files are compiled at -O1 unless a build says less (the product as the build type says),
+    # with GoogleTest's header compiled once for all of them, in batches, into an executable per test folder.
     lean=(-DVEXO_LINE_TABLES=ON -DVEXO_LINKER=mold)
     lean_tests=(-DVEXO_TESTS=ON -DVEXO_TEST_PCH=ON -DVEXO_TEST_OPTIMIZE=-O1 -DVEXO_TEST_UNITY=ON)
     # The normal build also compiles each file of a batch alone, syntax only, which the other builds leave
