@@ -85,6 +85,34 @@ const FloatCase kFloats[] = {{2.5f, 2.5f},
                              {FLT_TRUE_MIN, 1.401298e-45f}};
 const int kInts[] = {INT_MIN, INT_MAX, -3, 0, 7};
 
+// A read of a settings file, and the call stack of the opening error it raises.
+struct OpeningRead {
+    const char* name;
+    std::function<void(CKAppSettings&)> call;
+    const char* callStack;
+};
+
+// Each read of each file raises the error of a file that cannot be opened. Each runs in a child process, so
+// that one that waits or never ends fails at the deadline instead of hanging the test.
+template <typename Files, typename Reads>
+void ExpectTheOpeningErrorOfEach(CKAppSettings& settings, const Files& files, const Reads& reads) {
+    for (const std::string& file : files) {
+        for (const OpeningRead& read : reads) {
+            SCOPED_TRACE(file + ", " + read.name);
+            settings.SetFileName(fs::path(file).wstring().c_str());
+            const std::string raised = test::RunInChild([&]() -> std::string {
+                try {
+                    read.call(settings);
+                    return "no error raised";
+                } catch (CKError* e) {
+                    return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
+                }
+            });
+            EXPECT_EQ(raised, std::string("Error opening settings file. | ") + read.callStack);
+        }
+    }
+}
+
 void WriteAllValues(CKAppSettings& s) {
     s.ResetContents();
     for (size_t i = 0; i < std::size(kDoubles); ++i)
@@ -402,11 +430,7 @@ TEST_F(CKAppSettingsTest, FilesThatAreNotRegularGiveTheOpeningErrorAtOnce) {
     const fs::path folder = m_dir / "folder.config";
     fs::create_directory(folder);
     const std::string kinds[] = {fifo.string(), folder.string(), "/dev/zero", "/dev/null"};
-    struct Read {
-        const char* name;
-        std::function<void(CKAppSettings&)> call;
-        const char* callStack;
-    } reads[] = {
+    const OpeningRead reads[] = {
         {"section", [](CKAppSettings& s) { s.ExtractSection(L"A:"); },
          "CKAppSettings::OpenFileForReading\nCKAppSettings::ExtractSection\n"},
         {"number",
@@ -422,21 +446,7 @@ TEST_F(CKAppSettingsTest, FilesThatAreNotRegularGiveTheOpeningErrorAtOnce) {
          },
          "CKAppSettings::OpenFileForReading\nCKAppSettings::FindValueString\nCKAppSettings::GetValue\n"},
     };
-    for (const std::string& kind : kinds) {
-        for (const Read& read : reads) {
-            SCOPED_TRACE(kind + ", " + read.name);
-            m_settings.SetFileName(fs::path(kind).wstring().c_str());
-            const std::string raised = test::RunInChild([&]() -> std::string {
-                try {
-                    read.call(m_settings);
-                    return "no error raised";
-                } catch (CKError* e) {
-                    return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
-                }
-            });
-            EXPECT_EQ(raised, std::string("Error opening settings file. | ") + read.callStack);
-        }
-    }
+    ExpectTheOpeningErrorOfEach(m_settings, kinds, reads);
 }
 
 // A settings file begins with the header line, or holds a key of one of the sections; anything else does not
@@ -536,11 +546,7 @@ TEST_F(CKAppSettingsTest, FilesMadeUpByTheKernelGiveTheOpeningErrorAtOnce) {
     std::vector<std::string> kinds = {"/proc/self/status", "/proc/self/pagemap"};
     if (fs::exists("/proc/kmsg"))
         kinds.push_back("/proc/kmsg");
-    struct Read {
-        const char* name;
-        std::function<void(CKAppSettings&)> call;
-        const char* callStack;
-    } reads[] = {
+    const OpeningRead reads[] = {
         {"section", [](CKAppSettings& s) { s.ExtractSection(L"A:"); },
          "CKAppSettings::OpenFileForReading\nCKAppSettings::ExtractSection\n"},
         {"number",
@@ -550,21 +556,7 @@ TEST_F(CKAppSettingsTest, FilesMadeUpByTheKernelGiveTheOpeningErrorAtOnce) {
          },
          "CKAppSettings::OpenFileForReading\nCKAppSettings::FindValueString\nCKAppSettings::GetValue\n"},
     };
-    for (const std::string& kind : kinds) {
-        for (const Read& read : reads) {
-            SCOPED_TRACE(kind + ", " + read.name);
-            m_settings.SetFileName(fs::path(kind).wstring().c_str());
-            const std::string raised = test::RunInChild([&]() -> std::string {
-                try {
-                    read.call(m_settings);
-                    return "no error raised";
-                } catch (CKError* e) {
-                    return plat::ToUtf8(e->GetMessage()) + " | " + e->GetCallStack();
-                }
-            });
-            EXPECT_EQ(raised, std::string("Error opening settings file. | ") + read.callStack);
-        }
-    }
+    ExpectTheOpeningErrorOfEach(m_settings, kinds, reads);
 }
 
 // A settings file that grows while it is read is read up to where it was opened: a look-up of a key the
