@@ -68,6 +68,9 @@ test)
     # with GoogleTest's header compiled once for all of them, in batches, into an executable per test folder.
     lean=(-DVEXO_LINE_TABLES=ON -DVEXO_LINKER=mold)
     lean_tests=(-DVEXO_TESTS=ON -DVEXO_TEST_PCH=ON -DVEXO_TEST_OPTIMIZE=-O1 -DVEXO_TEST_UNITY=ON)
+    # The sanitizer builds compile the product at -O1, the level the sanitizers' own documents advise: their
+    # stacks stay closer to the source, and it compiles in a third less time than the build type's -O2.
+    sanitized=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG")
     # The normal build also compiles each file of a batch alone, syntax only, which the other builds leave
     # to it; it compiles the tests' own code unoptimised, which saves about the time that check takes.
     configure_and_build build -DVEXO_BENCH=ON "${lean_tests[@]}" -DVEXO_TEST_OPTIMIZE=-O0 \
@@ -80,8 +83,8 @@ test)
     # crashes ("Tracer caught signal 11"). Without the interceptor the checker still scans stacks and
     # static TLS.
     # The sanitizers' instrumentation makes optimising the tests' own code the larger part of this build;
-    # unoptimised, they take a third less time to compile, and the product is still checked as optimised.
-    configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_BENCH=OFF \
+    # unoptimised, they take a third less time to compile; the product is still checked optimised.
+    configure_and_build build-asan -DVEXO_SANITIZE=address,undefined -DVEXO_BENCH=OFF "${sanitized[@]}" \
         "${lean_tests[@]}" -DVEXO_TEST_OPTIMIZE=-O0 -DVEXO_TEST_ALONE_CHECK=OFF "${lean[@]}"
     (cd build-asan && ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:intercept_tls_get_addr=0 \
         LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -90,7 +93,7 @@ test)
 
     # Under ThreadSanitizer, the tests of the threads and of what runs on several: only their files are built.
     tsan_tests='Thread|Sync|MultiCore|CorrInterpMC|HelperThreads|LFMRcvrMgr|CKFFT|CKAvgSpectrum|CKAltTDSpgm'
-    configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_BENCH=OFF \
+    configure_and_build build-tsan -DVEXO_SANITIZE=thread -DVEXO_WITH_QT=OFF -DVEXO_BENCH=OFF "${sanitized[@]}" \
         -DVEXO_TEST_FILTER="$tsan_tests" "${lean_tests[@]}" -DVEXO_TEST_ALONE_CHECK=OFF "${lean[@]}"
     (cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
         ctest --output-on-failure -j "$jobs" --timeout $timeout -L "$tsan_tests") || status=1
