@@ -71,16 +71,30 @@ endfunction()
 
 # vexo_test_compile_options(target): what a test file, and the precompiled header it shares, compile with.
 # The header is only used with the flags it was made with: the tests that link Qt compile position-
-# independent code as Qt asks, so all do.
+# independent code as Qt asks, so all do; and in the folders whose tests drive Qt (VEXO_TEST_QT), where the
+# header holds Qt's widget and printing headers too, every test links those libraries, for their macros.
 function(vexo_test_compile_options target)
     if(VEXO_TEST_OPTIMIZE)
         target_compile_options(${target} PRIVATE ${VEXO_TEST_OPTIMIZE})
     endif()
     if(VEXO_TEST_PCH)
         target_compile_options(${target} PRIVATE -fPIC)
-        if(NOT target STREQUAL "vexo_test_pch")
-            target_precompile_headers(${target} REUSE_FROM vexo_test_pch)
+        if(VEXO_TEST_QT)
+            target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::PrintSupport)
         endif()
+        vexo_test_pch_host(host)
+        if(NOT target STREQUAL host)
+            target_precompile_headers(${target} REUSE_FROM ${host})
+        endif()
+    endif()
+endfunction()
+
+# vexo_test_pch_host(out): the target whose precompiled header the current folder's tests reuse.
+function(vexo_test_pch_host out)
+    if(VEXO_TEST_QT)
+        set(${out} vexo_test_qt_pch PARENT_SCOPE)
+    else()
+        set(${out} vexo_test_pch PARENT_SCOPE)
     endif()
 endfunction()
 
