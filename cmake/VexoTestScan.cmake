@@ -1,7 +1,7 @@
 # What a test file defines, read from its source: at configure time by the test builds
-# (cmake/VexoTargets.cmake, cmake/VexoTestUnity.cmake) and at test time by the guard that compares it with
-# what the executable lists (cmake/CheckTestFile.cmake). A test whose suite or name begins with DISABLED_
-# runs only as the child process of another test and is left out.
+# (cmake/VexoTargets.cmake, cmake/VexoTestUnity.cmake) and after each link by the guard that compares it
+# with what the executable lists (cmake/VexoTestDiscover.cmake). A test whose suite or name begins with
+# DISABLED_ runs only as the child process of another test and is left out.
 
 set(VEXO_TEST_MACROS "TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P")
 
