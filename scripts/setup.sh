@@ -69,7 +69,7 @@ test)
     lean=(-DVEXO_LINE_TABLES=ON -DVEXO_LINKER=mold)
     lean_tests=(-DVEXO_TESTS=ON -DVEXO_TEST_PCH=ON -DVEXO_TEST_OPTIMIZE=-O1 -DVEXO_TEST_UNITY=ON)
     # The sanitizer builds compile the product at -O1, the level the sanitizers' own documents advise: their
-    # stacks stay closer to the source, and it compiles in a third less time than the build type's -O2.
+    # stacks stay closer to the source, and it compiles faster than at the build type's -O2.
     sanitized=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG")
     # The normal build also compiles each file of a batch alone, syntax only, which the other builds leave
     # to it; it compiles the tests' own code unoptimised, which saves about the time that check takes.
