@@ -79,13 +79,6 @@ function(vexo_test_compile_options target)
     endif()
     if(VEXO_TEST_PCH)
         target_compile_options(${target} PRIVATE -fPIC)
-        # Position-independent code in an executable that is not: the addresses the code takes still come
-        # from the dynamic linker, as Qt asks, but the executable needs no relocating at each start, which
-        # under AddressSanitizer (its records of every global) took a test process a third of its start.
-        # The ThreadSanitizer build keeps position-independent executables, which its runtime is made for.
-        if(NOT VEXO_SANITIZE STREQUAL "thread")
-            target_link_options(${target} PRIVATE -no-pie)
-        endif()
         if(VEXO_TEST_QT)
             target_link_libraries(${target} PRIVATE Qt6::Widgets Qt6::PrintSupport)
         endif()
