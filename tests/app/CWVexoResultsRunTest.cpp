@@ -276,11 +276,16 @@ TEST_F(ResultsRunFixture, ARangeWindowBeyondTheCaptureEndsTheRunAndShowsNoDelayO
 
 // Whatever pulse record the input file holds, the results show a number (or "not measured") on every line,
 // never an infinite or undefined value. A pulse without a sweep has no range resolution: the line shows
-// 0.0 m, as it does when no pulse is known. A record the range processing cannot work with ends the run
-// through the error path, and the results then show the record cleared at the run's start.
+// 0.0 m, as it does when no pulse is known. A record whose length or interval is not a positive finite
+// number, or whose sweep is not a finite one, ends the run through the error path, and the results then
+// show the record cleared at the run's start.
 TEST_F(ResultsRunFixture, EveryValueShownIsFiniteWhateverTheFilesPulseRecord) {
     const double duration = kChirpLength / kRate;
     const double interval = kFileLength / kRate;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double low = -kBandwidth / 2;
+    const double high = kBandwidth / 2;
     struct Case {
         const char* what;
         PulseRecord pulse;
@@ -293,15 +298,18 @@ TEST_F(ResultsRunFixture, EveryValueShownIsFiniteWhateverTheFilesPulseRecord) {
          {2e6, 2e6, duration, interval},
          L"",
          L"Range Resolution\t0.0 m"},
-        {"the chirp", {-kBandwidth / 2, kBandwidth / 2, duration, interval}, L"", L"Range Resolution\t7.5 m"},
-        {"no pulse length",
-         {-kBandwidth / 2, kBandwidth / 2, 0.0, interval},
-         L"Invalid chirp duration.",
-         L""},
-        {"no pulse interval",
-         {-kBandwidth / 2, kBandwidth / 2, duration, 0.0},
-         L"Invalid chirp interval.",
-         L""},
+        {"the chirp", {low, high, duration, interval}, L"", L"Range Resolution\t7.5 m"},
+        // A resolution beyond the record's single precision is none, as without a sweep.
+        {"a sweep too narrow for a resolution",
+         {0.0, 1e-35, duration, interval},
+         L"",
+         L"Range Resolution\t0.0 m"},
+        {"no pulse length", {low, high, 0.0, interval}, L"Invalid chirp duration.", L""},
+        {"an infinite pulse length", {low, high, infinity, interval}, L"Invalid chirp duration.", L""},
+        {"no pulse interval", {low, high, duration, 0.0}, L"Invalid chirp interval.", L""},
+        {"an infinite pulse interval", {low, high, duration, infinity}, L"Invalid chirp interval.", L""},
+        {"a start that is not a number", {nan, high, duration, interval}, L"Invalid chirp bandwidth.", L""},
+        {"an infinite stop", {low, infinity, duration, interval}, L"Invalid chirp bandwidth.", L""},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -310,9 +318,19 @@ TEST_F(ResultsRunFixture, EveryValueShownIsFiniteWhateverTheFilesPulseRecord) {
         const size_t dialogs = display.WindowsWithTemplate("ErrorDialog").size();
         const int captures = rcvrWaveform->GetInputCount();
         StartEngine(kRcvrTypeLFM);
-        if (c.error.empty()) {
-            ASSERT_TRUE(test::WaitUntil([&] { return rcvrWaveform->GetInputCount() > captures; }, 8000));
-        } else {
+        // Every case fails, if at all, after the capture; a run that ends without a range ended in error.
+        ASSERT_TRUE(test::WaitUntil([&] { return rcvrWaveform->GetInputCount() > captures; },
+                                    test::kHangMilliseconds));
+        ASSERT_TRUE(test::WaitUntil([&] { return !engine->RequestRunning(); }, test::kHangMilliseconds));
+        const std::vector<std::wstring> lines = ResultsLines(display, results);
+        ASSERT_EQ(lines.size(), 7u);
+        for (const std::wstring& line : lines) {
+            if (line.ends_with(L"\tnot measured"))
+                continue;
+            EXPECT_TRUE(std::isfinite(Number(line))) << plat::ToUtf8(line);
+        }
+        if (!c.error.empty()) {
+            ASSERT_EQ(lines[6], L"Range at Peak\tnot measured") << "the run ended without an error";
             std::vector<std::wstring> shown;
             ASSERT_TRUE(display.WaitFor(
                 [&] {
@@ -322,16 +340,8 @@ TEST_F(ResultsRunFixture, EveryValueShownIsFiniteWhateverTheFilesPulseRecord) {
                     shown = all.back().listItems[1001];
                     return true;
                 },
-                8000));
+                test::kHangMilliseconds));
             EXPECT_EQ(shown, std::vector<std::wstring>{c.error});
-        }
-        ASSERT_TRUE(test::WaitUntil([&] { return !engine->RequestRunning(); }, 8000));
-        const std::vector<std::wstring> lines = ResultsLines(display, results);
-        ASSERT_EQ(lines.size(), 7u);
-        for (const std::wstring& line : lines) {
-            if (line.ends_with(L"\tnot measured"))
-                continue;
-            EXPECT_TRUE(std::isfinite(Number(line))) << plat::ToUtf8(line);
         }
         if (c.error.empty()) {
             EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), dialogs);
