@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <limits>
 #include <new>
 
 #include "app/CWVexoEngine.h"
@@ -273,6 +274,9 @@ void CWVexoEngine::HandOutCaptures() {
 }
 
 void CWVexoEngine::ComputeRange() {
+    // The range processing does without the sweep, but the results show it and the resolution it gives.
+    if (!std::isfinite(m_results->chirpBandwidth))
+        throw new CKError("Invalid chirp bandwidth.");
     int numRangePoints = 0;
     Required(g_pScrlRadarRangeThread, "Scrolling Radar Range")
         ->GetParam(&numRangePoints, kScrlRangeParamNumRangePoints);
@@ -317,15 +321,21 @@ void CWVexoEngine::HandOutRange() {
 // The equipment may change during a run (LFM Control's Apply): the limits follow the path that the range
 // processor worked the range at peak out for, so that one record never gives a one-way range beside
 // two-way limits. A record without a sweep (stop = start) has no resolution to show: both stay 0 rather
-// than infinite.
+// than infinite. So does either value beyond the record's single precision (a sweep of a tiny fraction of
+// a hertz, an interval of ages): it would read as infinite.
 void CWVexoEngine::SetPathLimits() {
     m_results->rangeResolution = 0.0f;
     m_results->maximumRange = 0.0f;
     if (m_results->valid != 1 || m_results->chirpBandwidth == 0.0)
         return;
     const double speed = CKLFMRcvrMgrSettings::kSpeedOfLight / m_rangeProcessor->GetPathFactor();
-    m_results->rangeResolution = static_cast<float>(speed / m_results->chirpBandwidth);
-    m_results->maximumRange = static_cast<float>(m_pulseInterval * speed);
+    const double resolution = speed / m_results->chirpBandwidth;
+    const double maximumRange = m_pulseInterval * speed;
+    constexpr double kLargestFloat = std::numeric_limits<float>::max();
+    if (!(std::abs(resolution) <= kLargestFloat) || !(std::abs(maximumRange) <= kLargestFloat))
+        return;
+    m_results->rangeResolution = static_cast<float>(resolution);
+    m_results->maximumRange = static_cast<float>(maximumRange);
 }
 
 bool CWVexoEngine::EndOfIteration() {

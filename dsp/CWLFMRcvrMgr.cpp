@@ -281,9 +281,11 @@ void CWLFMRcvrMgr::CheckSettings() {
     m_rangeStep = (m_rangeMax - m_rangeMin) / static_cast<float>(m_numRangePoints - 1);
     m_rangeValid = false;
 
-    if (!(m_pulseDuration > 0.0))
+    // Finite ones only: the results show both, and an infinite one would fail later with a message that
+    // does not name it.
+    if (!(m_pulseDuration > 0.0) || !std::isfinite(m_pulseDuration))
         throw new CKError("Invalid chirp duration.");
-    if (!(m_pulseInterval > 0.0))
+    if (!(m_pulseInterval > 0.0) || !std::isfinite(m_pulseInterval))
         throw new CKError("Invalid chirp interval.");
 
     if (m_equipmentType == kLFMEquipmentSplitter) {

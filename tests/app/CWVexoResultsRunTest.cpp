@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@
 #include "app/CWVexoResultsThread.h"
 #include "dsp/CKLFMRcvrMgrSettings.h"
 #include "iqfiles/CKDataMgr.h"
+#include "iqfiles/CKIQBinFile.h"
+#include "iqfiles/CKModFileInfo.h"
 #include "iqfiles/CWDataMgrThread.h"
 #include "platform/Text.h"
 #include "tests/app/EngineTestSupport.h"
@@ -25,6 +29,7 @@
 #include "tests/support/ThreadTestSupport.h"
 #include "tests/support/WaitSupport.h"
 #include "tests/support/app/CWStandInThreads.h"
+#include "tools/demoinput/ChirpFile.h"
 #include "tools/simboard/SimBoard.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrIIOMultiXcvrMgrThread.h"
@@ -131,6 +136,47 @@ double Number(const std::wstring& line) {
     return tab == std::wstring::npos ? NAN : std::wcstod(line.c_str() + tab + 1, nullptr);
 }
 
+// The fields of a file's LFM record.
+struct PulseRecord {
+    double start;     // Hz
+    double stop;      // Hz
+    double duration;  // s
+    double interval;  // s
+};
+
+// The engine tests' chirp file under another LFM record; a record without a sweep (stop = start) goes with
+// a pulse that has none either, a tone at that frequency.
+std::wstring WritePulseFile(const std::filesystem::path& path, const PulseRecord& pulse) {
+    demoinput::ChirpParams params;
+    params.sampleRate = kRate;
+    params.fileLength = kFileLength;
+    params.chirpLength = kChirpLength;
+    params.bandwidth = kBandwidth;
+    params.amplitude = 0.5;
+    std::vector<CKComplex> samples = demoinput::ChirpFile::Samples(params);
+    if (pulse.start == pulse.stop) {
+        for (int n = 0; n < kChirpLength; ++n) {
+            const double phase = 2.0 * std::numbers::pi * pulse.start * n / kRate;
+            samples[n] = CKComplex(static_cast<float>(0.5 * std::cos(phase)),
+                                   static_cast<float>(0.5 * std::sin(phase)));
+        }
+    }
+    CKCArrayTD data;
+    data.Set(samples.data(), static_cast<int>(samples.size()), kRate, 0.0);
+    CKModFileInfo record;
+    record.modKind = kModKindLfm;
+    record.SetStartFrequency(pulse.start);
+    record.SetStopFrequency(pulse.stop);
+    record.SetPulseDuration(pulse.duration);
+    record.SetPulseInterval(pulse.interval);
+    CKIQBinFile file;
+    const std::wstring name = path.wstring();
+    file.SetFileName(name.c_str());
+    file.SetModFileInfo(&record);
+    file.WriteToFile(&data);
+    return name;
+}
+
 }  // namespace
 
 TEST_F(ResultsRunFixture, CopyTextAfterASingleRunHoldsTheTargetsRangeAndDelayAndTheFilesPulse) {
@@ -225,5 +271,85 @@ TEST_F(ResultsRunFixture, ARangeWindowBeyondTheCaptureEndsTheRunAndShowsNoDelayO
         ASSERT_EQ(lines.size(), 7u);
         EXPECT_EQ(lines[5], L"Time delay\tnot measured");
         EXPECT_EQ(lines[6], L"Range at Peak\tnot measured");
+    }
+}
+
+// Whatever pulse record the input file holds, the results show a number (or "not measured") on every line,
+// never an infinite or undefined value. A pulse without a sweep has no range resolution: the line shows
+// 0.0 m, as it does when no pulse is known. A record whose length or interval is not a positive finite
+// number, or whose sweep is not a finite one, ends the run through the error path, and the results then
+// show the record cleared at the run's start.
+TEST_F(ResultsRunFixture, EveryValueShownIsFiniteWhateverTheFilesPulseRecord) {
+    const double duration = kChirpLength / kRate;
+    const double interval = kFileLength / kRate;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double low = -kBandwidth / 2;
+    const double high = kBandwidth / 2;
+    struct Case {
+        const char* what;
+        PulseRecord pulse;
+        std::wstring error;       // the run's error, or none
+        std::wstring resolution;  // the range resolution's line of a run that ends well
+    };
+    const Case cases[] = {
+        {"no sweep at the carrier", {0.0, 0.0, duration, interval}, L"", L"Range Resolution\t0.0 m"},
+        {"no sweep, 2 MHz above the carrier",
+         {2e6, 2e6, duration, interval},
+         L"",
+         L"Range Resolution\t0.0 m"},
+        {"the chirp", {low, high, duration, interval}, L"", L"Range Resolution\t7.5 m"},
+        // A resolution beyond the record's single precision is none, as without a sweep.
+        {"a sweep too narrow for a resolution",
+         {0.0, 1e-35, duration, interval},
+         L"",
+         L"Range Resolution\t0.0 m"},
+        {"no pulse length", {low, high, 0.0, interval}, L"Invalid chirp duration.", L""},
+        {"an infinite pulse length", {low, high, infinity, interval}, L"Invalid chirp duration.", L""},
+        {"no pulse interval", {low, high, duration, 0.0}, L"Invalid chirp interval.", L""},
+        {"an infinite pulse interval", {low, high, duration, infinity}, L"Invalid chirp interval.", L""},
+        {"a start that is not a number", {nan, high, duration, interval}, L"Invalid chirp bandwidth.", L""},
+        {"an infinite stop", {low, infinity, duration, interval}, L"Invalid chirp bandwidth.", L""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SendInputFile(WritePulseFile(dir / ("pulse_" + std::to_string(index++) + ".iqbin"), c.pulse));
+        const size_t dialogs = display.WindowsWithTemplate("ErrorDialog").size();
+        const int captures = rcvrWaveform->GetInputCount();
+        StartEngine(kRcvrTypeLFM);
+        // Every case fails, if at all, after the capture; a run that ends without a range ended in error.
+        ASSERT_TRUE(test::WaitUntil([&] { return rcvrWaveform->GetInputCount() > captures; },
+                                    test::kHangMilliseconds));
+        ASSERT_TRUE(test::WaitUntil([&] { return !engine->RequestRunning(); }, test::kHangMilliseconds));
+        const std::vector<std::wstring> lines = ResultsLines(display, results);
+        ASSERT_EQ(lines.size(), 7u);
+        for (const std::wstring& line : lines) {
+            if (line.ends_with(L"\tnot measured"))
+                continue;
+            EXPECT_TRUE(std::isfinite(Number(line))) << plat::ToUtf8(line);
+        }
+        if (!c.error.empty()) {
+            ASSERT_EQ(lines[6], L"Range at Peak\tnot measured") << "the run ended without an error";
+            std::vector<std::wstring> shown;
+            ASSERT_TRUE(display.WaitFor(
+                [&] {
+                    auto all = display.WindowsWithTemplate("ErrorDialog");
+                    if (all.size() <= dialogs || all.back().listItems[1001].empty())
+                        return false;
+                    shown = all.back().listItems[1001];
+                    return true;
+                },
+                test::kHangMilliseconds));
+            EXPECT_EQ(shown, std::vector<std::wstring>{c.error});
+        }
+        if (c.error.empty()) {
+            EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), dialogs);
+            EXPECT_EQ(lines[3], c.resolution);
+            EXPECT_NE(lines[6], L"Range at Peak\tnot measured");
+        } else {
+            for (int line = 0; line < 7; ++line)
+                EXPECT_EQ(lines[line], CWVexoResultsTable::FormatLine(CWVexoResultsData(), line));
+        }
     }
 }

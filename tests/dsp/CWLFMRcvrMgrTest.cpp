@@ -398,7 +398,9 @@ TEST(LFMRcvrMgr, FailuresRaiseTheirMessages) {
         std::wstring message;
     } cases[] = {
         {"duration", L"Invalid chirp duration."},
+        {"infinite duration", L"Invalid chirp duration."},
         {"interval", L"Invalid chirp interval."},
+        {"infinite interval", L"Invalid chirp interval."},
         {"no chirp", L"No chirp input data supplied."},
         {"empty chirp", L"No chirp input data found."},
         {"no monitor", L"No transmitter input data supplied."},
@@ -437,6 +439,10 @@ TEST(LFMRcvrMgr, FailuresRaiseTheirMessages) {
             mgr.SetPulseDuration(0.0);
         if (what == "interval")
             mgr.SetPulseInterval(-1.0);
+        if (what == "infinite duration")
+            mgr.SetPulseDuration(std::numeric_limits<double>::infinity());
+        if (what == "infinite interval")
+            mgr.SetPulseInterval(std::numeric_limits<double>::infinity());
         if (what == "empty chirp")
             mgr.SetChirpData(&empty);
         if (what == "empty monitor")
