@@ -604,9 +604,10 @@ TEST_F(EngineFixture, AResumeAfterASettingsChangeWhileIdleStartsNoRun) {
 }
 
 // A pace below a second is kept to its fraction of a second. An engine of the test's own, driven step by
-// step in the test's thread against the same neighbours, never reports a wait longer than the pace: one that
-// counted the pace in whole seconds would report most of a second after each iteration. The waits it
-// reports are its own, so the check holds whatever the machine's speed.
+// step in the test's thread against the same neighbours, never reports a wait longer than the pace, and the
+// waits it reports between two acquisitions add up to no more than the pace: one that counted the pace in
+// whole seconds would report most of a second after each iteration, as one long wait or as many short
+// ones. The waits are the engine's own, each slept in full, so the check holds whatever the machine's speed.
 TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
     constexpr float kPace = 0.05f;  // s
     // The pace in the engine's millisecond ticks, rounded up (0.05f lies a hair above 0.05).
@@ -618,9 +619,19 @@ TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
     direct.BeginRun();
     const int ranges = RangeCount();
     uint32_t longest = 0;
+    // The waits since the latest iteration handed out its range (its acquisition came just before), and
+    // the most that they came to between two acquisitions.
+    int iterationSeen = ranges;
+    uint32_t waited = 0, mostWaited = 0;
     while (RangeCount() < ranges + kIterations) {
+        if (RangeCount() != iterationSeen) {
+            iterationSeen = RangeCount();
+            waited = 0;
+        }
         if (const uint32_t left = direct.GetPaceLeft(); left > 0) {
             longest = std::max(longest, left);
+            waited += left;
+            mostWaited = std::max(mostWaited, waited);
             plat::Sleep(left);  // the wait the engine's thread makes between steps
             continue;
         }
@@ -631,6 +642,7 @@ TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
     while (direct.GetStep() != CWVexoEngine::kStepIdle)
         direct.Execute();
     EXPECT_LE(longest, paceMilliseconds);
+    EXPECT_LE(mostWaited, paceMilliseconds);
     // The pace holds from acquisition to acquisition: the time values are at least a pace apart.
     CKFArrayLD last;
     Window(g_pRadarRangeThread)->GetLastInput(&last);
