@@ -51,8 +51,12 @@ public:
     // error on.
     bool Execute();
 
-    // The handlers' parts that touch the engine.
-    void BeginRun() { m_step = kStepInitialize; }
+    // The handlers' parts that touch the engine. A start clears the stop request when it is served, not
+    // when its first step runs: a stop that comes after it, however soon, ends the run it begins.
+    void BeginRun() {
+        m_step = kStepInitialize;
+        m_stopRequest = false;
+    }
     void RequestStop() {
         m_stopRequest = true;
         m_paused = false;
@@ -70,8 +74,8 @@ public:
     // Both groups from fresh records with their defaults, so that a missing key restores its default.
     void RecallSettings(CKAppSettings* settings);
 
-    // Applies the groups whose valid flags are set; a change of the repeat settings restarts a run at its
-    // next step. Null does nothing.
+    // Applies the groups whose valid flags are set; a change of the repeat settings restarts a run that is
+    // going at its next step, and is only kept for the next start otherwise. Null does nothing.
     void SetRepeatType(const CWVexoEngineSettings* settings);
 
     // Posts the text to a status pane of the main window; nothing for a null or empty text.

@@ -64,10 +64,14 @@ void MakeOrEmpty(std::unique_ptr<T>* array) {
 }  // namespace
 
 bool CWVexoEngine::Execute() {
+    // Only a start begins a run: a change that finds the engine idle, or a run already ending, is kept
+    // for the next start and begins nothing, whatever message brought the engine here (a resume too).
     if (m_settingsChanged) {
-        m_step = kStepInitialize;
         m_settingsChanged = false;
-        return true;
+        if (m_step != kStepIdle && m_step != kStepEndOfRun) {
+            m_step = kStepInitialize;
+            return true;
+        }
     }
     try {
         try {
@@ -120,9 +124,16 @@ bool CWVexoEngine::Execute() {
 }
 
 void CWVexoEngine::Initialize() {
+    // A stop that came after the start or the settings change that begins this run ends it before
+    // anything is sent to the board: the user's last word was stop. (A stop before the start was cleared
+    // by the start itself.)
+    if (m_stopRequest) {
+        m_stopRequest = false;
+        m_step = kStepEndOfRun;
+        return;
+    }
     m_settingsChanged = false;
     m_paused = false;
-    m_stopRequest = false;
     m_iterationCount = 0;
     m_timingText.clear();
     if (!m_textBuffer) {

@@ -79,7 +79,12 @@ void CWVexoEngineThread::OnQueueMessage(const CWQueueMessage& message) {
 }
 
 void CWVexoEngineThread::OnMsgEngineStart() {
-    while (IsMessageInQueue(kMsgEngineStart)) {
+    // Starts queued behind this one are duplicates, unless a stop is queued too: then one of them may
+    // come after the stop, and it must be served in its turn, so that the last of the user's commands
+    // wins.
+    if (!HasMessage(kMsgEngineStop)) {
+        while (IsMessageInQueue(kMsgEngineStart)) {
+        }
     }
     while (IsMessageInQueue(kMsgEngineContinue)) {
     }

@@ -113,6 +113,27 @@ struct EngineFixture : ::testing::Test {
     CWStandInWindowThread* Window(CWUIThread* thread) { return static_cast<CWStandInWindowThread*>(thread); }
     // The engine's status texts and clears posted since the last call, in order (clear as "<clear>").
     std::vector<std::wstring> TakeStatus();
+    // The latest text of the instrument manager's own status pane ("Transmitting" while the board sends).
+    std::wstring LastInstrStatus();
+    // Whether the engine answers that it is idle within the given number of answers. Each answer comes
+    // between two steps, and while a run goes on, at least one step after the answer before (the engine's
+    // next step is queued before the next request): a run that ends within that many steps is seen idle,
+    // and one that goes on is not, however fast or slow the machine.
+    bool IdleWithinAnswers(int answers) {
+        for (int i = 0; i < answers; ++i)
+            if (!engine->RequestRunning())
+                return true;
+        return false;
+    }
+    // The board's commands from the given one on that begin with the word: "WRITEBUF" sends the
+    // transmitter's waveform, "READBUF" reads a capture.
+    int BoardCommands(size_t from, const std::string& word) {
+        const std::vector<std::string> lines = board->CommandLines();
+        int count = 0;
+        for (size_t i = from; i < lines.size(); ++i)
+            count += lines[i].rfind(word + " ", 0) == 0;
+        return count;
+    }
     // The peak of the last range profile that "Radar Range" got, in metres.
     double LastProfilePeak();
 
@@ -189,6 +210,15 @@ std::vector<std::wstring> EngineFixture::TakeStatus() {
         }
     }
     return out;
+}
+
+std::wstring EngineFixture::LastInstrStatus() {
+    test::DispatchWindowMessages(0);
+    std::wstring last;
+    for (const plat::Msg& msg : mainWindow.messages)
+        if (msg.message == kWmSetStatusText && msg.lParam == kStatusPaneInstrStatus)
+            last = msg.text;
+    return last;
 }
 
 double EngineFixture::LastProfilePeak() {
@@ -369,7 +399,7 @@ TEST_F(EngineFixture, RepeatTypesWithStopPauseAndResume) {
     ASSERT_TRUE(WaitIdle());
     EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
 
-    // (A stop that reached the engine before the new run's first step would be wiped by that step.)
+    // A stop while paused: the run is seen iterating first, so that the pause and the stop meet it there.
     const int before = RangeCount();
     Start();
     ASSERT_TRUE(WaitFor([&] { return RangeCount() >= before + 2; }));
@@ -458,10 +488,126 @@ TEST_F(EngineFixture, APacedWaitGivesWayToStopPauseStartAndQuit) {
     EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
 }
 
+// Repeat's Apply waits behind the pace of a "Continuous Paced" run; a stop pressed meanwhile is queued
+// behind it. The settings change restarts the run, and the stop, which came after it, ends that new run
+// before it sends anything to the board: the end of the run disconnects and clears the status, and the
+// board sends nothing more.
+TEST_F(EngineFixture, AStopQueuedBehindASettingsChangeInAPacedWaitEndsTheRun) {
+    constexpr float kLongPace = 600.0f;  // s: the wait holds the Apply for as long as the test needs
+    constexpr int kFewAnswers = 8;       // more than the restart, the first step and the end of the run
+    auto redraws = [&] { return Window(g_pResultsThread)->GetMessageCount(kMsgResultsRedraw); };
+    SetRepeat(kRepeatTypeContinuousPaced, 1, kLongPace);
+    const int before = redraws();
+    Start();
+    // The results window's redraw is the last act of an iteration: the run then waits for its pace.
+    ASSERT_TRUE(WaitFor([&] { return redraws() > before; }));
+    ASSERT_TRUE(WaitFor([&] { return LastInstrStatus() == L"Transmitting"; }));
+    const int ranges = RangeCount();
+    const int clears = Window(g_pXmtrWaveformThread)->GetMessageCount(kMsgPlotClear);
+    TakeStatus();
+    // A change the restart would run on without end: no pace to wait for.
+    std::thread apply([&] { SendRepeat(Repeat(kRepeatTypeContinuous)); });
+    // (No assertion ends the test while the Apply waits: it is joined below in every case.)
+    EXPECT_TRUE(WaitFor([&] { return engine->HasMessage(kMsgSetParam); }));
+    const size_t commands = board->CommandLines().size();
+    engine->PutMessage(kMsgEngineStop);
+    test::JoinWithin(apply, "the Apply behind the paced wait", test::kHangMilliseconds);
+
+    ASSERT_TRUE(IdleWithinAnswers(kFewAnswers)) << "the run went on after the stop";
+    EXPECT_EQ(RangeCount(), ranges);
+    EXPECT_EQ(Window(g_pXmtrWaveformThread)->GetMessageCount(kMsgPlotClear), clears);
+    EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+    EXPECT_TRUE(WaitFor([&] { return LastInstrStatus() == L" "; })) << plat::ToUtf8(LastInstrStatus());
+    EXPECT_EQ(BoardCommands(commands, "WRITEBUF"), 0);
+    EXPECT_EQ(BoardCommands(commands, "READBUF"), 0);
+    EXPECT_EQ(TakeStatus(), std::vector<std::wstring>{L"<clear>"});
+    // The change was kept: the next start runs on it.
+    EXPECT_EQ(engine->RequestSettings().repeatType, kRepeatTypeContinuous);
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+// The last of the user's commands wins: starts and stops queued together, in several orders, while the
+// engine is held by the timing box that ends a "Timed Fixed Number" run. A stop after a start ends the run
+// the start begins before anything reaches the board; a start after a stop runs.
+TEST_F(EngineFixture, TheLastOfQueuedStartsAndStopsWins) {
+    struct Case {
+        std::string name;
+        std::vector<int> messages;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"start, stop", {kMsgEngineStart, kMsgEngineStop}, false},
+        {"stop, start", {kMsgEngineStop, kMsgEngineStart}, true},
+        {"start, stop, start", {kMsgEngineStart, kMsgEngineStop, kMsgEngineStart}, true},
+        {"start, start, stop", {kMsgEngineStart, kMsgEngineStart, kMsgEngineStop}, false},
+    };
+    SetRepeat(kRepeatTypeTimedFixedNumber, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        display.HoldModals(true);
+        const size_t boxes = display.MessageBoxes().size();
+        Start();
+        ASSERT_TRUE(
+            display.WaitFor([&] { return display.MessageBoxes().size() > boxes; }, test::kHangMilliseconds));
+        // The engine shows the box at the end of its run and serves nothing until it is answered.
+        const int ranges = RangeCount();
+        const int clears = Window(g_pXmtrWaveformThread)->GetMessageCount(kMsgPlotClear);
+        const size_t commands = board->CommandLines().size();
+        for (int id : c.messages)
+            engine->PutMessage(id);
+        // The box of a run that follows is answered at once.
+        display.HoldModals(false);
+        display.AnswerMessageBox(display.MessageBoxes().back().requestId, 1);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_EQ(RangeCount(), ranges + (c.runs ? 1 : 0));
+        EXPECT_EQ(Window(g_pXmtrWaveformThread)->GetMessageCount(kMsgPlotClear), clears + (c.runs ? 1 : 0));
+        if (!c.runs) {
+            EXPECT_EQ(BoardCommands(commands, "WRITEBUF"), 0);
+            EXPECT_EQ(BoardCommands(commands, "READBUF"), 0);
+        }
+        EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+    }
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+// Only a start begins a run. A settings change while the engine is idle, then a pause and a resume (the
+// toolbar's Pause pressed twice) leave it idle, with nothing sent to the board; the next start runs on the
+// changed settings.
+TEST_F(EngineFixture, AResumeAfterASettingsChangeWhileIdleStartsNoRun) {
+    constexpr int kFewAnswers = 8;  // more than the steps that a run would have taken by then
+    SetRepeat(kRepeatTypeSingle);
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+    const int ranges = RangeCount();
+    const int clears = Window(g_pXmtrWaveformThread)->GetMessageCount(kMsgPlotClear);
+    const size_t commands = board->CommandLines().size();
+
+    SetRepeat(kRepeatTypeFixedNumber, 3);
+    engine->PutMessage(kMsgEnginePause, 1);
+    engine->PutMessage(kMsgEnginePause, 0);
+    int runningAnswers = 0;
+    for (int i = 0; i < kFewAnswers; ++i)
+        runningAnswers += engine->RequestRunning();
+    EXPECT_EQ(runningAnswers, 0);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(RangeCount(), ranges);
+    EXPECT_EQ(Window(g_pXmtrWaveformThread)->GetMessageCount(kMsgPlotClear), clears);
+    EXPECT_EQ(BoardCommands(commands, "WRITEBUF"), 0);
+    EXPECT_EQ(BoardCommands(commands, "READBUF"), 0);
+    EXPECT_FALSE(board->IsTransmitting());
+
+    Start();
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(RangeCount(), ranges + 3);
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
 // A pace below a second is kept to its fraction of a second. An engine of the test's own, driven step by
-// step in the test's thread against the same neighbours, never reports a wait longer than the pace: one that
-// counted the pace in whole seconds would report most of a second after each iteration. The waits it
-// reports are its own, so the check holds whatever the machine's speed.
+// step in the test's thread against the same neighbours, never reports a wait longer than the pace, and the
+// waits it reports between two acquisitions add up to no more than the pace: one that counted the pace in
+// whole seconds would report most of a second after each iteration, as one long wait or as many short
+// ones. The waits are the engine's own, each slept in full, so the check holds whatever the machine's speed.
 TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
     constexpr float kPace = 0.05f;  // s
     // The pace in the engine's millisecond ticks, rounded up (0.05f lies a hair above 0.05).
@@ -473,9 +619,19 @@ TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
     direct.BeginRun();
     const int ranges = RangeCount();
     uint32_t longest = 0;
+    // The waits since the latest iteration handed out its range (its acquisition came just before), and
+    // the most that they came to between two acquisitions.
+    int iterationSeen = ranges;
+    uint32_t waited = 0, mostWaited = 0;
     while (RangeCount() < ranges + kIterations) {
+        if (RangeCount() != iterationSeen) {
+            iterationSeen = RangeCount();
+            waited = 0;
+        }
         if (const uint32_t left = direct.GetPaceLeft(); left > 0) {
             longest = std::max(longest, left);
+            waited += left;
+            mostWaited = std::max(mostWaited, waited);
             plat::Sleep(left);  // the wait the engine's thread makes between steps
             continue;
         }
@@ -486,6 +642,7 @@ TEST_F(EngineFixture, APaceBelowASecondIsKeptToItsFraction) {
     while (direct.GetStep() != CWVexoEngine::kStepIdle)
         direct.Execute();
     EXPECT_LE(longest, paceMilliseconds);
+    EXPECT_LE(mostWaited, paceMilliseconds);
     // The pace holds from acquisition to acquisition: the time values are at least a pace apart.
     CKFArrayLD last;
     Window(g_pRadarRangeThread)->GetLastInput(&last);
