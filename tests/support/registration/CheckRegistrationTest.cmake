@@ -2,13 +2,15 @@
 # known (CMakeLists.txt here), or on one without, and wants it to fail naming the fault, or to pass. The
 # discovery of an executable's tests (cmake/VexoTestDiscover.cmake) is run here as the build runs it. FIXTURES
 # is this folder, CHECKS the folder of the guards, WORK a folder of the test's own, BUILD the build folder;
-# EXE, BATCH_EXE, START_UP_EXE and DUPLICATE_EXE the fixtures' executables.
+# EXE, BATCH_EXE, START_UP_EXE, DUPLICATE_EXE and FAULT_EXE the fixtures' executables.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(failures)
 
-# expect(name result output wanted): wanted empty, the step must have passed; else failed, naming it.
+# expect(name result output wanted...): wanted (its arguments joined) empty, the step must have passed; else
+# failed, naming it.
 function(expect name result output wanted)
+    string(CONCAT wanted "${wanted}" ${ARGN})
     if(wanted STREQUAL "" AND NOT result EQUAL 0)
         set(failure "${name}: failed, expected to pass:\n${output}")
     elseif(NOT wanted STREQUAL "" AND result EQUAL 0)
@@ -86,6 +88,20 @@ files(Registration UnbuiltFixture.cpp)
 run(result output -DEXE=${EXE} -DNAME=Registration -DDIR=${WORK} -P ${CHECKS}/VexoTestDiscover.cmake)
 expect("a test listed with a file that is none of the executable's" "${result}" "${output}"
        "RegisteredSuite\\.IsRegistered \\([^)]*RegistrationFixture\\.cpp\\)")
+
+# The guard for lost tests matches each parameterised test by its name, not by its suite: one left out of the
+# compile while another of its suite is built is missed. A test listed at a line other than its macro's, as
+# a batch's #line off would list every test of the batch, is named with its file.
+files(Fault LostParamFixture.cpp LostTypedParamFixture.cpp MisplacedLineFixture.cpp)
+run(result output -DEXE=${FAULT_EXE} -DNAME=Fault -DDIR=${WORK} -P ${CHECKS}/VexoTestDiscover.cmake)
+expect("a value-parameterised test left out, another of its suite built" "${result}" "${output}"
+       "LostParamFixture\\.cpp defines tests that Fault does not list with it:\n  LostParamSuite\\.IsLeftOut\n")
+expect("a type-parameterised test left out, another of its suite built" "${result}" "${output}"
+       "LostTypedParamFixture\\.cpp defines tests that Fault does not list with it:\n"
+       "  LostTypedParamSuite\\.IsLeftOut\n")
+expect("a test listed a line above its macro" "${result}" "${output}"
+       "MisplacedLineFixture\\.cpp defines tests that Fault lists at other lines[^\n]*:\n"
+       "  MisplacedLineSuite\\.IsListedALineAbove: listed at line 4, its macro is at line 5\n")
 
 # Two files of a batch that define a test of one name.
 files(Duplicate MacroFreeFixture.cpp DuplicateFixture.cpp)
