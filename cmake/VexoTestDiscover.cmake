@@ -8,8 +8,11 @@ cmake_minimum_required(VERSION 3.25)
 #
 # Fails, naming the file and the tests, where a scan of one of the executable's test files finds a test that
 # the executable does not list with that file (the file, or part of it, left out of the compile: its tests
-# would otherwise vanish without a failure); for a test listed with a file that is none of the executable's,
-# which no file's label selects; and for two tests of one name, which CTest would take for one.
+# would otherwise vanish without a failure; a parameterised test is matched by its own name, since another
+# test of its suite may still be built); where it lists a test at a line other than its macro's (a batch's
+# #line off, which would move every failure and compiler message of the batch); for a test listed with a
+# file that is none of the executable's, which no file's label selects; and for two tests of one name, which
+# CTest would take for one.
 include(${CMAKE_CURRENT_LIST_DIR}/VexoTestScan.cmake)
 set(listing ${DIR}/${NAME}_tests.json)
 set(script ${DIR}/${NAME}_tests.cmake)
@@ -57,6 +60,7 @@ while(TRUE)
         string(JSON test_json GET "${suite_json}" testsuite ${j})
         string(JSON test GET "${test_json}" name)
         string(JSON file ERROR_VARIABLE no_file GET "${test_json}" file)
+        string(JSON listed_line ERROR_VARIABLE no_line GET "${test_json}" line)
         string(JSON type_param ERROR_VARIABLE no_type GET "${test_json}" type_param)
         string(JSON value_param ERROR_VARIABLE no_value GET "${test_json}" value_param)
         if("${suite}.${test}" MATCHES "\\.DISABLED_")
@@ -65,6 +69,7 @@ while(TRUE)
         get_filename_component(stem "${file}" NAME_WE)
         if(DEFINED vexo_test_properties_${stem})
             list(APPEND listed_${stem} "${suite}.${test}")
+            set("line_${suite}.${test}" ${listed_line})
         else()
             list(APPEND foreign "${suite}.${test} (${file})")
         endif()
@@ -98,14 +103,31 @@ while(TRUE)
     endwhile()
 endwhile()
 # Every test that a scan of a file finds, listed with that file, as GoogleTest names it: a parameterised
-# test after its prefix and with its parameter's index, a typed test with its type's.
+# test after its prefix and with its parameter's index, a typed test with its type's; each parameterised
+# test by its own name, so that one left out is missed even while another of its suite is built. Each is
+# listed at the line of its macro, where a failure or a compiler's message about it points: a batch's #line
+# off would move them all.
 set(report)
 foreach(file IN LISTS vexo_test_files)
     get_filename_component(stem ${file} NAME_WE)
-    vexo_test_cases(${file} cases)
-    set(missing)
+    vexo_test_case_lines(${file} cases)
+    # A test defined twice, under two conditions, is listed at the line of either.
+    set(keys)
     foreach(entry IN LISTS cases)
-        string(REPLACE ":" ";" parts "${entry}")
+        string(REGEX REPLACE ":[0-9]+:[0-9]+$" "" key "${entry}")
+        string(REGEX REPLACE ".*:([0-9]+):([0-9]+)$" "\\1;\\2" span "${entry}")
+        list(GET span 0 first)
+        list(GET span 1 last)
+        foreach(line RANGE ${first} ${last})
+            list(APPEND "lines_${key}" ${line})
+        endforeach()
+        list(APPEND keys ${key})
+    endforeach()
+    list(REMOVE_DUPLICATES keys)
+    set(missing)
+    set(misplaced)
+    foreach(key IN LISTS keys)
+        string(REPLACE ":" ";" parts "${key}")
         list(GET parts 0 kind)
         list(GET parts 1 suite)
         list(GET parts 2 test)
@@ -121,16 +143,27 @@ foreach(file IN LISTS vexo_test_files)
         foreach(listed IN LISTS listed_${stem})
             if(listed MATCHES "${pattern}")
                 set(found ON)
+                if(NOT "${line_${listed}}" IN_LIST "lines_${key}")
+                    list(GET "lines_${key}" 0 line)
+                    list(APPEND misplaced
+                         "${suite}.${test}: listed at line ${line_${listed}}, its macro is at line ${line}")
+                endif()
                 break()
             endif()
         endforeach()
         if(NOT found)
             list(APPEND missing "${suite}.${test}")
         endif()
+        unset("lines_${key}")
     endforeach()
     if(missing)
         list(JOIN missing "\n  " missing)
         string(APPEND report "${file} defines tests that ${NAME} does not list with it:\n  ${missing}\n")
+    endif()
+    if(misplaced)
+        list(JOIN misplaced "\n  " misplaced)
+        string(APPEND report "${file} defines tests that ${NAME} lists at other lines (a #line of its batch off):\n"
+                             "  ${misplaced}\n")
     endif()
 endforeach()
 if(foreign)

@@ -251,7 +251,8 @@ endfunction()
 
 # vexo_test_alone_check(target like files...): an object library of the files compiled alone, syntax only,
 # with the settings of the target like; it writes no code, only the empty objects the build expects
-# (cmake/VexoSyntaxOnly.sh).
+# (cmake/VexoSyntaxOnly.sh, found beside this file, so that a project of the registration checks' own uses it
+# too).
 function(vexo_test_alone_check target like)
     add_library(${target} OBJECT ${ARGN})
     target_link_libraries(${target} PRIVATE "$<TARGET_PROPERTY:${like},LINK_LIBRARIES>")
@@ -262,5 +263,5 @@ function(vexo_test_alone_check target like)
         vexo_test_pch_host(host)
         target_precompile_headers(${target} REUSE_FROM ${host})
     endif()
-    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "sh;${PROJECT_SOURCE_DIR}/cmake/VexoSyntaxOnly.sh")
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "sh;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/VexoSyntaxOnly.sh")
 endfunction()

@@ -2,13 +2,16 @@
 # known (CMakeLists.txt here), or on one without, and wants it to fail naming the fault, or to pass. The
 # discovery of an executable's tests (cmake/VexoTestDiscover.cmake) is run here as the build runs it. FIXTURES
 # is this folder, CHECKS the folder of the guards, WORK a folder of the test's own, BUILD the build folder;
-# EXE, BATCH_EXE, START_UP_EXE and DUPLICATE_EXE the fixtures' executables.
+# EXE, BATCH_EXE, START_UP_EXE, DUPLICATE_EXE and FAULT_EXE the fixtures' executables; GENERATOR and CXX the
+# build's generator and compiler, for the project in alone/.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(failures)
 
-# expect(name result output wanted): wanted empty, the step must have passed; else failed, naming it.
+# expect(name result output wanted...): wanted (its arguments joined) empty, the step must have passed; else
+# failed, naming it.
 function(expect name result output wanted)
+    string(CONCAT wanted "${wanted}" ${ARGN})
     if(wanted STREQUAL "" AND NOT result EQUAL 0)
         set(failure "${name}: failed, expected to pass:\n${output}")
     elseif(NOT wanted STREQUAL "" AND result EQUAL 0)
@@ -87,6 +90,20 @@ run(result output -DEXE=${EXE} -DNAME=Registration -DDIR=${WORK} -P ${CHECKS}/Ve
 expect("a test listed with a file that is none of the executable's" "${result}" "${output}"
        "RegisteredSuite\\.IsRegistered \\([^)]*RegistrationFixture\\.cpp\\)")
 
+# The guard for lost tests matches each parameterised test by its name, not by its suite: one left out of the
+# compile while another of its suite is built is missed. A test listed at a line other than its macro's, as
+# a batch's #line off would list every test of the batch, is named with its file.
+files(Fault LostParamFixture.cpp LostTypedParamFixture.cpp MisplacedLineFixture.cpp)
+run(result output -DEXE=${FAULT_EXE} -DNAME=Fault -DDIR=${WORK} -P ${CHECKS}/VexoTestDiscover.cmake)
+expect("a value-parameterised test left out, another of its suite built" "${result}" "${output}"
+       "LostParamFixture\\.cpp defines tests that Fault does not list with it:\n  LostParamSuite\\.IsLeftOut\n")
+expect("a type-parameterised test left out, another of its suite built" "${result}" "${output}"
+       "LostTypedParamFixture\\.cpp defines tests that Fault does not list with it:\n"
+       "  LostTypedParamSuite\\.IsLeftOut\n")
+expect("a test listed a line above its macro" "${result}" "${output}"
+       "MisplacedLineFixture\\.cpp defines tests that Fault lists at other lines[^\n]*:\n"
+       "  MisplacedLineSuite\\.IsListedALineAbove: listed at line 4, its macro is at line 5\n")
+
 # Two files of a batch that define a test of one name.
 files(Duplicate MacroFreeFixture.cpp DuplicateFixture.cpp)
 run(result output -DEXE=${DUPLICATE_EXE} -DNAME=Duplicate -DDIR=${WORK} -P ${CHECKS}/VexoTestDiscover.cmake)
@@ -102,6 +119,28 @@ expect("a file whose start-up sets an environment variable" "${result}" "${outpu
 # The file that compiles in its batch only after another file's include fails alone, named.
 run(result output --build ${BUILD} --target RegistrationAloneFixture)
 expect("a file that lacks an include" "${result}" "${output}" "MissingIncludeFixture\\.cpp:[0-9]+:[0-9]+: error: [^\n]*mt19937")
+
+# The alone check of a folder executable takes each file of a batch after its first: one that lacks an
+# include fails, named, wherever it stands in its batch (alone/CMakeLists.txt). The build goes on after a
+# failure, so that each is tried.
+run(result output -S ${FIXTURES}/alone -B ${WORK}/alone -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+    -DVEXO_CMAKE=${CHECKS} -DFIXTURES=${FIXTURES})
+expect("the configure of a folder executable's alone check" "${result}" "${output}" "")
+if(result EQUAL 0)
+    set(keep_going -k)
+    if(GENERATOR MATCHES "Ninja")
+        set(keep_going -k 0)
+    endif()
+    run(result output --build ${WORK}/alone --target AloneBatch_alone -- ${keep_going})
+    foreach(case "second in its batch:AloneSecondFixture" "in the middle of its batch:AloneMiddleFixture"
+                 "last in its batch:MissingIncludeFixture")
+        string(REPLACE ":" ";" case "${case}")
+        list(GET case 0 position)
+        list(GET case 1 file)
+        expect("a file that lacks an include, ${position}" "${result}" "${output}"
+               "${file}\\.cpp:[0-9]+:[0-9]+: error: ")
+    endforeach()
+endif()
 
 if(failures)
     message(FATAL_ERROR "${failures}")

@@ -14,3 +14,10 @@ class TypedSuite : public ::testing::Test {};
 using Types = ::testing::Types<int, float>;
 TYPED_TEST_SUITE(TypedSuite, Types);
 TYPED_TEST(TypedSuite, RunsEachType) {}
+
+template <typename T>
+class TypedParamSuite : public ::testing::Test {};
+TYPED_TEST_SUITE_P(TypedParamSuite);
+TYPED_TEST_P(TypedParamSuite, RunsEachType) {}
+REGISTER_TYPED_TEST_SUITE_P(TypedParamSuite, RunsEachType);
+INSTANTIATE_TYPED_TEST_SUITE_P(Cases, TypedParamSuite, Types);
