@@ -45,7 +45,8 @@ void CWVexoRepeatDlg::OnApplyButton() {
     if (!g_pEngineThread)
         return;
     try {
-        // A field that holds no number leaves the record's value (1 repeat, a pace of 1 s).
+        // A field that holds no number, or text after its number ("500 ms" in a field in seconds), leaves the
+        // record's value (1 repeat, a pace of 1 s) rather than sending a number the user did not mean.
         CWVexoEngineSettings settings;
         settings.repeatNumber = 1;
         settings.repeatPace = 1.0f;

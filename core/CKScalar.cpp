@@ -49,9 +49,9 @@ int CopyConverted(const void* text, Out* buffer, int bufferSize, Convert convert
     }
 }
 
-// The number that starts the text; overflow tells a number too large for a double, which strtod gives
-// as an infinity, from an infinity typed as such.
-bool ScanTypedNumber(const std::wstring& text, double* value, bool* overflow, CKTextAfterNumber after) {
+// The number the text holds, blanks around it allowed; overflow tells a number too large for a double, which
+// strtod gives as an infinity, from an infinity typed as such.
+bool ScanTypedNumber(const std::wstring& text, double* value, bool* overflow) {
     const wchar_t* start = text.c_str();
     wchar_t* end = nullptr;
     errno = 0;
@@ -59,26 +59,24 @@ bool ScanTypedNumber(const std::wstring& text, double* value, bool* overflow, CK
     *overflow = errno == ERANGE && std::isinf(read);
     if (end == start)
         return false;
-    if (after == CKTextAfterNumber::kRefused)
-        for (const wchar_t* p = end; *p; ++p)
-            if (!std::iswspace(static_cast<wint_t>(*p)))
-                return false;
+    for (const wchar_t* p = end; *p; ++p)
+        if (!std::iswspace(static_cast<wint_t>(*p)))
+            return false;
     *value = read;
     return true;
 }
 
 }  // namespace
 
-bool ReadTypedNumber(const std::wstring& text, double* value, CKTextAfterNumber after) {
+bool ReadTypedNumber(const std::wstring& text, double* value) {
     bool overflow = false;
-    return ScanTypedNumber(text, value, &overflow, after);
+    return ScanTypedNumber(text, value, &overflow);
 }
 
-bool ReadTypedInt(const std::wstring& text, int* value, CKTextAfterNumber after) {
+bool ReadTypedInt(const std::wstring& text, int* value) {
     double read = 0.0;
     bool overflow = false;
-    if (!ScanTypedNumber(text, &read, &overflow, after) || std::isnan(read) ||
-        (std::isinf(read) && !overflow))
+    if (!ScanTypedNumber(text, &read, &overflow) || std::isnan(read) || (std::isinf(read) && !overflow))
         return false;
     // Both limits are powers of two or one less, exact enough in double: INT_MAX + 1.0 is the first value out
     // of range, and INT_MIN itself is in range.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
+#include "core/CKScalar.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
 #include "plotting/CWPlotCommandIds.h"
@@ -74,7 +75,7 @@ CWPlot2DLimitsDlg::CWPlot2DLimitsDlg(bool withX) : plat::Dialog(MakeTemplate(wit
 
 bool CWPlot2DLimitsDlg::ReadNumber(const std::wstring& text, double* value) {
     double read = 0.0;
-    if (std::swscanf(text.c_str(), L"%lf", &read) != 1 || !std::isfinite(read))
+    if (!ReadTypedNumber(text, &read) || !std::isfinite(read))
         return false;
     *value = read;
     return true;

@@ -24,7 +24,8 @@ public:
     std::wstring xLabel;
     std::wstring yLabel;
 
-    // Reads a number as "%lf" does: a numeric prefix counts; false when there is none.
+    // A field's text as a finite number (ReadTypedNumber): false, and the value unchanged, when it holds no
+    // number or anything but blanks follows the number.
     static bool ReadNumber(const std::wstring& text, double* value);
 
     plat::LRESULT WindowProc(const plat::Msg& msg) override;

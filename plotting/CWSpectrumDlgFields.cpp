@@ -19,7 +19,7 @@ void ShowFrequency(plat::Dialog& dialog, int editId, CWUnitsButton& units, doubl
 
 bool ReadFrequency(const plat::Dialog& dialog, int editId, const CWUnitsButton& units, double* hz) {
     double value = 0.0;
-    if (std::swscanf(dialog.GetItemText(editId).c_str(), L"%lf", &value) != 1 || !std::isfinite(value))
+    if (!ReadTypedNumber(dialog.GetItemText(editId), &value) || !std::isfinite(value))
         return false;
     *hz = value * units.GetUnitsMultiplier();
     return true;
@@ -31,7 +31,7 @@ void ShowInteger(plat::Dialog& dialog, int editId, int value) {
 
 bool ReadInteger(const plat::Dialog& dialog, int editId, int* value) {
     int read = 0;
-    if (!ReadTypedInt(dialog.GetItemText(editId), &read, CKTextAfterNumber::kIgnored))
+    if (!ReadTypedInt(dialog.GetItemText(editId), &read))
         return false;
     *value = read;
     return true;

@@ -10,12 +10,13 @@ namespace cwspectrumdlg {
 
 // The button picks the unit that suits the value; the edit shows "%.3lf" of the value in that unit.
 void ShowFrequency(plat::Dialog& dialog, int editId, CWUnitsButton& units, double hz);
-// The edit read with "%lf" times the button's multiplier; false, with the value unchanged, for a text
-// that holds no number.
+// The edit's number (ReadTypedNumber) times the button's multiplier; false, with the value unchanged, for a
+// text that holds no number or anything but blanks after it: a unit typed after the number ("2.45 GHz" with
+// the button on MHz) would otherwise be read in the button's unit.
 bool ReadFrequency(const plat::Dialog& dialog, int editId, const CWUnitsButton& units, double* hz);
 void ShowInteger(plat::Dialog& dialog, int editId, int value);
-// The number that starts the text, as an int (ReadTypedInt: toward zero, saturating beyond the int's
-// range); false, with the value unchanged, for a text that holds no number.
+// The text's number as an int (ReadTypedInt: toward zero, saturating beyond the int's range); false, with
+// the value unchanged, for a text that holds no number or anything but blanks after it.
 bool ReadInteger(const plat::Dialog& dialog, int editId, int* value);
 // Checks or clears a check box.
 void Check(plat::Dialog& dialog, int id, bool checked);

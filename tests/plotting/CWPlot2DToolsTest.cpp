@@ -520,7 +520,7 @@ TEST_F(LimitsFixture, KindThreeTakesMaximumAndStep) {
                  {L"20", L"0", 10.0, 20.0},
                  {L"20", L"-5", -1, -1},  // refused: the old values stay
                  {L"abc", L"10", -1, -1},
-                 {L"15xyz", L"1", 5.0, 15.0}};
+                 {L"15xyz", L"1", 0.0, 10.0}};  // text after the number: no number, the maximum 10 stays
     for (const Case& c : cases) {
         Make(kToolKindYMaxPerDiv);
         wnd->yMin = -90.0;
@@ -543,6 +543,45 @@ TEST_F(LimitsFixture, KindThreeTakesMaximumAndStep) {
     }
 }
 
+// A unit typed after a number ("5 ms", "0 dB") is no number: the field keeps its value as for any text that
+// is not a number, never the number alone; blanks around a number are still a number.
+TEST_F(LimitsFixture, TextAfterANumberIsNoNumberInEveryField) {
+    const struct {
+        int kind;
+        const char* dialog;
+        int field;
+        const wchar_t* text;
+        double xMin, xMax, yMin, yMax;
+    } cases[] = {
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsXMin, L"1 s", 2.0, 8.0, -90.0, 10.0},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsXMax, L"5 ms", 2.0, 8.0, -90.0, 10.0},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsYMax, L"0 dB", 2.0, 8.0, -90.0, 10.0},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsYMin, L"-50 dBm", 2.0, 8.0, -90.0, 10.0},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsXMax, L"9 ", 2.0, 9.0, -90.0, 10.0},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsYMin, L"\t-50", 2.0, 8.0, -50.0, 10.0},
+        {kToolKindYMaxPerDiv, "AxesVertLimitsDialog", kLimitsYMax, L"20 dB", 2.0, 8.0, -90.0, 10.0},
+        {kToolKindYMaxPerDiv, "AxesVertLimitsDialog", kLimitsYPerDiv, L"5 dB", 2.0, 8.0, -90.0, 10.0},
+        {kToolKindYMaxPerDiv, "AxesVertLimitsDialog", kLimitsYPerDiv, L"5  ", 2.0, 8.0, -40.0, 10.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+        Make(c.kind);
+        wnd->xAutoScale = false;
+        wnd->xMin = 2.0;
+        wnd->xMax = 8.0;
+        wnd->yAutoScale = false;
+        wnd->yMin = -90.0;
+        wnd->yMax = 10.0;
+        Run(c.dialog, {TypeText(c.field, c.text), Command(0, kLimitsAccept)});
+        if (c.kind == kToolKindXYMaxMin) {
+            EXPECT_DOUBLE_EQ(wnd->xMin, c.xMin);
+            EXPECT_DOUBLE_EQ(wnd->xMax, c.xMax);
+        }
+        EXPECT_DOUBLE_EQ(wnd->yMin, c.yMin);
+        EXPECT_DOUBLE_EQ(wnd->yMax, c.yMax);
+    }
+}
+
 TEST_F(LimitsFixture, CancelChangesNothingAndAutoScaleOnlySetsTheFlag) {
     Make(kToolKindYMaxMin);
     wnd->yAutoScale = false;
@@ -559,13 +598,13 @@ TEST_F(LimitsFixture, CancelChangesNothingAndAutoScaleOnlySetsTheFlag) {
     EXPECT_EQ(display.images.size(), before + 1);
 }
 
-TEST(CWPlot2DLimitsDlg, ReadsNumbersAsScanfDoes) {
+TEST(CWPlot2DLimitsDlg, ReadsANumberWithNothingButBlanksAfterIt) {
     struct Case {
         const wchar_t* text;
         bool ok;
         double value;
-    } cases[] = {{L"12.5", true, 12.5}, {L"  -3e2", true, -300.0}, {L"7abc", true, 7.0},
-                 {L"abc", false, 0.0},  {L"", false, 0.0},         {L"inf", false, 0.0}};
+    } cases[] = {{L"12.5", true, 12.5}, {L"  -3e2 ", true, -300.0}, {L"7abc", false, 0.0},
+                 {L"abc", false, 0.0},  {L"", false, 0.0},          {L"inf", false, 0.0}};
     for (const Case& c : cases) {
         double value = 0.0;
         EXPECT_EQ(CWPlot2DLimitsDlg::ReadNumber(c.text, &value), c.ok) << c.text;
