@@ -254,6 +254,96 @@ TEST_F(AppDialogsFixture, LFMControlApplyRefusesBadNumbersAndSwitchesToLFMMode) 
         EXPECT_EQ(m.wParam, static_cast<plat::WPARAM>(kRcvrTypeLFM));
 }
 
+// A unit typed after a number ("2 km" in the field in metres) must not give the number alone: each field
+// refuses it with its own error and nothing is sent; blanks around a number are still a number.
+TEST_F(AppDialogsFixture, LFMControlRefusesTextAfterANumberAndSendsNothing) {
+    struct Case {
+        int field;
+        const wchar_t* text;
+        const wchar_t* error;  // null: accepted
+        float sent;
+    } cases[] = {
+        {res::kLFMMaxRange, L"2 km", L"Invalid maximum range value.", 0.0f},
+        {res::kLFMMaxRange, L"1.5km", L"Invalid maximum range value.", 0.0f},
+        {res::kLFMMaxRange, L"300 m", L"Invalid maximum range value.", 0.0f},
+        {res::kLFMMaxRange, L"500 ms", L"Invalid maximum range value.", 0.0f},
+        {res::kLFMRangeCal, L"0.3 m", L"Invalid range cal factor.", 0.0f},
+        {res::kLFMRangeCal, L"2.45 GHz", L"Invalid range cal factor.", 0.0f},
+        {res::kLFMMaxRange, L"300", nullptr, 300.0f},
+        {res::kLFMMaxRange, L" 2000 \t", nullptr, 2000.0f},
+        {res::kLFMRangeCal, L"1.5   ", nullptr, 1.5f},
+    };
+    int refused = 0;
+    for (const Case& c : cases)
+        refused += c.error != nullptr;
+    StartUIMgr();
+    const plat::HWND dlg = DialogHwnd("130");
+    ExpectErrors(refused);
+    size_t errorsSeen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+        Send(kMsgShowDialog, kDlgLFMControl);
+        const size_t sentBefore = sentLFM.size();
+        const size_t modesBefore = MainMessages(kWmSetRcvrType).size();
+        display.UserType(dlg, res::kLFMMaxRange, L"250");
+        display.UserType(dlg, res::kLFMRangeCal, L"0.5");  // ticks the box
+        ASSERT_TRUE(display.UserType(dlg, c.field, c.text));
+        display.UserClick(dlg, res::kLFMApply);
+        Settle();
+        if (c.error) {
+            EXPECT_EQ(sentLFM.size(), sentBefore);
+            EXPECT_EQ(MainMessages(kWmSetRcvrType).size(), modesBefore);
+            EXPECT_TRUE(display.WindowState(dlg).visible);
+            EXPECT_EQ(display.WindowState(dlg).controls[c.field].text, c.text);  // the user's entry kept
+            const auto errors = ErrorLines();
+            ASSERT_EQ(errors.size(), errorsSeen + 1);
+            EXPECT_EQ(errors.back()[0], c.error);
+            errorsSeen = errors.size();
+            display.UserClick(dlg, res::kLFMClose);
+            Settle();
+        } else {
+            ASSERT_EQ(sentLFM.size(), sentBefore + 1);
+            EXPECT_FLOAT_EQ(sentLFM.back().rangeMax, c.field == res::kLFMMaxRange ? c.sent : 250.0f);
+            EXPECT_TRUE(sentLFM.back().useRangeCal);
+            EXPECT_FLOAT_EQ(sentLFM.back().rangeCal, c.field == res::kLFMRangeCal ? c.sent : 0.5f);
+            EXPECT_FALSE(display.WindowState(dlg).visible);
+        }
+    }
+    EXPECT_EQ(ErrorLines().size(), static_cast<size_t>(refused));
+}
+
+// The Repeat dialog has no error of its own: a number followed by text is no number, so the record's own
+// value is sent (1 repeat, 1 s), never the number alone read in the field's unit ("500 ms" as 500 s).
+TEST_F(AppDialogsFixture, RepeatTakesTextAfterANumberAsNoNumber) {
+    const struct {
+        int entry;
+        int field;
+        const wchar_t* text;
+        int sentNumber;
+        float sentPace;
+    } cases[] = {
+        {4, res::kRepeatPace, L"500 ms", 1, 1.0f},    {4, res::kRepeatPace, L"2s", 1, 1.0f},
+        {4, res::kRepeatPace, L"0.25 ", 1, 0.25f},    {4, res::kRepeatPace, L"\t 3", 1, 3.0f},
+        {1, res::kRepeatNumber, L"5 times", 1, 1.0f}, {2, res::kRepeatNumber, L"2 km", 1, 1.0f},
+        {1, res::kRepeatNumber, L" 5  ", 5, 1.0f},    {2, res::kRepeatNumber, L"7", 7, 1.0f},
+    };
+    StartUIMgr();
+    const plat::HWND dlg = DialogHwnd("116");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+        Send(kMsgShowDialog, kDlgRepeat);
+        display.UserSelect(dlg, res::kRepeatType, c.entry);
+        ASSERT_TRUE(display.UserType(dlg, c.field, c.text));
+        display.UserClick(dlg, res::kRepeatApply);
+        Settle();
+        ASSERT_FALSE(sentSettings.empty());
+        EXPECT_EQ(sentSettings.back().repeatNumber, c.sentNumber);
+        EXPECT_FLOAT_EQ(sentSettings.back().repeatPace, c.sentPace);
+    }
+    EXPECT_EQ(sentSettings.size(), std::size(cases));
+    EXPECT_TRUE(ErrorLines().empty());
+}
+
 TEST_F(AppDialogsFixture, AboutShowsNameAndVersion) {
     CKAppType::Initialize();
     using Step = plat::HeadlessDisplay::DialogStep;

@@ -245,6 +245,108 @@ TEST_F(DialogsFixture, TraceAveragingTakesTheValuesUncheckedAndKeepsAShownNumber
     EXPECT_EQ(wnd.numTraceAvgs, 0);
 }
 
+// A unit typed after a number ("2.45 GHz" with the button on MHz) must not give the number alone in the
+// button's unit. The dialogs have no message of their own: such a text is no number, and each field takes
+// what it takes for any text that is not a number. Blanks around a number are still a number.
+TEST_F(DialogsFixture, TextAfterANumberIsNoNumberInEveryField) {
+    using Get = double (*)(CWPlotSAWndw&);
+    const struct {
+        const char* name;
+        int command;
+        int accept;
+        int field;
+        const wchar_t* text;
+        Get get;
+        double expected;  // the value read alone would give something else
+    } cases[] = {
+        {"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgStart, L"-2.45 GHz",
+         [](CWPlotSAWndw& w) { return w.spectrum->GetStartFreq(); }, -1e6},
+        {"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgStop, L"2.45 GHz",
+         [](CWPlotSAWndw& w) { return w.spectrum->GetStopFreq(); }, 1e6},
+        {"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgStop, L"2.5 \t",
+         [](CWPlotSAWndw& w) { return w.spectrum->GetStopFreq(); }, 2.5e6},
+        {"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgRBW, L"100 Hz",
+         [](CWPlotSAWndw& w) { return w.spectrum->GetRBW(); }, 1e3},
+        {"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgRBW, L" 3 ",
+         [](CWPlotSAWndw& w) { return w.spectrum->GetRBW(); }, 3e3},
+        {"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgNumFreqs, L"801 points",
+         [](CWPlotSAWndw& w) { return double(w.spectrum->GetNumFreqs()); }, 501},
+        {"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgNumFreqs, L"801  ",
+         [](CWPlotSAWndw& w) { return double(w.spectrum->GetNumFreqs()); }, 801},
+        {"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgNumAverages, L"10 avgs",
+         [](CWPlotSAWndw& w) { return double(w.spectrum->GetNumAverages()); }, 100},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgCenterOffset, L"500 kHz",
+         [](CWPlotSAWndw& w) { return w.acprBands->centerOffset; }, 0.0},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgCenterBW, L"2 MHz",
+         [](CWPlotSAWndw& w) { return w.acprBands->centerBandwidth; }, 1e6},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgCenterBW, L"2 ",
+         [](CWPlotSAWndw& w) { return w.acprBands->centerBandwidth; }, 2e6},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgAdjOffset, L"1.5 MHz",
+         [](CWPlotSAWndw& w) { return w.acprBands->adjacentOffset; }, 1.2e6},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgAdjBW, L"3 MHz",
+         [](CWPlotSAWndw& w) { return w.acprBands->adjacentBandwidth; }, 1e6},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgAdj2Offset, L"5 MHz",
+         [](CWPlotSAWndw& w) { return w.acprBands->adjacent2Offset; }, 2.4e6},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgAdj2BW, L"3 MHz",
+         [](CWPlotSAWndw& w) { return w.acprBands->adjacent2Bandwidth; }, 1e6},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgExtraOffset, L"4 MHz",
+         [](CWPlotSAWndw& w) { return w.acprBands->extraOffset; }, 2e6},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgExtraBW, L"50 kHz",
+         [](CWPlotSAWndw& w) { return w.acprBands->extraBandwidth; }, 1e5},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgExtraBW, L"\t50",
+         [](CWPlotSAWndw& w) { return w.acprBands->extraBandwidth; }, 5e4},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgNumAverages, L"10 avgs",
+         [](CWPlotSAWndw& w) { return double(w.acprBands->numAverages); }, 1},
+        {"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgNumAverages, L" 10 ",
+         [](CWPlotSAWndw& w) { return double(w.acprBands->numAverages); }, 10},
+        {"PIBDialog", res::kCmdSAPiBMeasurement, kPiBDlgAccept, kPiBDlgBand1Offset, L"3 kHz",
+         [](CWPlotSAWndw& w) { return w.pibBands->GetItem(0)->offset; }, 0.0},
+        {"PIBDialog", res::kCmdSAPiBMeasurement, kPiBDlgAccept, kPiBDlgBand1BW, L"100 Hz",
+         [](CWPlotSAWndw& w) { return w.pibBands->GetItem(0)->bandwidth; }, 1e6},
+        {"PIBDialog", res::kCmdSAPiBMeasurement, kPiBDlgAccept, kPiBDlgBand1BW, L"50 ",
+         [](CWPlotSAWndw& w) { return w.pibBands->GetItem(0)->bandwidth; }, 5e4},
+        {"PIBDialog", res::kCmdSAPiBMeasurement, kPiBDlgAccept, kPiBDlgBand2Offset, L"1 MHz",
+         [](CWPlotSAWndw& w) { return w.pibBands->GetItem(1)->offset; }, 0.0},
+        {"PIBDialog", res::kCmdSAPiBMeasurement, kPiBDlgAccept, kPiBDlgBand2BW, L"2 MHz",
+         [](CWPlotSAWndw& w) { return w.pibBands->GetItem(1)->bandwidth; }, 1e6},
+        {"PIBDialog", res::kCmdSAPiBMeasurement, kPiBDlgAccept, kPiBDlgNumAverages, L"10 avgs",
+         [](CWPlotSAWndw& w) { return double(w.pibBands->GetItem(0)->numAverages); }, 1},
+        {"PIBDialog", res::kCmdSAPiBMeasurement, kPiBDlgAccept, kPiBDlgNumAverages, L"10\t",
+         [](CWPlotSAWndw& w) { return double(w.pibBands->GetItem(1)->numAverages); }, 10},
+        {"TraceAvgDialog", res::kCmdSATraceAveraging, kTraceAvgDlgAccept, kTraceAvgDlgNumAverages, L"10 avgs",
+         [](CWPlotSAWndw& w) { return double(w.numTraceAvgs); }, 100},
+        {"TraceAvgDialog", res::kCmdSATraceAveraging, kTraceAvgDlgAccept, kTraceAvgDlgNumAverages, L"10 ",
+         [](CWPlotSAWndw& w) { return double(w.numTraceAvgs); }, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + ::testing::PrintToString(std::wstring(c.text)));
+        // Each value shown in the unit its button picks: 1 MHz as "1.000" MHz, 1 kHz as "1.000" kHz.
+        wnd.spectrum->SetFullSpan(false);
+        wnd.spectrum->SetFreqLimits(-1e6, 1e6);
+        wnd.spectrum->SetAutoRBW(false);
+        wnd.spectrum->SetRBW(1e3);
+        wnd.spectrum->SetNumFreqs(501);
+        wnd.spectrum->SetAutoNumAverages(false);
+        wnd.spectrum->SetNumAverages(100);
+        CKACPRMeasBands acpr;
+        wnd.acprBands->Set(&acpr);
+        wnd.acprOn = false;
+        CKPiBMeasBand band1, band2;
+        band1.on = true;
+        band1.offset = 2e6;
+        band1.bandwidth = 3e5;
+        wnd.pibBands->SetSize(2);
+        wnd.pibBands->SetItem(0, &band1);
+        wnd.pibBands->SetItem(1, &band2);
+        wnd.pibOn = false;
+        wnd.traceAvgOn = false;
+        wnd.numTraceAvgs = 100;
+        Run(c.name, c.command, {TypeText(c.field, c.text), Command(0, c.accept)});
+        EXPECT_EQ(c.get(wnd), c.expected);
+    }
+    EXPECT_TRUE(ErrorTexts(display).empty());
+}
+
 TEST_F(DialogsFixture, CancelChangesNothing) {
     const struct {
         const char* name;
