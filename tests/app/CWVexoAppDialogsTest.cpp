@@ -257,9 +257,11 @@ TEST_F(AppDialogsFixture, LFMControlApplyRefusesBadNumbersAndSwitchesToLFMMode) 
 // A unit typed after a number ("2 km" in the field in metres) must not give the number alone: each field
 // refuses it with its own error and nothing is sent; blanks around a number are still a number.
 TEST_F(AppDialogsFixture, LFMControlRefusesTextAfterANumberAndSendsNothing) {
+    // The field is read up to its 64th character: what lies beyond may be blanks only.
+    const std::wstring blanks(70, L' ');
     struct Case {
         int field;
-        const wchar_t* text;
+        std::wstring text;
         const wchar_t* error;  // null: accepted
         float sent;
     } cases[] = {
@@ -272,6 +274,8 @@ TEST_F(AppDialogsFixture, LFMControlRefusesTextAfterANumberAndSendsNothing) {
         {res::kLFMMaxRange, L"300", nullptr, 300.0f},
         {res::kLFMMaxRange, L" 2000 \t", nullptr, 2000.0f},
         {res::kLFMRangeCal, L"1.5   ", nullptr, 1.5f},
+        {res::kLFMMaxRange, L"300" + blanks, nullptr, 300.0f},
+        {res::kLFMMaxRange, L"300" + blanks + L"km", L"Invalid maximum range value.", 0.0f},
     };
     int refused = 0;
     for (const Case& c : cases)
@@ -281,7 +285,7 @@ TEST_F(AppDialogsFixture, LFMControlRefusesTextAfterANumberAndSendsNothing) {
     ExpectErrors(refused);
     size_t errorsSeen = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+        SCOPED_TRACE(::testing::PrintToString(c.text));
         Send(kMsgShowDialog, kDlgLFMControl);
         const size_t sentBefore = sentLFM.size();
         const size_t modesBefore = MainMessages(kWmSetRcvrType).size();
