@@ -216,18 +216,24 @@ TEST(CKScalar, ATypedNumberIsReadOnlyWithNothingButBlanksAfterIt) {
         const wchar_t* text;
         bool read;
         double value;
+        bool textAfter;  // a number that other text follows, told apart from no number at all
     } cases[] = {
-        {L"2.45", true, 2.45},     {L"  2.45\t ", true, 2.45}, {L"-1e-3", true, -1e-3},
-        {L"2 km", false, 0.0},     {L"500 ms", false, 0.0},    {L"2.45 GHz", false, 0.0},
-        {L"100 Hz", false, 0.0},   {L"2500MHz", false, 0.0},   {L"30 dB", false, 0.0},
-        {L"1.5.2", false, 0.0},    {L"12abc", false, 0.0},     {L"10\u00b5", false, 0.0},
-        {L"", false, 0.0},         {L"   ", false, 0.0},       {L"loud", false, 0.0},
-        {L"MHz 2500", false, 0.0},
+        {L"2.45", true, 2.45, false},    {L"  2.45\t ", true, 2.45, false}, {L"-1e-3", true, -1e-3, false},
+        {L"2 km", false, 0.0, true},     {L"500 ms", false, 0.0, true},     {L"2.45 GHz", false, 0.0, true},
+        {L"100 Hz", false, 0.0, true},   {L"2500MHz", false, 0.0, true},    {L"30 dB", false, 0.0, true},
+        {L"1.5.2", false, 0.0, true},    {L"12abc", false, 0.0, true},      {L"10\u00b5", false, 0.0, true},
+        {L"1e400 Hz", false, 0.0, true}, {L"", false, 0.0, false},          {L"   ", false, 0.0, false},
+        {L"loud", false, 0.0, false},    {L"MHz 2500", false, 0.0, false},  {L"inf", true, INFINITY, false},
     };
     for (const Case& c : cases) {
         double value = -7.0;
         EXPECT_EQ(ReadTypedNumber(c.text, &value), c.read) << c.text;
-        EXPECT_DOUBLE_EQ(value, c.read ? c.value : -7.0) << c.text;  // unchanged when not read
+        EXPECT_EQ(value, c.read ? c.value : -7.0) << c.text;  // unchanged when not read
+        bool textAfter = !c.textAfter;
+        double told = -7.0;
+        EXPECT_EQ(ReadTypedNumber(c.text, &told, &textAfter), c.read) << c.text;
+        EXPECT_EQ(textAfter, c.textAfter) << c.text;
+        EXPECT_EQ(told, value) << c.text;
     }
 }
 
