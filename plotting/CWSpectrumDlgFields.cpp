@@ -6,6 +6,7 @@
 
 #include "core/CKScalar.h"
 #include "platform/Dialog.h"
+#include "ui/CKMessage.h"
 #include "ui/CWUnitsButton.h"
 
 namespace cwspectrumdlg {
@@ -35,6 +36,21 @@ bool ReadInteger(const plat::Dialog& dialog, int editId, int* value) {
         return false;
     *value = read;
     return true;
+}
+
+bool RefuseTextAfterNumber(plat::Dialog& dialog, const std::vector<Field>& fields) {
+    for (const Field& field : fields) {
+        double value = 0.0;
+        bool textAfter = false;
+        ReadTypedNumber(dialog.GetItemText(field.editId), &value, &textAfter);
+        if (!textAfter)
+            continue;
+        const std::string text =
+            "Invalid " + std::string(field.name) + " value.\nPlease enter a valid value, or press Cancel.";
+        CKMessage(kSeverityInformation, text.c_str()).Show(dialog.GetHwnd());
+        return true;
+    }
+    return false;
 }
 
 void Check(plat::Dialog& dialog, int id, bool checked) {
