@@ -195,7 +195,7 @@ void CWVexoInstrRadarDlg::DisplayFilterConfig(CKInstrRateConfig config) {
 // in the button's unit, so text after the number is refused.
 double CWVexoInstrRadarDlg::ReadNumber(int id, const char* what) const {
     double value = 0.0;
-    if (!ReadDouble(id, &value, kMaxNumberChars, CKTextAfterNumber::kRefused) || !std::isfinite(value))
+    if (!ReadDouble(id, &value, kMaxNumberChars) || !std::isfinite(value))
         throw new CKError(("Invalid " + std::string(what) + " value.").c_str());
     return value;
 }
@@ -203,7 +203,7 @@ double CWVexoInstrRadarDlg::ReadNumber(int id, const char* what) const {
 // A gain beyond the int's range saturates, so the driver's clamp gives the family's limit.
 int CWVexoInstrRadarDlg::ReadGain(int id) const {
     int value = 0;
-    if (!ReadInt(id, &value, kMaxNumberChars, CKTextAfterNumber::kRefused))
+    if (!ReadInt(id, &value, kMaxNumberChars))
         throw new CKError("Invalid gain value.");
     return value;
 }

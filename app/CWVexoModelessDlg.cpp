@@ -1,7 +1,10 @@
 #include "app/CWVexoModelessDlg.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+#include <cwctype>
 
 #include "core/CKError.h"
 #include "platform/Display.h"
@@ -39,24 +42,25 @@ void CWVexoModelessDlg::Report(CKError* error, const char* handler) {
     CKError::ShowError(error);
 }
 
-bool CWVexoModelessDlg::NumberText(int id, size_t maxChars, CKTextAfterNumber after,
-                                   std::wstring* text) const {
+bool CWVexoModelessDlg::NumberText(int id, size_t maxChars, std::wstring* text) const {
     *text = GetItemText(id);
     if (text->size() <= maxChars)
         return true;
     // What lies past the characters read is text after the number too.
+    const bool blanksOnly = std::all_of(text->begin() + static_cast<std::ptrdiff_t>(maxChars), text->end(),
+                                        [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; });
     text->resize(maxChars);
-    return after == CKTextAfterNumber::kIgnored;
+    return blanksOnly;
 }
 
-bool CWVexoModelessDlg::ReadInt(int id, int* value, size_t maxChars, CKTextAfterNumber after) const {
+bool CWVexoModelessDlg::ReadInt(int id, int* value, size_t maxChars) const {
     std::wstring text;
-    return NumberText(id, maxChars, after, &text) && ReadTypedInt(text, value, after);
+    return NumberText(id, maxChars, &text) && ReadTypedInt(text, value);
 }
 
-bool CWVexoModelessDlg::ReadDouble(int id, double* value, size_t maxChars, CKTextAfterNumber after) const {
+bool CWVexoModelessDlg::ReadDouble(int id, double* value, size_t maxChars) const {
     std::wstring text;
-    return NumberText(id, maxChars, after, &text) && ReadTypedNumber(text, value, after);
+    return NumberText(id, maxChars, &text) && ReadTypedNumber(text, value);
 }
 
 std::wstring CWVexoModelessDlg::Format(const char* format, ...) {

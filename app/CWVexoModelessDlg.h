@@ -23,13 +23,11 @@ public:
     // Reads the values again while visible (the transceiver dialogs); the default does nothing.
     virtual void RefreshSettings() {}
 
-    // The first maxChars characters of a control's text as a number (ReadTypedNumber, ReadTypedInt: a
-    // number beyond the int's range saturates); false when it does not start with one, or, where text after
-    // the number is refused, when anything but blanks follows it.
-    bool ReadInt(int id, int* value, size_t maxChars = 128,
-                 CKTextAfterNumber after = CKTextAfterNumber::kIgnored) const;
-    bool ReadDouble(int id, double* value, size_t maxChars = 128,
-                    CKTextAfterNumber after = CKTextAfterNumber::kIgnored) const;
+    // A control's text as a number (ReadTypedNumber, ReadTypedInt: a number beyond the int's range
+    // saturates); false when it holds no number or anything but blanks follows the number. Only the first
+    // maxChars characters are read: beyond them only blanks may follow.
+    bool ReadInt(int id, int* value, size_t maxChars = 128) const;
+    bool ReadDouble(int id, double* value, size_t maxChars = 128) const;
     // printf into a wide text (numbers in the C locale's form).
     static std::wstring Format(const char* format, ...);
 
@@ -42,9 +40,8 @@ protected:
     static void Report(CKError* error, const char* handler);
 
 private:
-    // The first maxChars characters of a control's text; false when text after the number is refused and
-    // the text is longer.
-    bool NumberText(int id, size_t maxChars, CKTextAfterNumber after, std::wstring* text) const;
+    // The first maxChars characters of a control's text; false when anything but blanks lies beyond them.
+    bool NumberText(int id, size_t maxChars, std::wstring* text) const;
 
     int m_closeId;
 };

@@ -45,7 +45,8 @@ void CWVexoRepeatDlg::OnApplyButton() {
     if (!g_pEngineThread)
         return;
     try {
-        // A field that holds no number leaves the record's value (1 repeat, a pace of 1 s).
+        // The field the chosen type reads must hold a number: "500 ms" in the pace in seconds, or no number
+        // at all, refuses the Apply rather than sending a value the user did not type.
         CWVexoEngineSettings settings;
         settings.repeatNumber = 1;
         settings.repeatPace = 1.0f;
@@ -58,21 +59,24 @@ void CWVexoRepeatDlg::OnApplyButton() {
         switch (GetCurSel(res::kRepeatType)) {
             case 1:
                 settings.repeatType = kRepeatTypeFixedNumber;
-                if (ReadInt(res::kRepeatNumber, &number))
-                    settings.repeatNumber = number;
+                if (!ReadInt(res::kRepeatNumber, &number))
+                    throw new CKError("Invalid number of repeats value.");
+                settings.repeatNumber = number;
                 break;
             case 2:
                 settings.repeatType = kRepeatTypeTimedFixedNumber;
-                if (ReadInt(res::kRepeatNumber, &number))
-                    settings.repeatNumber = number;
+                if (!ReadInt(res::kRepeatNumber, &number))
+                    throw new CKError("Invalid number of repeats value.");
+                settings.repeatNumber = number;
                 break;
             case 3:
                 settings.repeatType = kRepeatTypeContinuous;
                 break;
             case 4:
                 settings.repeatType = kRepeatTypeContinuousPaced;
-                if (ReadDouble(res::kRepeatPace, &pace))
-                    settings.repeatPace = static_cast<float>(pace);
+                if (!ReadDouble(res::kRepeatPace, &pace))
+                    throw new CKError("Invalid pace value.");
+                settings.repeatPace = static_cast<float>(pace);
                 break;
             default:
                 settings.repeatType = kRepeatTypeSingle;

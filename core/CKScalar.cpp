@@ -49,35 +49,41 @@ int CopyConverted(const void* text, Out* buffer, int bufferSize, Convert convert
     }
 }
 
-// The number that starts the text; overflow tells a number too large for a double, which strtod gives
-// as an infinity, from an infinity typed as such.
-bool ScanTypedNumber(const std::wstring& text, double* value, bool* overflow, CKTextAfterNumber after) {
+// The number the text holds, blanks around it allowed; overflow tells a number too large for a double, which
+// strtod gives as an infinity, from an infinity typed as such, and textAfter a number that other text follows
+// from a text that starts with no number.
+bool ScanTypedNumber(const std::wstring& text, double* value, bool* overflow, bool* textAfter) {
     const wchar_t* start = text.c_str();
     wchar_t* end = nullptr;
     errno = 0;
     const double read = std::wcstod(start, &end);
     *overflow = errno == ERANGE && std::isinf(read);
+    *textAfter = false;
     if (end == start)
         return false;
-    if (after == CKTextAfterNumber::kRefused)
-        for (const wchar_t* p = end; *p; ++p)
-            if (!std::iswspace(static_cast<wint_t>(*p)))
-                return false;
+    for (const wchar_t* p = end; *p; ++p)
+        if (!std::iswspace(static_cast<wint_t>(*p))) {
+            *textAfter = true;
+            return false;
+        }
     *value = read;
     return true;
 }
 
 }  // namespace
 
-bool ReadTypedNumber(const std::wstring& text, double* value, CKTextAfterNumber after) {
-    bool overflow = false;
-    return ScanTypedNumber(text, value, &overflow, after);
+bool ReadTypedNumber(const std::wstring& text, double* value, bool* textAfterNumber) {
+    bool overflow = false, textAfter = false;
+    const bool read = ScanTypedNumber(text, value, &overflow, &textAfter);
+    if (textAfterNumber)
+        *textAfterNumber = textAfter;
+    return read;
 }
 
-bool ReadTypedInt(const std::wstring& text, int* value, CKTextAfterNumber after) {
+bool ReadTypedInt(const std::wstring& text, int* value) {
     double read = 0.0;
-    bool overflow = false;
-    if (!ScanTypedNumber(text, &read, &overflow, after) || std::isnan(read) ||
+    bool overflow = false, textAfter = false;
+    if (!ScanTypedNumber(text, &read, &overflow, &textAfter) || std::isnan(read) ||
         (std::isinf(read) && !overflow))
         return false;
     // Both limits are powers of two or one less, exact enough in double: INT_MAX + 1.0 is the first value out

@@ -14,16 +14,17 @@ int RoundToInt(float x);
 int RoundToUInt(double x);
 int64_t RoundToInt64(double x);
 
-// A number typed into a dialog field, read as scanf's "%lf" reads it: leading blanks are skipped and false
-// means that no number starts there. What may follow the number: anything (it is ignored, as scanf
-// ignores it), or blanks only, where a unit typed after the number ("2500 MHz" in a field whose unit is a
-// button showing GHz) must refuse the text rather than give a number the user did not mean.
-enum class CKTextAfterNumber { kIgnored, kRefused };
-bool ReadTypedNumber(const std::wstring& text, double* value, CKTextAfterNumber after);
+// A number typed into a dialog field, read as wcstod reads it: leading blanks are skipped, and anything
+// but blanks after the number refuses the text, as does a text that starts with no number. A unit typed
+// after the number ("2500 MHz" in a field whose unit is a button showing GHz, "2 km" in a field in metres)
+// would otherwise give a number the user did not mean. false leaves the value as it was. textAfterNumber,
+// when given, tells the two refusals apart for a dialog that treats them differently: true for a number that
+// other text follows, false for a text that starts with no number (and for a number read).
+bool ReadTypedNumber(const std::wstring& text, double* value, bool* textAfterNumber = nullptr);
 // The same number as an int: toward zero (as "%d" takes "2.7"), and a number beyond the int's range
 // saturates at its smallest or largest value (1e20 is the largest int), so that the receiver's own limits
 // apply; false too for "inf" or "nan" typed as such.
-bool ReadTypedInt(const std::wstring& text, int* value, CKTextAfterNumber after);
+bool ReadTypedInt(const std::wstring& text, int* value);
 
 // The level that stands for no power at all: a logarithm would give minus infinity, which no reading,
 // axis or text can use.

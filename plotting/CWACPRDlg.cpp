@@ -1,6 +1,7 @@
 #include "plotting/CWACPRDlg.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/CKError.h"
 #include "dsp/CKACPRMeasBands.h"
@@ -89,6 +90,21 @@ void CWACPRDlg::OnCommand(int id, int notifyCode) {
 }
 
 void CWACPRDlg::Accept() {
+    // The fields this Accept reads: the optional bands' and the number of averages only while they are on.
+    std::vector<Field> read = {{kACPRDlgCenterOffset, "center offset frequency"},
+                               {kACPRDlgCenterBW, "center bandwidth"},
+                               {kACPRDlgAdjOffset, "adjacent offset frequency"},
+                               {kACPRDlgAdjBW, "adjacent bandwidth"}};
+    if (GetCheck(kACPRDlgAdj2On))
+        read.insert(read.end(), {{kACPRDlgAdj2Offset, "adjacent 2 offset frequency"},
+                                 {kACPRDlgAdj2BW, "adjacent 2 bandwidth"}});
+    if (GetCheck(kACPRDlgExtraOn))
+        read.insert(read.end(),
+                    {{kACPRDlgExtraOffset, "extra offset frequency"}, {kACPRDlgExtraBW, "extra bandwidth"}});
+    if (GetCheck(kACPRDlgAvgOn))
+        read.push_back({kACPRDlgNumAverages, "number of averages"});
+    if (RefuseTextAfterNumber(*this, read))
+        return;
     CKACPRMeasBands& b = *bands;
     acprOn = GetCheck(kACPRDlgOn) != 0;
     ReadFrequency(*this, kACPRDlgCenterOffset, centerOffsetUnits, &b.centerOffset);

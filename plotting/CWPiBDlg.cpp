@@ -1,6 +1,7 @@
 #include "plotting/CWPiBDlg.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/CKError.h"
 #include "dsp/CKPiBMeasBand.h"
@@ -77,6 +78,18 @@ void CWPiBDlg::OnCommand(int id, int notifyCode) {
 }
 
 void CWPiBDlg::Accept() {
+    // The fields this Accept reads: a band's only while it is on, the number of averages while averaging is.
+    std::vector<Field> read;
+    if (GetCheck(kPiBDlgBand1On))
+        read.insert(read.end(),
+                    {{kPiBDlgBand1Offset, "band 1 offset frequency"}, {kPiBDlgBand1BW, "band 1 bandwidth"}});
+    if (GetCheck(kPiBDlgBand2On))
+        read.insert(read.end(),
+                    {{kPiBDlgBand2Offset, "band 2 offset frequency"}, {kPiBDlgBand2BW, "band 2 bandwidth"}});
+    if (GetCheck(kPiBDlgAvgOn))
+        read.push_back({kPiBDlgNumAverages, "number of averages"});
+    if (RefuseTextAfterNumber(*this, read))
+        return;
     pibOn = GetCheck(kPiBDlgOn) != 0;
     CKPiBMeasBand band[2];
     if (GetCheck(kPiBDlgBand1On)) {

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <cwchar>
+#include <string>
 
+#include "core/CKScalar.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
 #include "plotting/CWPlotCommandIds.h"
+#include "ui/CKMessage.h"
 
 namespace {
 
@@ -74,7 +77,7 @@ CWPlot2DLimitsDlg::CWPlot2DLimitsDlg(bool withX) : plat::Dialog(MakeTemplate(wit
 
 bool CWPlot2DLimitsDlg::ReadNumber(const std::wstring& text, double* value) {
     double read = 0.0;
-    if (std::swscanf(text.c_str(), L"%lf", &read) != 1 || !std::isfinite(read))
+    if (!ReadTypedNumber(text, &read) || !std::isfinite(read))
         return false;
     *value = read;
     return true;
@@ -161,7 +164,32 @@ plat::LRESULT CWPlot2DLimitsDlg::WindowProc(const plat::Msg& msg) {
     return result;
 }
 
+bool CWPlot2DLimitsDlg::RefuseTextAfterNumber() {
+    struct Field {
+        int id;
+        const char* name;
+    };
+    const Field fields[] = {
+        {withX ? kLimitsXMin : 0, "x axis minimum"},
+        {withX ? kLimitsXMax : 0, "x axis maximum"},
+        {kLimitsYMax, "y axis maximum"},
+        type == 0 ? Field{kLimitsYMin, "y axis minimum"} : Field{kLimitsYPerDiv, "y axis per division"}};
+    for (const Field& field : fields) {
+        double value = 0.0;
+        bool textAfter = false;
+        if (field.id == 0 || ReadTypedNumber(GetItemText(field.id), &value, &textAfter) || !textAfter)
+            continue;
+        const std::string text =
+            "Invalid " + std::string(field.name) + " value.\nPlease enter a valid value, or press Cancel.";
+        CKMessage(kSeverityInformation, text.c_str()).Show(GetHwnd());
+        return true;
+    }
+    return false;
+}
+
 void CWPlot2DLimitsDlg::Accept() {
+    if (RefuseTextAfterNumber())
+        return;
     if (withX) {
         double newMin = xMin, newMax = xMax;
         ReadNumber(GetItemText(kLimitsXMin), &newMin);

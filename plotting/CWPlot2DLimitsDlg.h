@@ -24,7 +24,8 @@ public:
     std::wstring xLabel;
     std::wstring yLabel;
 
-    // Reads a number as "%lf" does: a numeric prefix counts; false when there is none.
+    // A field's text as a finite number (ReadTypedNumber): false, and the value unchanged, when it holds no
+    // number or anything but blanks follows the number.
     static bool ReadNumber(const std::wstring& text, double* value);
 
     plat::LRESULT WindowProc(const plat::Msg& msg) override;
@@ -39,6 +40,10 @@ private:
     void SelectScale(bool xAxis, bool manual);
     // An edit of a field chooses its axis's manual scale.
     void OnFieldEdited(int id);
+    // A number with other text after it ("5 ms", "0 dB") is a unit typed by mistake: rather than keep the
+    // field's value as for a text that holds no number, the first such field refuses the whole Accept with a
+    // message owned by the dialog, which stays open; true then tells Accept to apply nothing.
+    bool RefuseTextAfterNumber();
     void Accept();
 
     const bool withX;

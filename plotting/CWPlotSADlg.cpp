@@ -56,6 +56,12 @@ void CWPlotSADlg::OnCommand(int id, int notifyCode) {
 }
 
 void CWPlotSADlg::Accept() {
+    if (RefuseTextAfterNumber(*this, {{kSADlgStart, "start frequency"},
+                                      {kSADlgStop, "stop frequency"},
+                                      {kSADlgNumFreqs, "number of frequencies"},
+                                      {kSADlgRBW, "RBW"},
+                                      {kSADlgNumAverages, "number of averages"}}))
+        return;
     autoFreqRange = GetCheck(kSADlgAutoFreqRange) != 0;
     ReadFrequency(*this, kSADlgStart, startUnits, &startFreq);
     ReadFrequency(*this, kSADlgStop, stopUnits, &stopFreq);

@@ -1,6 +1,7 @@
 // "Spectrum Analyzer": the averaged spectrum's frequency range, number of frequencies, RBW and number of
 // averages, each with its "Automatically choose" box. Frequencies are relative to the band's centre.
-// Editing a value clears its group's box; a value that reads as no number keeps the one shown before.
+// Editing a value clears its group's box; a value that reads as no number keeps the one shown before, and a
+// number with text after it refuses the Accept (RefuseTextAfterNumber).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "core/CKError.h"
+#include "core/CKScalar.h"
 #include "core/CKUnits.h"
 #include "platform/Messages.h"
 #include "ui/CKMessage.h"
@@ -81,7 +82,7 @@ bool CWPlotSpgmDlg::ReadNumber(const std::wstring& text, double* value) {
     if (text.size() > 32)
         return false;
     double read = 0.0;
-    if (std::swscanf(text.c_str(), L"%lf", &read) != 1 || !std::isfinite(read))
+    if (!ReadTypedNumber(text, &read) || !std::isfinite(read))
         return false;
     *value = read;
     return true;

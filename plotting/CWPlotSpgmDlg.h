@@ -36,7 +36,8 @@ public:
     // The DSP list's entry for a window shape and back (1, 6, 7, 8; other shapes show as entry 2).
     static int ShapeToEntry(int shape);
     static int EntryToShape(int entry, int current);
-    // Reads a number as "%lf" does from a text of at most 32 characters.
+    // A finite number from a text of at most 32 characters (ReadTypedNumber): false when it holds no number
+    // or anything but blanks follows the number.
     static bool ReadNumber(const std::wstring& text, double* value);
 
     bool autoTimeRange = true;

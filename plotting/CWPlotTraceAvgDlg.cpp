@@ -26,6 +26,8 @@ void CWPlotTraceAvgDlg::OnCommand(int id, int notifyCode) {
     if (notifyCode == plat::EN_CHANGE && id == kTraceAvgDlgNumAverages) {
         Check(*this, kTraceAvgDlgOn, true);
     } else if (notifyCode == plat::BN_CLICKED && id == kTraceAvgDlgAccept) {
+        if (RefuseTextAfterNumber(*this, {{kTraceAvgDlgNumAverages, "number of averages"}}))
+            return;
         traceAvgOn = GetCheck(kTraceAvgDlgOn) != 0;
         ReadInteger(*this, kTraceAvgDlgNumAverages, &numAverages);
         EndDialog(plat::IDOK);

@@ -1,6 +1,7 @@
 // "Trace Averaging": trace averaging on and the number of traces to average. Editing the number checks
-// the box; a number that reads as no integer keeps the one shown before. No range check: the spectrum
-// window raises a number below 1 to 1 and turns averaging off.
+// the box; a number that reads as no integer keeps the one shown before, and a number with text after it
+// refuses the Accept (RefuseTextAfterNumber). No range check: the spectrum window raises a number below 1 to
+// 1 and turns averaging off.
 #pragma once
 
 #include <cstdint>

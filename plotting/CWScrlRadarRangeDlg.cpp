@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "core/CKError.h"
+#include "core/CKScalar.h"
 #include "platform/Messages.h"
 #include "ui/CKMessage.h"
 
@@ -49,10 +50,14 @@ CWScrlRadarRangeDlg::CWScrlRadarRangeDlg() : plat::Dialog(MakeTemplate()) {}
 bool CWScrlRadarRangeDlg::ReadValue(const std::wstring& text, float* value) {
     if (text.size() > 32)
         return false;
-    float read = 0.0f;
-    if (std::swscanf(text.c_str(), L"%f", &read) != 1 || !std::isfinite(read))
+    double read = 0.0;
+    if (!ReadTypedNumber(text, &read))
         return false;
-    *value = read;
+    // Beyond the float's range the value becomes infinite, which "%f" refused too.
+    const float narrowed = static_cast<float>(read);
+    if (!std::isfinite(narrowed))
+        return false;
+    *value = narrowed;
     return true;
 }
 

@@ -19,7 +19,8 @@ public:
     CWScrlRadarRangeDlg();
 
     static plat::DialogTemplate MakeTemplate();
-    // Reads a value as "%f" does from a text of at most 32 characters; false when there is none.
+    // A value finite as a float from a text of at most 32 characters (ReadTypedNumber); false when it holds
+    // no number or anything but blanks follows the number.
     static bool ReadValue(const std::wstring& text, float* value);
     // The refusal for a pair of texts, or an empty text when they are accepted (value in min and max).
     static std::string CheckValues(const std::wstring& minText, const std::wstring& maxText, float* min,

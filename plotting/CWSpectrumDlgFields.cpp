@@ -6,6 +6,7 @@
 
 #include "core/CKScalar.h"
 #include "platform/Dialog.h"
+#include "ui/CKMessage.h"
 #include "ui/CWUnitsButton.h"
 
 namespace cwspectrumdlg {
@@ -19,7 +20,7 @@ void ShowFrequency(plat::Dialog& dialog, int editId, CWUnitsButton& units, doubl
 
 bool ReadFrequency(const plat::Dialog& dialog, int editId, const CWUnitsButton& units, double* hz) {
     double value = 0.0;
-    if (std::swscanf(dialog.GetItemText(editId).c_str(), L"%lf", &value) != 1 || !std::isfinite(value))
+    if (!ReadTypedNumber(dialog.GetItemText(editId), &value) || !std::isfinite(value))
         return false;
     *hz = value * units.GetUnitsMultiplier();
     return true;
@@ -31,10 +32,25 @@ void ShowInteger(plat::Dialog& dialog, int editId, int value) {
 
 bool ReadInteger(const plat::Dialog& dialog, int editId, int* value) {
     int read = 0;
-    if (!ReadTypedInt(dialog.GetItemText(editId), &read, CKTextAfterNumber::kIgnored))
+    if (!ReadTypedInt(dialog.GetItemText(editId), &read))
         return false;
     *value = read;
     return true;
+}
+
+bool RefuseTextAfterNumber(plat::Dialog& dialog, const std::vector<Field>& fields) {
+    for (const Field& field : fields) {
+        double value = 0.0;
+        bool textAfter = false;
+        ReadTypedNumber(dialog.GetItemText(field.editId), &value, &textAfter);
+        if (!textAfter)
+            continue;
+        const std::string text =
+            "Invalid " + std::string(field.name) + " value.\nPlease enter a valid value, or press Cancel.";
+        CKMessage(kSeverityInformation, text.c_str()).Show(dialog.GetHwnd());
+        return true;
+    }
+    return false;
 }
 
 void Check(plat::Dialog& dialog, int id, bool checked) {

@@ -1,6 +1,8 @@
 // Active Windows, Repeat, LFM Control and About, headless, with the user's input given on the controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/CKAppType.h"
 #include "app/CWVexoAboutDlg.h"
 #include "resources/AppDialogs.h"
@@ -120,8 +122,10 @@ TEST_F(AppDialogsFixture, RepeatShowsTheEngineRecordAndSendsOnlyWhatTheTypeReads
         {2, L"9", L"7", kRepeatTypeTimedFixedNumber, 9, 1.0f},
         {3, L"9", L"7", kRepeatTypeContinuous, 1, 1.0f},
         {0, L"9", L"7", kRepeatTypeSingle, 1, 1.0f},
-        {1, L"many", L"7", kRepeatTypeFixedNumber, 1, 1.0f},       // no number: the record's 1
-        {4, L"9", L"often", kRepeatTypeContinuousPaced, 1, 1.0f},  // no number: the record's 1.0 s
+        // Only the field the type reads must hold a number.
+        {1, L"12", L"often", kRepeatTypeFixedNumber, 12, 1.0f},
+        {4, L"many", L"0.5", kRepeatTypeContinuousPaced, 1, 0.5f},
+        {3, L"2 km", L"500 ms", kRepeatTypeContinuous, 1, 1.0f},
     };
     for (const auto& c : cases) {
         Send(kMsgShowDialog, kDlgRepeat);
@@ -252,6 +256,135 @@ TEST_F(AppDialogsFixture, LFMControlApplyRefusesBadNumbersAndSwitchesToLFMMode) 
     ASSERT_EQ(modes.size(), 2u);
     for (const plat::Msg& m : modes)
         EXPECT_EQ(m.wParam, static_cast<plat::WPARAM>(kRcvrTypeLFM));
+}
+
+// A unit typed after a number ("2 km" in the field in metres) must not give the number alone: each field
+// refuses it with its own error and nothing is sent; blanks around a number are still a number.
+TEST_F(AppDialogsFixture, LFMControlRefusesTextAfterANumberAndSendsNothing) {
+    // The field is read up to its 64th character: what lies beyond may be blanks only.
+    const std::wstring blanks(70, L' ');
+    struct Case {
+        int field;
+        std::wstring text;
+        const wchar_t* error;  // null: accepted
+        float sent;
+    } cases[] = {
+        {res::kLFMMaxRange, L"2 km", L"Invalid maximum range value.", 0.0f},
+        {res::kLFMMaxRange, L"1.5km", L"Invalid maximum range value.", 0.0f},
+        {res::kLFMMaxRange, L"300 m", L"Invalid maximum range value.", 0.0f},
+        {res::kLFMMaxRange, L"500 ms", L"Invalid maximum range value.", 0.0f},
+        {res::kLFMRangeCal, L"0.3 m", L"Invalid range cal factor.", 0.0f},
+        {res::kLFMRangeCal, L"2.45 GHz", L"Invalid range cal factor.", 0.0f},
+        {res::kLFMMaxRange, L"300", nullptr, 300.0f},
+        {res::kLFMMaxRange, L" 2000 \t", nullptr, 2000.0f},
+        {res::kLFMRangeCal, L"1.5   ", nullptr, 1.5f},
+        {res::kLFMMaxRange, L"300" + blanks, nullptr, 300.0f},
+        {res::kLFMMaxRange, L"300" + blanks + L"km", L"Invalid maximum range value.", 0.0f},
+    };
+    int refused = 0;
+    for (const Case& c : cases)
+        refused += c.error != nullptr;
+    StartUIMgr();
+    const plat::HWND dlg = DialogHwnd("130");
+    ExpectErrors(refused);
+    size_t errorsSeen = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        Send(kMsgShowDialog, kDlgLFMControl);
+        const size_t sentBefore = sentLFM.size();
+        const size_t modesBefore = MainMessages(kWmSetRcvrType).size();
+        display.UserType(dlg, res::kLFMMaxRange, L"250");
+        display.UserType(dlg, res::kLFMRangeCal, L"0.5");  // ticks the box
+        ASSERT_TRUE(display.UserType(dlg, c.field, c.text));
+        display.UserClick(dlg, res::kLFMApply);
+        Settle();
+        if (c.error) {
+            EXPECT_EQ(sentLFM.size(), sentBefore);
+            EXPECT_EQ(MainMessages(kWmSetRcvrType).size(), modesBefore);
+            EXPECT_TRUE(display.WindowState(dlg).visible);
+            EXPECT_EQ(display.WindowState(dlg).controls[c.field].text, c.text);  // the user's entry kept
+            const auto errors = ErrorLines();
+            ASSERT_EQ(errors.size(), errorsSeen + 1);
+            EXPECT_EQ(errors.back()[0], c.error);
+            errorsSeen = errors.size();
+            display.UserClick(dlg, res::kLFMClose);
+            Settle();
+        } else {
+            ASSERT_EQ(sentLFM.size(), sentBefore + 1);
+            EXPECT_FLOAT_EQ(sentLFM.back().rangeMax, c.field == res::kLFMMaxRange ? c.sent : 250.0f);
+            EXPECT_TRUE(sentLFM.back().useRangeCal);
+            EXPECT_FLOAT_EQ(sentLFM.back().rangeCal, c.field == res::kLFMRangeCal ? c.sent : 0.5f);
+            EXPECT_FALSE(display.WindowState(dlg).visible);
+        }
+    }
+    EXPECT_EQ(ErrorLines().size(), static_cast<size_t>(refused));
+}
+
+// The field the chosen type reads must hold a number and nothing but blanks after it: a unit typed after the
+// number ("500 ms" in the pace in seconds) or no number at all fails the Apply with the field's error, and
+// nothing is sent, neither the number alone nor the record's own value; the dialog stays open with the
+// user's entries. Blanks around a number are still a number.
+TEST_F(AppDialogsFixture, RepeatRefusesAFieldOfItsTypeWithoutANumberAndSendsNothing) {
+    const struct {
+        int entry;
+        int field;
+        const wchar_t* text;
+        const wchar_t* error;  // null: accepted
+        int sentNumber;
+        float sentPace;
+    } cases[] = {
+        {4, res::kRepeatPace, L"500 ms", L"Invalid pace value.", 0, 0.0f},
+        {4, res::kRepeatPace, L"2s", L"Invalid pace value.", 0, 0.0f},
+        {4, res::kRepeatPace, L"often", L"Invalid pace value.", 0, 0.0f},
+        {4, res::kRepeatPace, L"", L"Invalid pace value.", 0, 0.0f},
+        {1, res::kRepeatNumber, L"5 times", L"Invalid number of repeats value.", 0, 0.0f},
+        {2, res::kRepeatNumber, L"2 km", L"Invalid number of repeats value.", 0, 0.0f},
+        {1, res::kRepeatNumber, L"many", L"Invalid number of repeats value.", 0, 0.0f},
+        {4, res::kRepeatPace, L"0.25 ", nullptr, 1, 0.25f},
+        {4, res::kRepeatPace, L"\t 3", nullptr, 1, 3.0f},
+        {1, res::kRepeatNumber, L" 5  ", nullptr, 5, 1.0f},
+        {2, res::kRepeatNumber, L"7", nullptr, 7, 1.0f},
+    };
+    int refused = 0;
+    for (const auto& c : cases)
+        refused += c.error != nullptr;
+    StartUIMgr();
+    const plat::HWND dlg = DialogHwnd("116");
+    ExpectErrors(refused);
+    size_t errorsSeen = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+        Send(kMsgShowDialog, kDlgRepeat);
+        const size_t sentBefore = sentSettings.size();
+        display.UserSelect(dlg, res::kRepeatType, c.entry);
+        // The field the type does not read holds a valid number, which is not sent either.
+        display.UserType(dlg, c.field == res::kRepeatPace ? res::kRepeatNumber : res::kRepeatPace, L"9");
+        ASSERT_TRUE(display.UserType(dlg, c.field, c.text));
+        display.UserClick(dlg, res::kRepeatApply);
+        Settle();
+        if (c.error) {
+            EXPECT_EQ(sentSettings.size(), sentBefore);
+            EXPECT_TRUE(display.WindowState(dlg).visible);
+            EXPECT_EQ(display.WindowState(dlg).controls[c.field].text, c.text);  // the user's entries kept
+            EXPECT_EQ(display.WindowState(dlg).controls[res::kRepeatType].selection, c.entry);
+            const auto errors = ErrorLines();
+            ASSERT_EQ(errors.size(), errorsSeen + 1);
+            ASSERT_FALSE(errors.back().empty());
+            EXPECT_EQ(errors.back()[0], c.error);
+            EXPECT_NE(
+                std::find(errors.back().begin(), errors.back().end(), L"CWVexoRepeatDlg::OnApplyButton"),
+                errors.back().end());
+            errorsSeen = errors.size();
+            display.UserClick(dlg, res::kRepeatClose);
+            Settle();
+        } else {
+            ASSERT_EQ(sentSettings.size(), sentBefore + 1);
+            EXPECT_EQ(sentSettings.back().repeatNumber, c.sentNumber);
+            EXPECT_FLOAT_EQ(sentSettings.back().repeatPace, c.sentPace);
+            EXPECT_FALSE(display.WindowState(dlg).visible);
+        }
+    }
+    EXPECT_EQ(ErrorLines().size(), static_cast<size_t>(refused));
 }
 
 TEST_F(AppDialogsFixture, AboutShowsNameAndVersion) {

@@ -211,27 +211,29 @@ TEST(CKScalar, AnsiToWideCountsTerminatorAndNeverOverruns) {
     EXPECT_EQ(untouched, L'x');
 }
 
-TEST(CKScalar, ATypedNumberWithTextAfterItIsReadOnlyWhereThatTextIsIgnored) {
+TEST(CKScalar, ATypedNumberIsReadOnlyWithNothingButBlanksAfterIt) {
     struct Case {
         const wchar_t* text;
-        bool readIgnoring;  // with the text after the number ignored
-        bool readRefusing;  // with it refused
+        bool read;
         double value;
+        bool textAfter;  // a number that other text follows, told apart from no number at all
     } cases[] = {
-        {L"2.45", true, true, 2.45},       {L"  2.45\t ", true, true, 2.45},
-        {L"-1e-3", true, true, -1e-3},     {L"2500 MHz", true, false, 2500.0},
-        {L"2500MHz", true, false, 2500.0}, {L"30 dB", true, false, 30.0},
-        {L"1.5.2", true, false, 1.5},      {L"12abc", true, false, 12.0},
-        {L"10\u00b5", true, false, 10.0},  {L"", false, false, 0.0},
-        {L"   ", false, false, 0.0},       {L"loud", false, false, 0.0},
-        {L"MHz 2500", false, false, 0.0},
+        {L"2.45", true, 2.45, false},    {L"  2.45\t ", true, 2.45, false}, {L"-1e-3", true, -1e-3, false},
+        {L"2 km", false, 0.0, true},     {L"500 ms", false, 0.0, true},     {L"2.45 GHz", false, 0.0, true},
+        {L"100 Hz", false, 0.0, true},   {L"2500MHz", false, 0.0, true},    {L"30 dB", false, 0.0, true},
+        {L"1.5.2", false, 0.0, true},    {L"12abc", false, 0.0, true},      {L"10\u00b5", false, 0.0, true},
+        {L"1e400 Hz", false, 0.0, true}, {L"", false, 0.0, false},          {L"   ", false, 0.0, false},
+        {L"loud", false, 0.0, false},    {L"MHz 2500", false, 0.0, false},  {L"inf", true, INFINITY, false},
     };
     for (const Case& c : cases) {
-        double ignoring = -7.0, refusing = -7.0;
-        EXPECT_EQ(ReadTypedNumber(c.text, &ignoring, CKTextAfterNumber::kIgnored), c.readIgnoring) << c.text;
-        EXPECT_EQ(ReadTypedNumber(c.text, &refusing, CKTextAfterNumber::kRefused), c.readRefusing) << c.text;
-        EXPECT_DOUBLE_EQ(ignoring, c.readIgnoring ? c.value : -7.0) << c.text;  // unchanged when not read
-        EXPECT_DOUBLE_EQ(refusing, c.readRefusing ? c.value : -7.0) << c.text;
+        double value = -7.0;
+        EXPECT_EQ(ReadTypedNumber(c.text, &value), c.read) << c.text;
+        EXPECT_EQ(value, c.read ? c.value : -7.0) << c.text;  // unchanged when not read
+        bool textAfter = !c.textAfter;
+        double told = -7.0;
+        EXPECT_EQ(ReadTypedNumber(c.text, &told, &textAfter), c.read) << c.text;
+        EXPECT_EQ(textAfter, c.textAfter) << c.text;
+        EXPECT_EQ(told, value) << c.text;
     }
 }
 
@@ -262,14 +264,13 @@ TEST(CKScalar, ATypedIntegerGoesTowardZeroAndSaturates) {
         {L"nan", false, 0},
         {L"", false, 0},
         {L"loud", false, 0},
-        {L"30 dB", false, 0},  // refused here; the ignoring form is the number's, as above
+        {L"30 dB", false, 0},
+        {L"1e20 dB", false, 0},
+        {L" 12 ", true, 12},
     };
     for (const Case& c : cases) {
         int value = -7;
-        EXPECT_EQ(ReadTypedInt(c.text, &value, CKTextAfterNumber::kRefused), c.read) << c.text;
+        EXPECT_EQ(ReadTypedInt(c.text, &value), c.read) << c.text;
         EXPECT_EQ(value, c.read ? c.value : -7) << c.text;
     }
-    int value = -7;
-    EXPECT_TRUE(ReadTypedInt(L"1e20 dB", &value, CKTextAfterNumber::kIgnored));
-    EXPECT_EQ(value, INT_MAX);
 }

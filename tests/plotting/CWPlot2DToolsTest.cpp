@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "core/CKUnits.h"
@@ -519,8 +521,7 @@ TEST_F(LimitsFixture, KindThreeTakesMaximumAndStep) {
     } cases[] = {{L"20", L"10", -80.0, 20.0},
                  {L"20", L"0", 10.0, 20.0},
                  {L"20", L"-5", -1, -1},  // refused: the old values stay
-                 {L"abc", L"10", -1, -1},
-                 {L"15xyz", L"1", 5.0, 15.0}};
+                 {L"abc", L"10", -1, -1}};
     for (const Case& c : cases) {
         Make(kToolKindYMaxPerDiv);
         wnd->yMin = -90.0;
@@ -543,6 +544,89 @@ TEST_F(LimitsFixture, KindThreeTakesMaximumAndStep) {
     }
 }
 
+// A unit typed after a number ("5 ms", "0 dB") refuses the whole Accept with a message naming the field: the
+// dialog stays open, and nothing of that Accept reaches the window, not even a valid value typed into another
+// field. A field that holds no number at all keeps its value; blanks around a number are still a number.
+TEST_F(LimitsFixture, TextAfterANumberRefusesTheWholeAccept) {
+    using Step = plat::HeadlessDisplay::DialogStep;
+    const struct {
+        int kind;
+        const char* dialog;
+        int field;
+        const wchar_t* text;
+        const char* refusal;  // null: accepted
+        int other;            // a valid change of another field in the same Accept
+        const wchar_t* otherText;
+        double xMin = 0, xMax = 0, yMin = 0, yMax = 0;  // after an Accept that is not refused
+    } cases[] = {
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsXMin, L"1 s", "Invalid x axis minimum value.",
+         kLimitsYMax, L"5"},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsXMax, L"5 ms", "Invalid x axis maximum value.",
+         kLimitsYMax, L"5"},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsYMax, L"0 dB", "Invalid y axis maximum value.",
+         kLimitsXMax, L"9"},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsYMin, L"-50 dBm", "Invalid y axis minimum value.",
+         kLimitsXMax, L"9"},
+        {kToolKindXYMaxPerDiv, "AxesLimitsDialog", kLimitsYPerDiv, L"10 dB",
+         "Invalid y axis per division value.", kLimitsXMax, L"9"},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsXMax, L"9 ", nullptr, kLimitsYMax, L"5", 2.0, 9.0,
+         -90.0, 5.0},
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsYMin, L"\t-50", nullptr, kLimitsXMax, L"9", 2.0, 9.0,
+         -50.0, 10.0},
+        // No number at all: the value kept.
+        {kToolKindXYMaxMin, "AxesLimitsDialog", kLimitsXMin, L"none", nullptr, kLimitsYMax, L"5", 2.0, 8.0,
+         -90.0, 5.0},
+        {kToolKindYMaxPerDiv, "AxesVertLimitsDialog", kLimitsYMax, L"20 dB", "Invalid y axis maximum value.",
+         kLimitsYPerDiv, L"5"},
+        {kToolKindYMaxPerDiv, "AxesVertLimitsDialog", kLimitsYPerDiv, L"5 dB",
+         "Invalid y axis per division value.", kLimitsYMax, L"20"},
+        {kToolKindYMaxPerDiv, "AxesVertLimitsDialog", kLimitsYPerDiv, L"5  ", nullptr, kLimitsYMax, L"20",
+         2.0, 8.0, -30.0, 20.0},
+    };
+    display.HoldModals(false);  // the message box is answered at once, as its OK is clicked
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+        Make(c.kind);
+        wnd->xAutoScale = false;
+        wnd->xMin = 2.0;
+        wnd->xMax = 8.0;
+        wnd->yAutoScale = false;
+        wnd->yMin = -90.0;
+        wnd->yMax = 10.0;
+        display.dialogScripts[c.dialog] = {};  // the user's steps alone
+        display.ScriptDialog(c.dialog,
+                             {Step(Step::Text, c.other, c.otherText), Step(Step::Text, c.field, c.text),
+                              Step(Step::Click, kLimitsAccept), Step(Step::Click, kLimitsCancel)});
+        const size_t boxes = display.MessageBoxes().size();
+        const size_t logged = display.Log().size();
+        wnd->WindowProc(Command(wnd->GetHwnd(), kCmdAxesLimits));
+        const auto all = display.MessageBoxes();
+        const bool refused = c.refusal != nullptr;
+        EXPECT_DOUBLE_EQ(wnd->xMin, refused ? 2.0 : c.xMin);
+        EXPECT_DOUBLE_EQ(wnd->xMax, refused ? 8.0 : c.xMax);
+        EXPECT_DOUBLE_EQ(wnd->yMin, refused ? -90.0 : c.yMin);
+        EXPECT_DOUBLE_EQ(wnd->yMax, refused ? 10.0 : c.yMax);
+        EXPECT_FALSE(wnd->xAutoScale);
+        EXPECT_FALSE(wnd->yAutoScale);
+        if (!refused) {
+            EXPECT_EQ(all.size(), boxes);
+            continue;
+        }
+        ASSERT_EQ(all.size(), boxes + 1);
+        EXPECT_EQ(all.back().caption, L"Information");
+        EXPECT_EQ(std::string(all.back().text.begin(), all.back().text.end()),
+                  std::string(c.refusal) + "\nPlease enter a valid value, or press Cancel.");
+        // Shown while the dialog was open, which only the Cancel after it closed.
+        const auto log = display.Log();
+        const auto box = std::find_if(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end(),
+                                      [](const std::string& l) { return l.rfind("MessageBox ", 0) == 0; });
+        ASSERT_NE(box, log.end());
+        const auto dialogs = display.WindowsWithTemplate(c.dialog);
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_NE(std::find(box, log.end(), "Destroy " + std::to_string(dialogs.back().hwnd)), log.end());
+    }
+}
+
 TEST_F(LimitsFixture, CancelChangesNothingAndAutoScaleOnlySetsTheFlag) {
     Make(kToolKindYMaxMin);
     wnd->yAutoScale = false;
@@ -559,13 +643,13 @@ TEST_F(LimitsFixture, CancelChangesNothingAndAutoScaleOnlySetsTheFlag) {
     EXPECT_EQ(display.images.size(), before + 1);
 }
 
-TEST(CWPlot2DLimitsDlg, ReadsNumbersAsScanfDoes) {
+TEST(CWPlot2DLimitsDlg, ReadsANumberWithNothingButBlanksAfterIt) {
     struct Case {
         const wchar_t* text;
         bool ok;
         double value;
-    } cases[] = {{L"12.5", true, 12.5}, {L"  -3e2", true, -300.0}, {L"7abc", true, 7.0},
-                 {L"abc", false, 0.0},  {L"", false, 0.0},         {L"inf", false, 0.0}};
+    } cases[] = {{L"12.5", true, 12.5}, {L"  -3e2 ", true, -300.0}, {L"7abc", false, 0.0},
+                 {L"abc", false, 0.0},  {L"", false, 0.0},          {L"inf", false, 0.0}};
     for (const Case& c : cases) {
         double value = 0.0;
         EXPECT_EQ(CWPlot2DLimitsDlg::ReadNumber(c.text, &value), c.ok) << c.text;

@@ -351,6 +351,75 @@ TEST_F(SpgmFixture, SettingsDialogChecks) {
     EXPECT_DOUBLE_EQ(wnd.rbw, 3000.0);
 }
 
+// A unit typed after a number ("2.45 GHz" with the button on MHz) is refused with the field's own message
+// and nothing of that Accept reaches the window, also a valid value typed into another field; blanks
+// around a number are still a number.
+TEST_F(SpgmFixture, TextAfterANumberIsRefusedInEveryField) {
+    using Step = plat::HeadlessDisplay::DialogStep;
+    const struct {
+        int field;
+        const wchar_t* text;
+        const char* refusal;  // empty: accepted
+    } cases[] = {
+        {kSpgmDlgTimeRange, L"500 ms", "Invalid time range.\nPlease enter a valid value, or press Cancel."},
+        {kSpgmDlgStart, L"-2.45 GHz",
+         "Invalid start frequency.\nPlease enter a valid value, or press Cancel."},
+        {kSpgmDlgStop, L"2.45 GHz", "Invalid stop frequency.\nPlease enter a valid value, or press Cancel."},
+        {kSpgmDlgRBW, L"100 Hz",
+         "Invalid resolution bandwidth.\nPlease enter a valid value, or press Cancel."},
+        {kSpgmDlgMin, L"-80 dBm",
+         "Invalid minimum power value.\nPlease enter a valid value, or press Cancel."},
+        {kSpgmDlgMax, L"0 dB", "Invalid maximum power value.\nPlease enter a valid value, or press Cancel."},
+        {kSpgmDlgTimeRange, L"2 ", ""},
+        {kSpgmDlgStop, L" 1.5", ""},
+        {kSpgmDlgRBW, L" 3\t", ""},
+        {kSpgmDlgMax, L"-5  ", ""},
+    };
+    struct Shown {
+        bool autoTime, autoFreq, autoRBW;
+        double timeRange, start, stop, rbw;
+        float min, max;
+        bool operator==(const Shown&) const = default;
+    };
+    auto shown = [this] {
+        return Shown{wnd.autoTimeRange, wnd.autoFreq, wnd.autoRBW,       wnd.timeRange,    wnd.startFreq,
+                     wnd.stopFreq,      wnd.rbw,      wnd.powerScaleMin, wnd.powerScaleMax};
+    };
+    const Shown initial = shown();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.text)));
+        const size_t boxes = display.MessageBoxes().size();
+        // A valid value in another field, which an Accept that is refused must not apply either.
+        const bool powerField = c.field == kSpgmDlgMin || c.field == kSpgmDlgMax;
+        display.dialogScripts["SpgmDialog"] = {};
+        display.ScriptDialog(
+            "SpgmDialog",
+            {Step(Step::Text, powerField ? kSpgmDlgRBW : kSpgmDlgMax, powerField ? L"8" : L"-1"),
+             Step(Step::Text, c.field, c.text), Step(Step::Click, kSpgmDlgAccept),
+             Step(Step::Click, kSpgmDlgCancel)});
+        const Shown before = shown();
+        wnd.WindowProc(Command(hwnd, res::kCmdSpgmSettings));
+        const auto all = display.MessageBoxes();
+        if (*c.refusal) {
+            ASSERT_EQ(all.size(), boxes + 1);
+            EXPECT_EQ(all.back().caption, L"Information");
+            EXPECT_EQ(std::string(all.back().text.begin(), all.back().text.end()), c.refusal);
+            EXPECT_TRUE(shown() == before);
+            EXPECT_TRUE(before == initial);
+            continue;
+        }
+        EXPECT_EQ(all.size(), boxes);
+        if (c.field == kSpgmDlgTimeRange)
+            EXPECT_DOUBLE_EQ(wnd.timeRange, 2e-3);  // shown in ms
+        else if (c.field == kSpgmDlgStop)
+            EXPECT_DOUBLE_EQ(wnd.stopFreq, 1.5e6);  // shown in MHz
+        else if (c.field == kSpgmDlgRBW)
+            EXPECT_DOUBLE_EQ(wnd.rbw, 3e3);  // shown in kHz
+        else
+            EXPECT_FLOAT_EQ(wnd.powerScaleMax, -5.0f);
+    }
+}
+
 TEST(PlotSpgmDlg, ListMappingsAndChangeTolerances) {
     EXPECT_EQ(CWPlotSpgmDlg::ShapeToEntry(1), 0);
     EXPECT_EQ(CWPlotSpgmDlg::ShapeToEntry(6), 1);

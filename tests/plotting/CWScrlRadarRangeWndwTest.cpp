@@ -331,7 +331,12 @@ TEST(ScrlRadarRangeDlg, AcceptChecksInOrder) {
         {L"-20", L"-20", "The minimum colorscale value must be below the maximum."},
         {L"-10", L"-20", "The minimum colorscale value must be below the maximum."},
         {L"-30", L"-20", ""},
-        {L"-30.5dB", L"1e1", ""},
+        {L"-30.5 ", L"1e1", ""},
+        {L"-30.5dB", L"1e1", "Invalid minimum colorscale value."},
+        {L"-30 dB", L"0", "Invalid minimum colorscale value."},
+        {L"-30", L"0 dB", "Invalid maximum"},
+        {L" -30 ", L"\t0 ", ""},
+        {L"-30", L"1e39", "Invalid maximum"},  // beyond a float
     };
     for (const Case& c : cases) {
         float min = 0, max = 0;

@@ -1,6 +1,8 @@
 // The spectrum window's four dialogs, run modally from the window with scripted user input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,189 @@ TEST_F(DialogsFixture, TraceAveragingTakesTheValuesUncheckedAndKeepsAShownNumber
          Command(0, kTraceAvgDlgAccept)});
     EXPECT_FALSE(wnd.traceAvgOn);
     EXPECT_EQ(wnd.numTraceAvgs, 0);
+}
+
+// A unit typed after a number ("2.45 GHz" with the button on MHz, "801 points") refuses the whole Accept with
+// a message naming the field: the dialog stays open, and nothing of that Accept reaches the window, not even
+// a valid value typed into another field. A field the Accept does not read is not looked at; one that holds
+// no number at all keeps its value; blanks around a number are still a number.
+TEST_F(DialogsFixture, TextAfterANumberRefusesTheWholeAccept) {
+    using Get = double (*)(CWPlotSAWndw&);
+    using Step = plat::HeadlessDisplay::DialogStep;
+    const Get start = [](CWPlotSAWndw& w) { return w.spectrum->GetStartFreq(); };
+    const Get stop = [](CWPlotSAWndw& w) { return w.spectrum->GetStopFreq(); };
+    const Get rbw = [](CWPlotSAWndw& w) { return w.spectrum->GetRBW(); };
+    const Get numFreqs = [](CWPlotSAWndw& w) { return double(w.spectrum->GetNumFreqs()); };
+    const Get saAverages = [](CWPlotSAWndw& w) { return double(w.spectrum->GetNumAverages()); };
+    const Get centerOffset = [](CWPlotSAWndw& w) { return w.acprBands->centerOffset; };
+    const Get centerBW = [](CWPlotSAWndw& w) { return w.acprBands->centerBandwidth; };
+    const Get adjOffset = [](CWPlotSAWndw& w) { return w.acprBands->adjacentOffset; };
+    const Get adjBW = [](CWPlotSAWndw& w) { return w.acprBands->adjacentBandwidth; };
+    const Get adj2Offset = [](CWPlotSAWndw& w) { return w.acprBands->adjacent2Offset; };
+    const Get adj2BW = [](CWPlotSAWndw& w) { return w.acprBands->adjacent2Bandwidth; };
+    const Get extraOffset = [](CWPlotSAWndw& w) { return w.acprBands->extraOffset; };
+    const Get extraBW = [](CWPlotSAWndw& w) { return w.acprBands->extraBandwidth; };
+    const Get acprAverages = [](CWPlotSAWndw& w) { return double(w.acprBands->numAverages); };
+    const Get band1Offset = [](CWPlotSAWndw& w) { return w.pibBands->GetItem(0)->offset; };
+    const Get band1BW = [](CWPlotSAWndw& w) { return w.pibBands->GetItem(0)->bandwidth; };
+    const Get band2Offset = [](CWPlotSAWndw& w) { return w.pibBands->GetItem(1)->offset; };
+    const Get band2BW = [](CWPlotSAWndw& w) { return w.pibBands->GetItem(1)->bandwidth; };
+    const Get pibAverages = [](CWPlotSAWndw& w) { return double(w.pibBands->GetItem(0)->numAverages); };
+    const Get traceAverages = [](CWPlotSAWndw& w) { return double(w.numTraceAvgs); };
+    const Get flags = [](CWPlotSAWndw& w) {
+        return double(w.spectrum->GetFullSpan() + 2 * w.spectrum->GetAutoRBW() +
+                      4 * w.spectrum->GetAutoNumAverages() + 8 * w.acprOn + 16 * w.acprBands->adjacent2On +
+                      32 * w.acprBands->extraOn + 64 * w.acprBands->averagingOn + 128 * w.pibOn +
+                      256 * w.pibBands->GetItem(0)->on + 512 * w.pibBands->GetItem(1)->on +
+                      1024 * w.pibBands->GetItem(0)->averagingOn + 2048 * w.traceAvgOn);
+    };
+    const std::vector<Get> everything = {
+        start,       stop,    rbw,         numFreqs, saAverages,  centerOffset,  centerBW,
+        adjOffset,   adjBW,   adj2Offset,  adj2BW,   extraOffset, extraBW,       acprAverages,
+        band1Offset, band1BW, band2Offset, band2BW,  pibAverages, traceAverages, flags};
+    auto snapshot = [&] {
+        std::vector<double> values;
+        for (Get get : everything)
+            values.push_back(get(wnd));
+        return values;
+    };
+    struct Dialog {
+        const char* name;
+        int command, accept, cancel;
+    };
+    const Dialog sa{"SpectrumDialog", res::kCmdSASpectrumSettings, kSADlgAccept, kSADlgCancel};
+    const Dialog acpr{"ACPRDialog", res::kCmdSAACPRMeasurement, kACPRDlgAccept, kACPRDlgCancel};
+    const Dialog pib{"PIBDialog", res::kCmdSAPiBMeasurement, kPiBDlgAccept, kPiBDlgCancel};
+    const Dialog trace{"TraceAvgDialog", res::kCmdSATraceAveraging, kTraceAvgDlgAccept, kTraceAvgDlgCancel};
+    struct Value {
+        int field;  // 0: none
+        const wchar_t* text;
+        Get get = nullptr;
+        double accepted = 0.0;  // the value after an Accept that is not refused
+    };
+    const Value saOther{kSADlgNumAverages, L"7", saAverages, 7};
+    const Value acprOther{kACPRDlgAdjOffset, L"0.7", adjOffset, 0.7e6};
+    const Value pibOther{kPiBDlgBand1Offset, L"1", band1Offset, 1e6};
+    const Value none{0, L"", flags, 0};
+    const struct {
+        const Dialog& dialog;
+        Value typed;
+        const char* refusal;  // null: accepted
+        Value other;          // a valid change of another field in the same Accept
+        int cleared = 0;      // a box cleared after the typing
+    } cases[] = {
+        {sa, {kSADlgStart, L"-2.45 GHz"}, "Invalid start frequency value.", saOther},
+        {sa, {kSADlgStop, L"2.45 GHz"}, "Invalid stop frequency value.", saOther},
+        {sa, {kSADlgStop, L"2.5 \t", stop, 2.5e6}, nullptr, saOther},
+        {sa, {kSADlgStop, L"none", stop, 1e6}, nullptr, saOther},  // no number: the value shown before
+        {sa, {kSADlgRBW, L"100 Hz"}, "Invalid RBW value.", saOther},
+        {sa, {kSADlgRBW, L" 3 ", rbw, 3e3}, nullptr, saOther},
+        {sa, {kSADlgNumFreqs, L"801 points"}, "Invalid number of frequencies value.", saOther},
+        {sa, {kSADlgNumFreqs, L"801  ", numFreqs, 801}, nullptr, saOther},
+        {sa,
+         {kSADlgNumAverages, L"10 avgs"},
+         "Invalid number of averages value.",
+         {kSADlgNumFreqs, L"301", numFreqs, 301}},
+        {acpr,
+         {kACPRDlgCenterOffset, L"500 kHz"},
+         "Invalid center offset frequency value.",
+         {kACPRDlgCenterBW, L"2", centerBW, 2e6}},
+        {acpr, {kACPRDlgCenterBW, L"2 MHz"}, "Invalid center bandwidth value.", acprOther},
+        {acpr, {kACPRDlgCenterBW, L"2 ", centerBW, 2e6}, nullptr, acprOther},
+        {acpr,
+         {kACPRDlgAdjOffset, L"1.5 MHz"},
+         "Invalid adjacent offset frequency value.",
+         {kACPRDlgCenterBW, L"2", centerBW, 2e6}},
+        {acpr, {kACPRDlgAdjBW, L"3 MHz"}, "Invalid adjacent bandwidth value.", acprOther},
+        {acpr, {kACPRDlgAdj2Offset, L"5 MHz"}, "Invalid adjacent 2 offset frequency value.", acprOther},
+        {acpr, {kACPRDlgAdj2BW, L"3 MHz"}, "Invalid adjacent 2 bandwidth value.", acprOther},
+        // Not read while its band is off.
+        {acpr, {kACPRDlgAdj2Offset, L"5 MHz", adj2Offset, 2.4e6}, nullptr, acprOther, kACPRDlgAdj2On},
+        {acpr, {kACPRDlgExtraOffset, L"4 MHz"}, "Invalid extra offset frequency value.", acprOther},
+        {acpr, {kACPRDlgExtraBW, L"50 kHz"}, "Invalid extra bandwidth value.", acprOther},
+        {acpr, {kACPRDlgExtraBW, L"\t50", extraBW, 5e4}, nullptr, acprOther},
+        {acpr, {kACPRDlgNumAverages, L"10 avgs"}, "Invalid number of averages value.", acprOther},
+        {acpr, {kACPRDlgNumAverages, L" 10 ", acprAverages, 10}, nullptr, acprOther},
+        {pib,
+         {kPiBDlgBand1Offset, L"3 kHz"},
+         "Invalid band 1 offset frequency value.",
+         {kPiBDlgBand1BW, L"100", band1BW, 1e5}},
+        {pib, {kPiBDlgBand1BW, L"100 Hz"}, "Invalid band 1 bandwidth value.", pibOther},
+        {pib, {kPiBDlgBand1BW, L"50 ", band1BW, 5e4}, nullptr, pibOther},
+        {pib, {kPiBDlgBand2Offset, L"1 MHz"}, "Invalid band 2 offset frequency value.", pibOther},
+        {pib, {kPiBDlgBand2BW, L"2 MHz"}, "Invalid band 2 bandwidth value.", pibOther},
+        {pib, {kPiBDlgBand2BW, L"2 MHz", band2BW, 1e6}, nullptr, pibOther, kPiBDlgBand2On},  // band off
+        {pib, {kPiBDlgNumAverages, L"10 avgs"}, "Invalid number of averages value.", pibOther},
+        {pib, {kPiBDlgNumAverages, L"10\t", pibAverages, 10}, nullptr, pibOther},
+        // Typing the number ticks "Trace averaging on", which a refused Accept does not apply either.
+        {trace, {kTraceAvgDlgNumAverages, L"10 avgs"}, "Invalid number of averages value.", none},
+        {trace, {kTraceAvgDlgNumAverages, L"10 ", traceAverages, 10}, nullptr, none},
+        {trace, {kTraceAvgDlgNumAverages, L"x", traceAverages, 100}, nullptr, none},
+    };
+    display.HoldModals(false);  // the message box is answered at once, as its OK is clicked
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog.name) + " " + ::testing::PrintToString(std::wstring(c.typed.text)));
+        // Each value shown in the unit its button picks: 1 MHz as "1.000" MHz, 1 kHz as "1.000" kHz.
+        wnd.spectrum->SetFullSpan(false);
+        wnd.spectrum->SetFreqLimits(-1e6, 1e6);
+        wnd.spectrum->SetAutoRBW(false);
+        wnd.spectrum->SetRBW(1e3);
+        wnd.spectrum->SetNumFreqs(501);
+        wnd.spectrum->SetAutoNumAverages(false);
+        wnd.spectrum->SetNumAverages(100);
+        CKACPRMeasBands acprBands;
+        wnd.acprBands->Set(&acprBands);
+        wnd.acprOn = false;
+        CKPiBMeasBand band1, band2;
+        band1.on = true;
+        band1.offset = 2e6;
+        band1.bandwidth = 3e5;
+        wnd.pibBands->SetSize(2);
+        wnd.pibBands->SetItem(0, &band1);
+        wnd.pibBands->SetItem(1, &band2);
+        wnd.pibOn = false;
+        wnd.traceAvgOn = false;
+        wnd.numTraceAvgs = 100;
+        const std::vector<double> before = snapshot();
+        std::vector<Step> steps;
+        if (c.other.field)
+            steps.emplace_back(Step::Text, c.other.field, c.other.text);
+        steps.emplace_back(Step::Text, c.typed.field, c.typed.text);
+        if (c.cleared)
+            steps.emplace_back(Step::Value, c.cleared, L"", 0);
+        steps.emplace_back(Step::Click, c.dialog.accept);
+        steps.emplace_back(Step::Click, c.dialog.cancel);  // closes the dialog left open by a refusal
+        display.dialogScripts[c.dialog.name] = {};         // the user's steps alone
+        display.ScriptDialog(c.dialog.name, steps);
+        const size_t boxes = display.MessageBoxes().size();
+        const size_t logged = display.Log().size();
+        wnd.WindowProc(Command(wnd.GetHwnd(), c.dialog.command));
+        const auto all = display.MessageBoxes();
+        if (c.refusal) {
+            ASSERT_EQ(all.size(), boxes + 1);
+            EXPECT_EQ(all.back().caption, L"Information");
+            EXPECT_EQ(std::string(all.back().text.begin(), all.back().text.end()),
+                      std::string(c.refusal) + "\nPlease enter a valid value, or press Cancel.");
+            EXPECT_EQ(snapshot(), before);
+            // Shown while the dialog was open, which only the Cancel after it closed.
+            const auto log = display.Log();
+            const auto box =
+                std::find_if(log.begin() + static_cast<std::ptrdiff_t>(logged), log.end(),
+                             [](const std::string& l) { return l.rfind("MessageBox ", 0) == 0; });
+            const auto closed =
+                std::find(box, log.end(), "Destroy " + std::to_string(LastDialog(c.dialog.name).hwnd));
+            EXPECT_NE(box, log.end());
+            EXPECT_NE(closed, log.end());
+            continue;
+        }
+        EXPECT_EQ(all.size(), boxes);
+        EXPECT_EQ(c.typed.get(wnd), c.typed.accepted);
+        if (c.other.field) {
+            EXPECT_EQ(c.other.get(wnd), c.other.accepted);
+        }
+        EXPECT_NE(snapshot(), before);
+    }
+    EXPECT_TRUE(ErrorTexts(display).empty());
 }
 
 TEST_F(DialogsFixture, CancelChangesNothing) {
