@@ -4,7 +4,7 @@
 #include <new>
 
 #include "core/CKError.h"
-#include "platform/Text.h"
+#include "core/CKFileSystemName.h"
 
 size_t CKFileUtils::GetMaxNameBytes() {
     return PATH_MAX - 1;
@@ -14,7 +14,7 @@ void CKFileUtils::CheckNameLength(const std::wstring& name) {
     // A UTF-8 character takes at most 4 bytes: short names need no conversion to be known to fit.
     if (name.size() * 4 <= GetMaxNameBytes())
         return;
-    if (plat::ToUtf8(name).size() > GetMaxNameBytes())
+    if (FileSystemName(name).size() > GetMaxNameBytes())
         throw new CKError("File name is too long.");
 }
 
