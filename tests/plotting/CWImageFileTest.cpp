@@ -164,24 +164,28 @@ TEST_F(CWImageFileTest, ImagesAreWrittenInAFolderOfEachName) {
     for (const std::string& locale : test::NameLocales()) {
         test::LocaleScope scope(locale);
         for (const test::NameCase& name : test::NameCases()) {
-            const std::string folder = root + "/" + locale + " " + name.bytes;
-            ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-            std::set<std::string> expected;
-            for (const char* extension : {".png", ".bmp", ".jpg", ".gif"}) {
-                SCOPED_TRACE(std::string(name.label) + extension + " under " + locale);
-                const std::wstring path = plat::ToWide(root + "/" + locale + " ") + name.wide + L"/" +
-                                          name.wide + plat::ToWide(extension);
-                EXPECT_EQ(SaveImage(image, path), name.utf8);
-                if (!name.utf8)
-                    continue;
-                expected.insert(name.bytes + extension);
-                std::ifstream in(folder + "/" + name.bytes + extension, std::ios::binary);
-                const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-                QImage back;
-                EXPECT_TRUE(back.loadFromData(QByteArray::fromStdString(bytes)));
-                EXPECT_EQ(back.size(), image.size());
+            // The name as a folder's, and as the file's in a folder of an ASCII name.
+            for (const std::string& folderName :
+                 {locale + " " + name.bytes, locale + " ascii " + name.label}) {
+                const std::string folder = root + "/" + folderName;
+                ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+                std::set<std::string> expected;
+                for (const char* extension : {".png", ".bmp", ".jpg", ".gif"}) {
+                    SCOPED_TRACE(folderName + "/" + name.label + extension);
+                    const std::wstring path =
+                        plat::NameToWide(folder + "/") + name.wide + plat::ToWide(extension);
+                    EXPECT_EQ(SaveImage(image, path), name.utf8);
+                    if (!name.utf8)
+                        continue;
+                    expected.insert(name.bytes + extension);
+                    std::ifstream in(folder + "/" + name.bytes + extension, std::ios::binary);
+                    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+                    QImage back;
+                    EXPECT_TRUE(back.loadFromData(QByteArray::fromStdString(bytes)));
+                    EXPECT_EQ(back.size(), image.size());
+                }
+                EXPECT_EQ(test::NamesIn(folder), expected);
             }
-            EXPECT_EQ(test::NamesIn(folder), expected);
         }
     }
 }
