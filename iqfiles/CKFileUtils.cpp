@@ -11,9 +11,7 @@ size_t CKFileUtils::GetMaxNameBytes() {
 }
 
 void CKFileUtils::CheckNameLength(const std::wstring& name) {
-    // A UTF-8 character takes at most 4 bytes: short names need no conversion to be known to fit.
-    if (name.size() * 4 <= GetMaxNameBytes())
-        return;
+    // Converted whatever its length: a name that has no bytes is refused here, before anything keeps it.
     if (FileSystemName(name).size() > GetMaxNameBytes())
         throw new CKError("File name is too long.");
 }
