@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 
 std::wstring CWAppDirectories::s_userDirectory;
 std::filesystem::path CWAppDirectories::s_testRoot;
@@ -28,7 +29,7 @@ void CWAppDirectories::Initialize() {
         std::filesystem::path dir = RoamingFolder() / "Ambrel Systems" / "Ambrel Vexo";
         std::error_code ignored;  // an existing folder is fine; a real failure shows when the files are used
         std::filesystem::create_directories(dir, ignored);
-        s_userDirectory = (dir / "").wstring();
+        s_userDirectory = WideFileName(dir / "");
     } catch (CKError* e) {
         e->AddToCallStack("CWAppDirectories::Initialize");
         throw;

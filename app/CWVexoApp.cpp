@@ -13,6 +13,7 @@
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "dsp/CKFFT.h"
 #include "platform/Display.h"
 #include "platform/Time.h"
@@ -43,7 +44,7 @@ bool CWVexoApp::InitInstance() {
         CWAppSettings::Initialize();
         // Transform plans measured by earlier runs; sizes new to this machine are measured in the
         // background and added to the file.
-        CKFFT::UseWisdomFile(std::filesystem::path(CWAppDirectories::GetUserDirectory() + L"FFT Wisdom.txt"));
+        CKFFT::UseWisdomFile(FileSystemPath(CWAppDirectories::GetUserDirectory() + L"FFT Wisdom.txt"));
     } catch (CKError* e) {
         e->AddToCallStack("CWVexoApp::InitInstance");
         CKError::ShowError(e);

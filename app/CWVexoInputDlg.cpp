@@ -5,6 +5,7 @@
 
 #include "app/CWVexoGlobals.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "core/CKUnits.h"
 #include "iqfiles/CKIQBinFile.h"
 #include "iqfiles/CKIQTxtFile.h"
@@ -155,7 +156,7 @@ bool CWVexoInputDlg::ReadModulationParameters(const std::wstring& fileName, bool
     try {
         CKIQBinFile reader;
         reader.SetFileName(fileName.c_str());
-        reader.GetFileInfo(plat::ToUtf8(fileName).c_str(), &m_fileInfo);
+        reader.GetFileInfo(FileSystemName(fileName).c_str(), &m_fileInfo);
         m_modFileInfo.Set(&reader.GetModFileInfo());
         return true;
     } catch (CKError* e) {
@@ -190,7 +191,7 @@ void CWVexoInputDlg::ShowFileParameters(const std::wstring& fileName, bool showE
             m_fileInfo.Reset();
             CKIQTxtFile reader;
             reader.SetFileName(name);
-            reader.GetFileInfo(plat::ToUtf8(fileName).c_str(), &m_fileInfo);
+            reader.GetFileInfo(FileSystemName(fileName).c_str(), &m_fileInfo);
         } else {
             throw new CKError("The extension of the specified file does not match a supported file format.");
         }

@@ -15,6 +15,7 @@
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "platform/Display.h"
 #include "plotting/CWImageFile.h"
 #include "plotting/CWOffScreenDC.h"
@@ -46,8 +47,8 @@ bool CWVexoMainWndw::Create() {
         display->CreateFrame(GetHwnd(), plat::MessageQueue::ForCurrentThread(), desc);
     std::error_code error;
     std::filesystem::path current = std::filesystem::current_path(error);
-    m_currentDirectory = current.wstring();
-    m_basebandDirectory = (current / "Baseband").wstring();
+    m_currentDirectory = WideFileName(current);
+    m_basebandDirectory = WideFileName(current / "Baseband");
     UpdateToolbar();
     return true;
 }

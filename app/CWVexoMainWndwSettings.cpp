@@ -12,10 +12,12 @@
 #include "app/CWVexoMessageIds.h"
 #include "app/CWVexoWindowTable.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "core/CKRegularFile.h"
 #include "dsp/CKLFMRcvrMgrSettings.h"
 #include "iqfiles/CKDataMgr.h"
 #include "platform/Display.h"
+#include "platform/Text.h"
 #include "transceiver/CKInstrIIOMultiXcvrSettings.h"
 #include "transceiver/CWInstrMessageIds.h"
 #include "ui/CWThreadMessages.h"
@@ -25,13 +27,9 @@ namespace {
 
 constexpr const wchar_t* kMainWindowPrefix = L"MainWindow:";
 
-std::string Narrow(const std::wstring& text) {
-    return std::filesystem::path(text).string();
-}
-
 // Never waits on the file: what is not a regular file opens here, and its reading raises the error.
 bool CanOpenForReading(const std::wstring& path) {
-    return FileOpensForReading(Narrow(path).c_str());
+    return FileOpensForReading(FileSystemName(path).c_str());
 }
 
 bool Intersect(const RECT& a, const RECT& b) {
@@ -75,7 +73,7 @@ void CWVexoMainWndw::OnMsgThreadReady(CWUIThread* thread) {
             thread->SetParam(window->prefix, window->prefixParam);
         if (thread == g_pInstrMgrThread) {
             std::error_code error;
-            if (std::filesystem::is_directory(m_basebandDirectory, error))
+            if (std::filesystem::is_directory(FileSystemPath(m_basebandDirectory), error))
                 thread->SetParam(m_basebandDirectory.c_str(), kInstrParamBasebandDir);
         }
     } catch (CKError* e) {
@@ -154,7 +152,7 @@ bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
     m_chain = kChainSave;
     m_chainPosition = -1;
     m_savePath = path;
-    Log("save begin " + Narrow(path));
+    Log("save begin " + plat::ToUtf8(path));
     return true;
 }
 
@@ -162,9 +160,9 @@ bool CWVexoMainWndw::BeginSave(const std::wstring& path) {
 // read from it: its recall would find no key, and the threads would take their defaults for every value.
 bool CWVexoMainWndw::BeginRecall(const std::wstring& path) {
     m_startImmediate = false;
-    if (!CanOpenForReading(path))
-        return false;  // nothing happens and nothing is shown
     try {
+        if (!CanOpenForReading(path))
+            return false;  // nothing happens and nothing is shown
         CKAppSettings probe;
         probe.SetFileName(path.c_str());
         if (!probe.IsSettingsFile(SettingsSectionPrefixes()))
@@ -208,7 +206,7 @@ bool CWVexoMainWndw::BeginRecall(const std::wstring& path) {
     }
     m_chain = kChainRecall;
     m_chainPosition = -1;
-    Log("recall begin " + Narrow(path));
+    Log("recall begin " + plat::ToUtf8(path));
     return true;
 }
 

@@ -17,10 +17,12 @@
 #include <cwchar>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string_view>
 
 #include "core/CKCNumericLocale.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "core/CKRegularFile.h"
 #include "platform/Text.h"
 
@@ -118,7 +120,8 @@ private:
             m_lineEnded = true;
         else
             n = CharacterStart(m_bytes);
-        m_text += plat::ToWide(m_bytes.substr(0, n));
+        // Names are the file system's bytes: a byte that is no UTF-8 (a Latin-1 name) is carried as it is.
+        m_text += plat::NameToWide(m_bytes.substr(0, n));
         m_bytes.erase(0, n);
     }
 
@@ -196,13 +199,13 @@ void WriteHeader(FILE* f) {
 // make it private to its owner).
 FILE* CreatePartFile(const std::wstring& fileName, std::wstring* partName) {
     static std::atomic<unsigned> count{0};
-    const std::string target = plat::ToUtf8(fileName);
+    const std::string target = FileSystemName(fileName);
     struct stat status;
     const bool exists = ::stat(target.c_str(), &status) == 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const std::wstring name =
             fileName + L"." + std::to_wstring(::getpid()) + L"-" + std::to_wstring(count++) + L".part";
-        const int fd = ::open(plat::ToUtf8(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(FileSystemName(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -212,7 +215,7 @@ FILE* CreatePartFile(const std::wstring& fileName, std::wstring* partName) {
         FILE* f = ::fdopen(fd, "w");
         if (!f) {
             ::close(fd);
-            ::unlink(plat::ToUtf8(name).c_str());
+            ::unlink(FileSystemName(name).c_str());
             break;
         }
         *partName = name;
@@ -269,7 +272,7 @@ void CKAppSettings::ResetContents() {
         // Text and binary mode are the same here: lines end in a bare line feed.
         m_writeFailed = false;
         try {
-            FILE* f = std::fopen(plat::ToUtf8(*m_fileName).c_str(), "w");
+            FILE* f = std::fopen(FileSystemName(*m_fileName).c_str(), "w");
             if (!f)
                 throw new CKError("Error opening settings file.");
             WriteHeader(f);
@@ -291,7 +294,7 @@ void CKAppSettings::StartReplacement(const wchar_t* fileName) {
         try {
             WriteHeader(f);
         } catch (CKError*) {
-            ::unlink(plat::ToUtf8(part).c_str());
+            ::unlink(FileSystemName(part).c_str());
             throw;
         }
         m_fileName = part;
@@ -304,8 +307,8 @@ bool CKAppSettings::FinishReplacement() {
     return Guarded("CKAppSettings::FinishReplacement", [&] {
         if (!m_replacedName)
             return false;
-        const std::string part = plat::ToUtf8(*m_fileName);
-        const std::string target = plat::ToUtf8(*m_replacedName);
+        const std::string part = FileSystemName(*m_fileName);
+        const std::string target = FileSystemName(*m_replacedName);
         const bool failed = m_writeFailed;
         m_fileName = std::move(m_replacedName);
         m_replacedName.reset();
@@ -332,7 +335,9 @@ bool CKAppSettings::FinishReplacement() {
 void CKAppSettings::DropReplacement() {
     if (!m_replacedName)
         return;
-    ::unlink(plat::ToUtf8(*m_fileName).c_str());
+    // Never raises: the part file was created by this name.
+    if (const std::optional<std::string> part = plat::NameToBytes(*m_fileName))
+        ::unlink(part->c_str());
     m_fileName = std::move(m_replacedName);
     m_replacedName.reset();
     m_writeFailed = false;
@@ -345,17 +350,19 @@ bool CKAppSettings::CanHoldString(const wchar_t* key, const wchar_t* value) {
     // key, " = ", the quotes and the line feed in one chunk of the reader
     if (std::wcslen(key) + length + 6 > kMaxChunk)
         return false;
-    return std::none_of(value, value + length, [](wchar_t c) {
-        const auto code = static_cast<uint32_t>(c);
-        return c == L'"' || c == L'\r' || c == L'\n' || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
-    });
+    if (std::any_of(value, value + length, [](wchar_t c) { return c == L'"' || c == L'\r' || c == L'\n'; }))
+        return false;
+    // Written as a name's bytes (a byte of a Latin-1 name goes as that byte) and read back as a name.
+    const std::wstring text(value, length);
+    const std::optional<std::string> bytes = plat::NameToBytes(text);
+    return bytes && plat::NameToWide(*bytes) == text;
 }
 
 FILE* CKAppSettings::OpenFileForReading() {
     return Guarded("CKAppSettings::OpenFileForReading", [&] {
         CheckFileName();
         // Never waits on the file, and reads only a file that ends.
-        FILE* f = OpenRegularFileForReading(plat::ToUtf8(*m_fileName).c_str());
+        FILE* f = OpenRegularFileForReading(FileSystemName(*m_fileName).c_str());
         if (!f)
             throw new CKError("Error opening settings file.");
         return f;
@@ -365,7 +372,7 @@ FILE* CKAppSettings::OpenFileForReading() {
 FILE* CKAppSettings::OpenFileForAppending() {
     return Guarded("CKAppSettings::OpenFileForAppending", [&] {
         CheckFileName();
-        FILE* f = std::fopen(plat::ToUtf8(*m_fileName).c_str(), "a");
+        FILE* f = std::fopen(FileSystemName(*m_fileName).c_str(), "a");
         if (!f)
             throw new CKError("Error opening settings file.");
         return f;
@@ -441,7 +448,7 @@ void CKAppSettings::SetValue(const wchar_t* key, const wchar_t* value) {
             throw new CKError("The value cannot be stored in a settings file.");
         // Built by appending: GCC 12 warns falsely about overlapping copies in "\"" + text at -O3.
         std::string quoted(1, '"');
-        quoted += plat::ToUtf8(value);
+        quoted += *plat::NameToBytes(value);
         quoted += '"';
         AppendValue(key, quoted);
     });

@@ -77,7 +77,7 @@ public:
     bool HasWriteFailed() const { return m_writeFailed; }
 
     // True when a line "key = \"value\"" reads back as written: no double quote or line end in the value,
-    // no character that UTF-8 cannot hold, and a line that the reader takes as one.
+    // nothing that a name's bytes cannot hold (plat::NameToBytes), and a line that the reader takes as one.
     static bool CanHoldString(const wchar_t* key, const wchar_t* value);
 
     // Each appends one line; a key written twice stands in the file twice. A null string writes nothing;

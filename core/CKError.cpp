@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "platform/Text.h"
 #include "platform/Time.h"
@@ -146,7 +148,8 @@ bool CKError::WriteToFile(const wchar_t* fileName) const {
                 crlf += '\r';
             crlf += c;
         }
-        FILE* f = std::fopen(plat::ToUtf8(fileName).c_str(), "wb");
+        const std::optional<std::string> name = plat::NameToBytes(fileName);
+        FILE* f = name ? std::fopen(name->c_str(), "wb") : nullptr;
         if (!f)
             return;
         bool good = std::fwrite(crlf.data(), 1, crlf.size(), f) == crlf.size();

@@ -7,6 +7,7 @@
 
 #include "core/CKCNumericLocale.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "platform/Text.h"
 
 namespace {
@@ -32,7 +33,7 @@ void CKOutputToFile::WithHeader(const CKComplex* samples, int count, double firs
             throw new CKError("Invalid file name.");
         if (!samples)
             throw new CKError("Invalid input data.");
-        FILE* file = std::fopen(plat::ToUtf8(fileName).c_str(), "w");
+        FILE* file = std::fopen(FileSystemName(fileName).c_str(), "w");
         if (!file)
             throw new CKError("Error creating output file.");
         CKCNumericLocale numeric;

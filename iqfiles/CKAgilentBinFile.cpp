@@ -3,6 +3,7 @@
 #include "core/CKArrayObject.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileStream.h"
 #include "iqfiles/CKFileType.h"
@@ -35,7 +36,7 @@ void CKAgilentBinFile::ReadHeader() {
         CKVSAHeader header;
         {
             CKFileStream stream;
-            if (!stream.OpenForReading(plat::ToUtf8(headerName).c_str()))
+            if (!stream.OpenForReading(FileSystemName(headerName).c_str()))
                 throw new CKError("Error opening Agilent bin header file.");
             std::string line;
             while (!header.Complete(true) &&
@@ -70,7 +71,7 @@ void CKAgilentBinFile::ReadNumDataPoints() {
         std::wstring dataName = baseName;
         MakeDataFileName(&dataName);
         CKFileStream stream;
-        if (!stream.OpenForReading(plat::ToUtf8(dataName).c_str()))
+        if (!stream.OpenForReading(FileSystemName(dataName).c_str()))
             throw new CKError("Error opening Agilent bin data file.");
         const int64_t n = stream.GetSize() / 4;
         if (n > INT32_MAX)
@@ -109,7 +110,7 @@ void CKAgilentBinFile::ReadData() {
         std::wstring dataName = baseName;
         MakeDataFileName(&dataName);
         CKFileStream stream;
-        if (!stream.OpenForReading(plat::ToUtf8(dataName).c_str()))
+        if (!stream.OpenForReading(FileSystemName(dataName).c_str()))
             throw new CKError("Error opening Agilent bin data file.");
         ckiqio::CheckDescribedFile(stream, describedFile);
         const CKReadWindow plan =

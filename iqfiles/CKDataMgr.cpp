@@ -20,7 +20,7 @@ constexpr const wchar_t* kKeyTxtFileSampleRate = L"DataManager:Txt file sample r
 constexpr const wchar_t* kKeyTxtFileCenterFreq = L"DataManager:Txt file center freq";
 
 // A name travels in a settings file as one quoted value on one line of at most 1023 characters: a quote,
-// a line end, a character that UTF-8 cannot hold or a longer name could not be read back as written.
+// a line end, a character that no name's bytes hold or a longer name could not be read back as written.
 bool CanStoreInSettings(const std::wstring& name) {
     return CKAppSettings::CanHoldString(kKeyInputFile, name.c_str());
 }

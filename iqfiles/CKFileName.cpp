@@ -3,8 +3,8 @@
 #include <new>
 
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "iqfiles/CKFileUtils.h"
-#include "platform/Text.h"
 
 void CKFileName::Set(const wchar_t* name) {
     try {
@@ -15,7 +15,7 @@ void CKFileName::Set(const wchar_t* name) {
             return;
         std::wstring wide(name);
         CKFileUtils::CheckNameLength(wide);
-        narrowName = plat::ToUtf8(wide);
+        narrowName = FileSystemName(wide);
         wideName = std::move(wide);
         hasName = true;
     } catch (CKError* e) {

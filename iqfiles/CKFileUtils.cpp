@@ -4,17 +4,15 @@
 #include <new>
 
 #include "core/CKError.h"
-#include "platform/Text.h"
+#include "core/CKFileSystemName.h"
 
 size_t CKFileUtils::GetMaxNameBytes() {
     return PATH_MAX - 1;
 }
 
 void CKFileUtils::CheckNameLength(const std::wstring& name) {
-    // A UTF-8 character takes at most 4 bytes: short names need no conversion to be known to fit.
-    if (name.size() * 4 <= GetMaxNameBytes())
-        return;
-    if (plat::ToUtf8(name).size() > GetMaxNameBytes())
+    // Converted whatever its length: a name that has no bytes is refused here, before anything keeps it.
+    if (FileSystemName(name).size() > GetMaxNameBytes())
         throw new CKError("File name is too long.");
 }
 

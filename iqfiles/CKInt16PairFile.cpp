@@ -3,6 +3,7 @@
 #include "core/CKArrayObject.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileType.h"
 #include "iqfiles/CKReadWindow.h"
@@ -92,7 +93,7 @@ int64_t CKInt16PairFile::CountDataSamples() {
     std::wstring dataName = baseName;
     MakeDataName(&dataName, format);
     CKFileStream stream;
-    if (!stream.OpenForReading(plat::ToUtf8(dataName).c_str()))
+    if (!stream.OpenForReading(FileSystemName(dataName).c_str()))
         throw new CKError((std::string("Error opening ") + format.dataFileText + ".").c_str());
     const int64_t n = stream.GetSize() / 4;
     if (n > INT32_MAX)
@@ -121,7 +122,7 @@ void CKInt16PairFile::OpenDataFile() {
             throw new CKError("Programming error: file name must be set before calling OpenDataFile().");
         std::wstring dataName = baseName;
         MakeDataName(&dataName, format);
-        if (!dataStream.OpenForReading(plat::ToUtf8(dataName).c_str())) {
+        if (!dataStream.OpenForReading(FileSystemName(dataName).c_str())) {
             const std::wstring text =
                 L"Error opening " + plat::ToWide(format.dataFileText) + L": " + dataName;
             throw new CKError(text.c_str());

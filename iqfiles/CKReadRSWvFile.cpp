@@ -10,6 +10,7 @@
 #include "core/CKArrayObject.h"
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileStream.h"
 #include "iqfiles/CKIQTextScan.h"
@@ -181,7 +182,7 @@ void CKReadRSWvFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         CKFileIdentity identity;
         {
             CKFileStream stream;
-            if (!stream.OpenForReading(plat::ToUtf8(name).c_str()))
+            if (!stream.OpenForReading(FileSystemName(name).c_str()))
                 throw new CKError("Error opening R&S wv file.");
             size = stream.GetSize();
             if (size <= 0)
@@ -234,7 +235,7 @@ void CKReadRSWvFile::ReadData() {
             result.reset(CKNewArray<CKCArrayTD>());
         if (plan.numRead > 0) {
             CKFileStream stream;
-            if (!stream.OpenForReading(plat::ToUtf8(describedName).c_str()))
+            if (!stream.OpenForReading(FileSystemName(describedName).c_str()))
                 throw new CKError("Error opening R&S wv file.");
             ckiqio::CheckDescribedFile(stream, describedFile);
             if (!stream.Seek(dataOffset + 4 * plan.first))

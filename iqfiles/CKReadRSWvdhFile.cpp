@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "core/CKScalar.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileType.h"
@@ -59,7 +60,7 @@ void CKReadRSWvdhFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         CWvhHeader header;
         {
             CKFileStream stream;
-            if (!stream.OpenForReading(plat::ToUtf8(headerName).c_str()))
+            if (!stream.OpenForReading(FileSystemName(headerName).c_str()))
                 throw new CKError("Error opening R&S wvh header file.");
             std::string line;
             while (!header.Complete() &&

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "iqfiles/CKFileInfo.h"
 #include "iqfiles/CKFileType.h"
 #include "iqfiles/CKIQTextScan.h"
@@ -69,7 +70,7 @@ void CKSIQFile::GetFileInfo(const wchar_t* name, CKFileInfo* info) {
         CSIQHeader header;
         {
             CKFileStream stream;
-            if (!stream.OpenForReading(plat::ToUtf8(headerName).c_str()))
+            if (!stream.OpenForReading(FileSystemName(headerName).c_str()))
                 throw new CKError("Error opening SIQ header file.");
             std::string line;
             while (!header.Complete() &&

@@ -4,6 +4,7 @@
 
 #include "core/CKCArrayTD.h"
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "iqfiles/CKIQTextScan.h"
 #include "iqfiles/CKRSDateTag.h"
 #include "iqfiles/CKReadRSWvdhFile.h"
@@ -26,7 +27,7 @@ void CKWriteRSWvdhFile::CreateDataFile() {
             throw new CKError("Programming error: file name must be set before calling CreateDataFile().");
         std::wstring dataName = baseName;
         CKReadRSWvdhFile::MakeDataFileName(&dataName);
-        if (!dataStream.Create(plat::ToUtf8(dataName).c_str())) {
+        if (!dataStream.Create(FileSystemName(dataName).c_str())) {
             const std::wstring text = L"Error creating R&S wvdh data file: " + dataName;
             throw new CKError(text.c_str());
         }
@@ -46,7 +47,7 @@ void CKWriteRSWvdhFile::WriteHeader() {
         std::wstring headerName = baseName;
         CKReadRSWvdhFile::MakeHeaderFileName(&headerName);
         CKFileStream stream;
-        if (!stream.Create(plat::ToUtf8(headerName).c_str()))
+        if (!stream.Create(FileSystemName(headerName).c_str()))
             throw new CKError("Error creating R&S wvdh header file.");
         std::string header = "{TYPE:RAW16LE}{COMPONENTS:IQ}{RESOLUTION:16}";
         header += ckiqio::RSDateTag(&date);

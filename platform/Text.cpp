@@ -6,11 +6,22 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Decodes one code point at s[i], advancing i; invalid or overlong sequences give U+FFFD.
-char32_t DecodeOne(const std::string& s, size_t& i) {
+// A byte of a name that is no part of valid UTF-8 is carried as kCarriedByte + byte (0x80 to 0xFF).
+constexpr char32_t kCarriedByte = 0xDC00;
+
+// Decodes one code point at s[i], advancing i; invalid or overlong sequences give U+FFFD, or with
+// carryBytes their first byte as kCarriedByte + byte, i advanced past that byte alone.
+char32_t DecodeOne(const std::string& s, size_t& i, bool carryBytes = false) {
+    const size_t start = i;
     unsigned char c = static_cast<unsigned char>(s[i++]);
     if (c < 0x80)
         return c;
+    auto invalid = [&]() -> char32_t {
+        if (!carryBytes)
+            return kReplacement;
+        i = start + 1;
+        return kCarriedByte + c;
+    };
     int extra;
     char32_t cp;
     if ((c & 0xE0) == 0xC0) {
@@ -23,16 +34,16 @@ char32_t DecodeOne(const std::string& s, size_t& i) {
         extra = 3;
         cp = c & 0x07;
     } else {
-        return kReplacement;
+        return invalid();
     }
     for (int k = 0; k < extra; ++k) {
         if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-            return kReplacement;
+            return invalid();
         cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
     }
     static const char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
     if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return kReplacement;
+        return invalid();
     return cp;
 }
 
@@ -80,6 +91,29 @@ std::string ToUtf8(const std::wstring& wide) {
 
 std::string ToUtf8(const wchar_t* wide) {
     return wide ? ToUtf8(std::wstring(wide)) : std::string();
+}
+
+std::wstring NameToWide(const std::string& bytes) {
+    std::wstring out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();)
+        out += static_cast<wchar_t>(DecodeOne(bytes, i, true));
+    return out;
+}
+
+std::optional<std::string> NameToBytes(const std::wstring& name) {
+    std::string out;
+    out.reserve(name.size());
+    for (wchar_t c : name) {
+        const auto cp = static_cast<char32_t>(c);
+        if (cp >= kCarriedByte + 0x80 && cp <= kCarriedByte + 0xFF)
+            out += static_cast<char>(cp - kCarriedByte);
+        else if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return std::nullopt;
+        else
+            EncodeOne(cp, out);
+    }
+    return out;
 }
 
 }  // namespace plat

@@ -2,13 +2,17 @@
 
 #include <gif_lib.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <unordered_map>
 
+#include "platform/Text.h"
 #include "platform/Window.h"
 
 namespace {
@@ -152,7 +156,15 @@ std::wstring AppendImageExtension(const std::wstring& name, int filterIndex) {
 }
 
 bool SaveImage(const QImage& image, const std::wstring& path) {
-    const QString name = QString::fromStdWString(path);
+    // Qt opens a file by its name's UTF-8 bytes, whatever the locale. A name with a byte that is no UTF-8
+    // (a Latin-1 byte) has no QString that Qt would open by those bytes: it is refused rather than written
+    // under another name.
+    const std::optional<std::string> bytes = plat::NameToBytes(path);
+    if (!bytes)
+        return false;
+    const QString name = QFile::decodeName(QByteArray::fromStdString(*bytes));
+    if (QFile::encodeName(name).toStdString() != *bytes)
+        return false;
     const QString suffix = QFileInfo(name).suffix().toLower();
     QByteArray format;
     if (suffix == QLatin1String("bmp")) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 #include "platform/Text.h"
 #include "plotting/CKAxisScale.h"
 #include "plotting/CWPlot2D.h"
@@ -80,7 +81,7 @@ void CWPlot2D::SaveDataToFile(const wchar_t* fileName) {
         }
         header += "\r\n";
 
-        FILE* file = std::fopen(plat::ToUtf8(fileName).c_str(), "wb");
+        FILE* file = std::fopen(FileSystemName(fileName).c_str(), "wb");
         if (!file)
             throw new CKError("Error creating output file.");
         CFileCloser closer(file);

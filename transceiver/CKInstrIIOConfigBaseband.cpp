@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/CKError.h"
-#include "platform/Text.h"
+#include "core/CKFileSystemName.h"
 #include "transceiver/CKInstrADI.h"
 #include "transceiver/CKInstrIIOMultiXcvr.h"
 
@@ -54,7 +54,7 @@ bool StaysInDirectory(const wchar_t* directory, const wchar_t* name) {
 
 void ReadBasebandFile(const wchar_t* directory, const wchar_t* name, char* buffer, int size,
                       const BasebandTexts& texts) {
-    const std::string narrow = plat::ToUtf8(name);
+    const std::string narrow = FileSystemName(name);
     if (!StaysInDirectory(directory, name))
         ThrowOpenError(texts, narrow);
     std::unique_ptr<FILE, FileCloser> file(std::fopen(narrow.c_str(), "rb"));

@@ -90,7 +90,7 @@ void QtDisplay::ShowFileDialog(uint64_t token, uint64_t requestId, std::weak_ptr
                                const FileDialogRequest& request) {
     auto* dialog = new QtFileDialog(TopOf(request.owner), request);
     dialog->onFilterChanged = [owner, requestId](int number, const QString& name) {
-        PostTo(owner.lock(), Msg{0, kWmFileDialogFilter, requestId, number, ToWString(name)});
+        PostTo(owner.lock(), Msg{0, kWmFileDialogFilter, requestId, number, FromQFileName(name)});
     };
     connect(dialog, &QDialog::finished, this, [this, token, requestId, dialog](int result) {
         m_fileDialogs.erase(requestId);
@@ -98,7 +98,7 @@ void QtDisplay::ShowFileDialog(uint64_t token, uint64_t requestId, std::weak_ptr
         QStringList files = dialog->selectedFiles();
         if (result == QDialog::Accepted && !files.isEmpty()) {
             reply.lParam = IDOK;
-            reply.text = ToWString(files.first());
+            reply.text = FromQFileName(files.first());
             reply.aux = dialog->FilterNumber();
         }
         FinishBox(token, reply);
@@ -120,7 +120,7 @@ void QtDisplay::SetFileDialogName(uint64_t requestId, const std::wstring& name) 
         if (box == m_boxes.end())
             return;
         if (auto* dialog = dynamic_cast<QtFileDialog*>(box->second.box.data()))
-            dialog->SetName(ToQString(name));
+            dialog->SetName(ToQFileName(name));
     });
 }
 

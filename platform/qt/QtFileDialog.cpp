@@ -33,7 +33,7 @@ QtFileDialog::QtFileDialog(QWidget* parent, const FileDialogRequest& request)
         int index = request.filterIndex - 1;
         selectNameFilter(m_filters.at(index >= 0 && index < m_filters.size() ? index : 0));
     }
-    QString name = ToQString(request.fileName);
+    QString name = ToQFileName(request.fileName);
     if (!name.isEmpty()) {
         QFileInfo info(name);
         if (name.contains(QLatin1Char('/')) && info.dir().exists())

@@ -1,12 +1,14 @@
 // Small pieces shared by the windows of the Qt display server.
 #pragma once
 
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/DialogTemplate.h"
@@ -14,6 +16,7 @@
 #include "platform/Messages.h"
 #include "platform/PixelBuffer.h"
 #include "platform/Rect.h"
+#include "platform/Text.h"
 
 class QWidget;
 
@@ -31,6 +34,16 @@ inline QString ToQString(const std::wstring& text) {
 }
 inline std::wstring ToWString(const QString& text) {
     return text.toStdWString();
+}
+// File names to and from Qt go through the bytes the file system holds, as Qt turns a name into them
+// (QFile::encodeName: UTF-8, whatever the locale). Qt holds no name with a byte that is no UTF-8 (it
+// shows U+FFFD for it): such a name reaches Qt as a name of no file, and a Qt name never carries one.
+inline QString ToQFileName(const std::wstring& name) {
+    const std::optional<std::string> bytes = NameToBytes(name);
+    return bytes ? QFile::decodeName(QByteArray::fromStdString(*bytes)) : ToQString(name);
+}
+inline std::wstring FromQFileName(const QString& name) {
+    return NameToWide(QFile::encodeName(name).toStdString());
 }
 inline QRect ToQRect(const RECT& r) {
     return QRect(r.left, r.top, RectWidth(r), RectHeight(r));

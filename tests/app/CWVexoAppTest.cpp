@@ -2,19 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/CKAppType.h"
 #include "app/CWAppDirectories.h"
+#include "app/CWAppSettings.h"
 #include "app/CWVexoGlobals.h"
 #include "app/CWVexoMainWndw.h"
 #include "app/CWVexoMessageIds.h"
+#include "core/CKAppSettings.h"
+#include "core/CKError.h"
+#include "platform/Text.h"
 #include "resources/VersionInfo.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/NameSupport.h"
 #include "tests/support/WaitSupport.h"
 #include "tests/support/platform/HeadlessDisplay.h"
 #include "transceiver/CWInstrMessageIds.h"
@@ -26,6 +35,40 @@ namespace {
 using apptest::AppFixture;
 using test::WaitUntil;
 using Record = plat::HeadlessDisplay::WindowRecord;
+
+// XDG_CONFIG_HOME for the lifetime of the object; the earlier value comes back after it.
+class ConfigHome {
+public:
+    explicit ConfigHome(const std::string& value) {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_old = old;
+        ::setenv("XDG_CONFIG_HOME", value.c_str(), 1);
+    }
+    ~ConfigHome() {
+        if (m_old)
+            ::setenv("XDG_CONFIG_HOME", m_old->c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ConfigHome(const ConfigHome&) = delete;
+    ConfigHome& operator=(const ConfigHome&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+struct TempFolder {
+    TempFolder() {
+        std::string pattern = std::filesystem::temp_directory_path().native() + "/vexo-names-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+};
 
 std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& prefix) {
     std::vector<std::string> out;
@@ -47,6 +90,38 @@ TEST(CWAppDirectories, UserDirectoryBeforeInitializeIsAProgrammingError) {
             e->GetMessage(),
             L"Programming error: CWAppDirectories::Initialize() must be called during application start up.");
         delete e;
+    }
+}
+
+// The user directory under a roaming folder of every kind of name the file system holds, from the
+// environment as at start-up, under every locale: made by the name's bytes, held as the wide name, and the
+// startup settings written there.
+TEST(CWAppDirectories, TheUserDirectoryIsMadeUnderARoamingFolderOfEachName) {
+    for (const std::string& locale : test::NameLocales()) {
+        test::LocaleScope scope(locale);
+        for (const test::NameCase& name : test::NameCases()) {
+            SCOPED_TRACE(std::string(name.label) + " under " + locale);
+            TempFolder temp;
+            ASSERT_FALSE(temp.path.empty());
+            ConfigHome home(temp.path + "/" + name.bytes);
+            try {
+                CWAppDirectories::Initialize();
+                CWAppSettings::Initialize();
+                const std::wstring expected =
+                    plat::ToWide(temp.path + "/") + name.wide + L"/Ambrel Systems/Ambrel Vexo/";
+                EXPECT_EQ(CWAppDirectories::GetUserDirectory(), expected);
+                EXPECT_EQ(CWAppSettings::GetStartupSettingsFileName(),
+                          expected + L"Ambrel Vexo Startup Settings.config");
+                CWAppSettings::SetFileName(CWAppSettings::GetStartupSettingsFileName().c_str());
+                CWAppSettings::Get().ResetContents();
+            } catch (CKError* e) {
+                ADD_FAILURE() << plat::ToUtf8(e->GetMessage() ? e->GetMessage() : L"");
+                delete e;
+                continue;
+            }
+            EXPECT_EQ(test::NamesIn(temp.path + "/" + name.bytes + "/Ambrel Systems/Ambrel Vexo"),
+                      std::set<std::string>{"Ambrel Vexo Startup Settings.config"});
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,9 +21,11 @@
 #include "app/CWAppSettings.h"
 #include "app/CWVexoMessageIds.h"
 #include "core/CKError.h"
+#include "platform/Text.h"
 #include "resources/ErrorDialog.h"
 #include "resources/MainMenu.h"
 #include "tests/app/MainWndwTestSupport.h"
+#include "tests/support/NameSupport.h"
 #include "tests/support/WaitSupport.h"
 
 extern char** environ;
@@ -261,6 +264,42 @@ TEST_F(MainWndwWriters, TwoProcessesSavingOneFileLeaveOneWholeSave) {
     EXPECT_EQ(ReadAll(file), WholeSave(::getpid()));
     EXPECT_EQ(FilesIn(file.parent_path()), std::vector<std::string>{"saved.config"});
     EXPECT_EQ(ErrorDialogs(), 0u);
+}
+
+// A settings file is saved and recalled by its wide name in a folder of each kind of name the file system
+// holds, under the process's own locale: the file is listed by the name's bytes (narrow paths), holds the
+// whole save and leaves no part file. A name that has no bytes is the error dialog, and nothing is written.
+TEST_F(MainWndwWriters, SettingsAreSavedAndRecalledInAFolderOfEachName) {
+    MakeReady();
+    const std::string root = file.parent_path().native();  // ASCII
+    size_t rounds = 0;
+    for (const test::NameCase& name : test::NameCases()) {
+        SCOPED_TRACE(name.label);
+        const std::string folder = root + "/" + name.bytes;
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::wstring path =
+            plat::ToWide(root + "/") + name.wide + L"/" + name.wide + L" settings.config";
+        ++rounds;
+        plat::PostMessage(hwnd, kWmBeginSaveSettings, 0, 0, path);
+        ASSERT_TRUE(WaitUntil([&] { return CountEvents("save end") == rounds; }));
+        EXPECT_EQ(test::NamesIn(folder), std::set<std::string>{name.bytes + " settings.config"});
+        EXPECT_EQ(ReadAll(folder + "/" + name.bytes + " settings.config"), WholeSave(::getpid()));
+
+        plat::PostMessage(hwnd, kWmBeginRecallSettings, 0, 0, path);
+        ASSERT_TRUE(WaitUntil([&] { return CountEvents("recall end") == rounds; }));
+        EXPECT_EQ(CWAppSettings::Get().GetFileName(), path);
+    }
+    EXPECT_EQ(ErrorDialogs(), 0u);
+
+    const std::wstring bad = plat::ToWide(root + "/bad") + static_cast<wchar_t>(0xD800) + L".config";
+    plat::PostMessage(hwnd, kWmBeginSaveSettings, 0, 0, bad);
+    ASSERT_TRUE(WaitUntil([&] { return ErrorDialogs() == 1u; }));
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog")[0].listItems[res::kErrorDlgList],
+              (std::vector<std::wstring>{L"The name cannot be a file name: " + bad}));
+    std::set<std::string> expected;
+    for (const test::NameCase& name : test::NameCases())
+        expected.insert(name.bytes);
+    EXPECT_EQ(test::NamesIn(root), expected);
 }
 
 TEST_F(MainWndwWriters, DISABLED_SaveToTheNamedFile) {

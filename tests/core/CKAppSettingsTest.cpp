@@ -333,8 +333,8 @@ TEST_F(CKAppSettingsTest, LongLinesAreReadIn1023CharacterChunks) {
 
 // A line is cut into the chunks that widening it whole and cutting every 1023 characters would give,
 // however long it is and whatever its bytes: characters of one to four bytes, malformed sequences (each
-// widened to U+FFFD), runs of continuation bytes and zero bytes (dropped) wherever a block of the file
-// ends. Each chunk, taken whole as a key, is found with nothing after it.
+// byte carried as a name's byte, plat::NameToWide), runs of continuation bytes and zero bytes (dropped)
+// wherever a block of the file ends. Each chunk, taken whole as a key, is found with nothing after it.
 TEST_F(CKAppSettingsTest, ALongLineIsCutAsItsWholeWideTextWouldBe) {
     const std::string pieces[] = {"a",
                                   "Z",
@@ -361,7 +361,7 @@ TEST_F(CKAppSettingsTest, ALongLineIsCutAsItsWholeWideTextWouldBe) {
         WriteFile("Before = 1\n" + line + "\nAfter = 2\n");
         std::string withoutZeros = line + "\n";
         withoutZeros.erase(std::remove(withoutZeros.begin(), withoutZeros.end(), '\0'), withoutZeros.end());
-        const std::wstring wide = plat::ToWide(withoutZeros);
+        const std::wstring wide = plat::NameToWide(withoutZeros);
         for (size_t at = 0; at < wide.size(); at += 1023) {
             const std::wstring chunk = wide.substr(at, 1023);
             std::wstring after = L"?";
@@ -772,9 +772,11 @@ TEST_F(CKAppSettingsTest, NonFiniteNumbersReadAsNoNumber) {
     }
 }
 
-// A string is written only when its look-up gives it back as it was: no quote or line end inside, no
-// character that UTF-8 cannot hold (a lone surrogate would become U+FFFD), and a line short enough to be
-// read as one. A refused value raises an error and leaves the file and the later values alone.
+// A string is written only when its look-up gives it back as it was: no quote or line end inside, nothing
+// that a name's bytes cannot hold (a lone surrogate would become U+FFFD; a byte of a Latin-1 name, carried
+// as U+DC80 + byte - 0x80, goes as that byte, but not where carried bytes would read as UTF-8), and a line
+// short enough to be read as one. A refused value raises an error and leaves the file and the later values
+// alone.
 TEST_F(CKAppSettingsTest, StringsTheirLookUpCannotGiveBackAreRefused) {
     const std::wstring longest(1023 - 6 - 1, L'x');  // with key "K", " = ", the quotes and the line feed
     struct Case {
@@ -790,6 +792,9 @@ TEST_F(CKAppSettingsTest, StringsTheirLookUpCannotGiveBackAreRefused) {
         {"longest line", longest, true},
         {"one too long", longest + L"x", false},
         {"non-ASCII", L"/data/r\u00e9c \U0001F4E1.iqbin", true},
+        {"Latin-1 byte", std::wstring(L"/data/caf") + static_cast<wchar_t>(0xDCE9) + L".iqbin", true},
+        {"bytes that read as UTF-8",
+         std::wstring(L"a") + static_cast<wchar_t>(0xDCC3) + static_cast<wchar_t>(0xDCA9), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "core/CKAppSettings.h"
 #include "core/CKCArrayTD.h"
@@ -257,20 +258,23 @@ TEST_F(DataMgrFixture, SettingsKeysAreSavedAndRecalled) {
     EXPECT_EQ(fresh.GetTxtFileSampleRate(), 1.25e6);
     EXPECT_STREQ(fresh.GetFileName(), L"/data/r\u00e9c.txt");
 
-    // A name that a settings line cannot hold, or that is no valid Unicode (UTF-8 would change it), is
-    // refused; the other keys are still written.
-    for (const std::wstring& name : {std::wstring(L"/data/a\"b.iqbin"),
-                                     std::wstring(L"/data/a") + static_cast<wchar_t>(0xDC80) + L"b.iqbin"}) {
-        settings.ResetContents();
-        mgr.SetFileName(name.c_str());
-        auto [message, stack] = ErrorOf([&] { mgr.SaveSettings(&settings); });
-        EXPECT_EQ(message, L"The input file name cannot be stored in a settings file.");
-        EXPECT_EQ(stack, "CKDataMgr::SaveSettings\n");
-        bytes = dir.Read("s.config");
-        text.assign(bytes.begin(), bytes.end());
-        EXPECT_EQ(text.find("Input file"), std::string::npos);
-        EXPECT_NE(text.find("DataManager:Txt file center freq"), std::string::npos);
-    }
+    // A name that a settings line cannot hold is refused; the other keys are still written.
+    settings.ResetContents();
+    mgr.SetFileName(L"/data/a\"b.iqbin");
+    auto [message, stack] = ErrorOf([&] { mgr.SaveSettings(&settings); });
+    EXPECT_EQ(message, L"The input file name cannot be stored in a settings file.");
+    EXPECT_EQ(stack, "CKDataMgr::SaveSettings\n");
+    bytes = dir.Read("s.config");
+    text.assign(bytes.begin(), bytes.end());
+    EXPECT_EQ(text.find("Input file"), std::string::npos);
+    EXPECT_NE(text.find("DataManager:Txt file center freq"), std::string::npos);
+    // A name that holds what no name's bytes can (a surrogate other than a carried byte of a Latin-1 name)
+    // is refused when it is set, and the name before it stays.
+    const std::wstring noBytes = std::wstring(L"/data/a") + static_cast<wchar_t>(0xD800) + L"b.iqbin";
+    std::tie(message, stack) = ErrorOf([&] { mgr.SetFileName(noBytes.c_str()); });
+    EXPECT_EQ(message, L"The name cannot be a file name: " + noBytes);
+    EXPECT_EQ(stack, "CKDataMgr::SetFileName\n");
+    EXPECT_STREQ(mgr.GetFileName(), L"/data/a\"b.iqbin");
     // A rate or frequency that is not finite, as a settings file may hold it, is taken as missing.
     for (const wchar_t* value : {L"nan", L"-inf", L"1e400", L"infinity"}) {
         settings.ResetContents();

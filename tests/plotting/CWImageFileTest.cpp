@@ -9,13 +9,19 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
+#include "platform/Text.h"
 #include "platform/qtgui/QtFonts.h"
 #include "plotting/CWImageFile.h"
 #include "tests/plotting/GuiTestSupport.h"
+#include "tests/support/NameSupport.h"
 
 namespace {
 
@@ -147,6 +153,41 @@ TEST_F(CWImageFileTest, FailuresWriteNothing) {
     }
     EXPECT_FALSE(SaveImage(QImage(), Path(QStringLiteral("empty.png"))));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+// A name is the file system's bytes, whatever the locale. Each format is written into a folder of each name,
+// listed under the name's bytes (narrow paths, no conversion) and read back from those bytes. A name with a
+// byte that is no UTF-8 has no name in Qt: it is refused and nothing is written under another name.
+TEST_F(CWImageFileTest, ImagesAreWrittenInAFolderOfEachName) {
+    const QImage image = Blocks();
+    const std::string root = QFile::encodeName(dir.path()).toStdString();  // ASCII
+    for (const std::string& locale : test::NameLocales()) {
+        test::LocaleScope scope(locale);
+        for (const test::NameCase& name : test::NameCases()) {
+            // The name as a folder's, and as the file's in a folder of an ASCII name.
+            for (const std::string& folderName :
+                 {locale + " " + name.bytes, locale + " ascii " + name.label}) {
+                const std::string folder = root + "/" + folderName;
+                ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+                std::set<std::string> expected;
+                for (const char* extension : {".png", ".bmp", ".jpg", ".gif"}) {
+                    SCOPED_TRACE(folderName + "/" + name.label + extension);
+                    const std::wstring path =
+                        plat::NameToWide(folder + "/") + name.wide + plat::ToWide(extension);
+                    EXPECT_EQ(SaveImage(image, path), name.utf8);
+                    if (!name.utf8)
+                        continue;
+                    expected.insert(name.bytes + extension);
+                    std::ifstream in(folder + "/" + name.bytes + extension, std::ios::binary);
+                    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+                    QImage back;
+                    EXPECT_TRUE(back.loadFromData(QByteArray::fromStdString(bytes)));
+                    EXPECT_EQ(back.size(), image.size());
+                }
+                EXPECT_EQ(test::NamesIn(folder), expected);
+            }
+        }
+    }
 }
 
 TEST(CWImageFile, TheChosenFiltersExtensionIsAppendedWhenTheNameLacksIt) {

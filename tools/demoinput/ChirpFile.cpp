@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/CKCArrayTD.h"
+#include "core/CKFileSystemName.h"
 #include "iqfiles/CKIQBinFile.h"
 #include "iqfiles/CKModFileInfo.h"
 
@@ -38,7 +39,7 @@ void ChirpFile::Write(const std::filesystem::path& path, const ChirpParams& para
         record.SetPulseInterval(params.PulseInterval());
     }
     CKIQBinFile file;
-    const std::wstring name = path.wstring();
+    const std::wstring name = WideFileName(path);
     file.SetFileName(name.c_str());
     file.SetModFileInfo(&record);
     file.WriteToFile(&data);

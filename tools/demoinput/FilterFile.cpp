@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/CKError.h"
+#include "core/CKFileSystemName.h"
 
 namespace demoinput {
 
@@ -66,13 +67,13 @@ std::filesystem::path FilterFile::Write(const std::filesystem::path& basebandDir
     wchar_t name[260];
     double rate = 0.0;
     try {
-        CKInstrADI::MakeRateFileName(config, basebandDir.wstring().c_str(), name, 260);
+        CKInstrADI::MakeRateFileName(config, WideFileName(basebandDir).c_str(), name, 260);
         rate = CKInstrADI::GetSampleRate(config);
     } catch (CKError* e) {
         e->AddToCallStack(method);
         throw;
     }
-    const std::filesystem::path path(name);
+    const std::filesystem::path path = FileSystemPath(name);
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << Text(std::llround(rate));
     file.close();

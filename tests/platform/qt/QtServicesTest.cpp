@@ -20,12 +20,19 @@
 #include <QTimer>
 #include <atomic>
 
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+
 #include "platform/Dialog.h"
+#include "platform/Text.h"
 #include "platform/qt/QtClientArea.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtFrame.h"
 #include "tests/platform/qt/QtTestSupport.h"
 #include "tests/support/AllKindsTemplate.h"
+#include "tests/support/NameSupport.h"
 #include "tests/support/WaitSupport.h"
 
 using namespace plat;
@@ -183,6 +190,56 @@ TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
         EXPECT_EQ(reply->lParam, IDCANCEL);
         ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<QtFileDialog>() == nullptr; }));
     }
+}
+
+// The dialog takes and gives names as the file system's bytes: a name of every kind that Qt can name (not
+// one with a byte that is no UTF-8, which Qt shows as U+FFFD) comes back as the same wide name, and a PDF
+// printed into a folder of such a name is listed under the name's bytes.
+TEST_F(QtServicesTest, FileDialogAndPrintingTakeNamesOfEveryKind) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = QFile::encodeName(dir.path()).toStdString();  // ASCII
+    Inbox owner;
+    uint64_t id = 300;
+    for (const test::NameCase& name : test::NameCases()) {
+        if (!name.utf8)
+            continue;
+        SCOPED_TRACE(name.label);
+        ASSERT_EQ(::mkdir((root + "/" + name.bytes).c_str(), 0700), 0);
+        const std::wstring path = NameToWide(root + "/") + name.wide + L"/" + name.wide + L".config";
+        FileDialogRequest request;
+        request.save = true;
+        request.fileName = path;
+        request.pathMustExist = true;
+        display->FileDialog(++id, owner.queue, request);
+        QtFileDialog* dialog = nullptr;
+        ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+        dialog->accept();
+        const Msg* reply = owner.WaitFor(kWmModalReply, id);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->lParam, IDOK);
+        EXPECT_EQ(reply->text, path);
+        ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<QtFileDialog>() == nullptr; }));
+    }
+
+    const test::NameCase& name = test::NameCases()[2];
+    display->PrintDialog(++id, owner.queue, 0);
+    QPrintDialog* print = nullptr;
+    ASSERT_TRUE(PumpQtUntil([&] { return (print = OpenWindow<QPrintDialog>()) != nullptr; }));
+    if (!guitest::PrintToPdf(print, QFile::decodeName(QByteArray::fromStdString(root + "/" + name.bytes +
+                                                                                "/" + name.bytes + ".pdf"))))
+        GTEST_SKIP() << "this print dialog has no file output";
+    print->accept();
+    const Msg* reply = owner.WaitFor(kWmModalReply, id);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(reply->lParam, IDOK);
+    const PrintInfo info = std::any_cast<PrintInfo>(reply->payload);
+    PrintFilledRect(++id, owner.queue, info.printer, name.wide, QRect(0, 0, info.dpiX, info.dpiY), Qt::red);
+    const Msg* printed = owner.WaitFor(kWmModalReply, id);
+    ASSERT_NE(printed, nullptr);
+    EXPECT_EQ(printed->lParam, IDOK);
+    const std::set<std::string> names = test::NamesIn(root + "/" + name.bytes);
+    EXPECT_EQ(names.count(name.bytes + ".pdf"), 1u);
 }
 
 TEST_F(QtServicesTest, PrintDialogOpensWithoutWaitingAndPrintsThePageToPdf) {
