@@ -57,19 +57,6 @@ private:
     std::optional<std::string> m_old;
 };
 
-struct TempFolder {
-    TempFolder() {
-        std::string pattern = std::filesystem::temp_directory_path().native() + "/vexo-names-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 std::vector<std::string> Filter(const std::vector<std::string>& log, const std::string& prefix) {
     std::vector<std::string> out;
     for (const std::string& s : log)
@@ -101,7 +88,7 @@ TEST(CWAppDirectories, TheUserDirectoryIsMadeUnderARoamingFolderOfEachName) {
         test::LocaleScope scope(locale);
         for (const test::NameCase& name : test::NameCases()) {
             SCOPED_TRACE(std::string(name.label) + " under " + locale);
-            TempFolder temp;
+            test::NameTempFolder temp;
             ASSERT_FALSE(temp.path.empty());
             ConfigHome home(temp.path + "/" + name.bytes);
             try {

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -20,20 +19,6 @@
 
 namespace {
 
-struct TempFolder {
-    TempFolder() {
-        std::string pattern = std::filesystem::temp_directory_path().native() + "/vexo-names-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::wstring Wide() const { return plat::ToWide(path); }  // the folder's own name is ASCII
-    std::string path;
-};
-
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -46,11 +31,11 @@ TEST(CKFileSystemName, SettingsAreSavedAndRecalledInAFolderOfEachName) {
         test::LocaleScope scope(locale);
         for (const test::NameCase& name : test::NameCases()) {
             SCOPED_TRACE(std::string(name.label) + " under " + locale);
-            TempFolder temp;
+            test::NameTempFolder temp;
             ASSERT_FALSE(temp.path.empty());
             const std::string folder = temp.path + "/" + name.bytes;
             ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-            const std::wstring wideFolder = temp.Wide() + L"/" + name.wide;
+            const std::wstring wideFolder = plat::ToWide(temp.path) + L"/" + name.wide;
             const std::wstring file = wideFolder + L"/" + name.wide + L" settings.config";
             const std::wstring stored = wideFolder + L"/" + name.wide + L".iqbin";
 
@@ -80,9 +65,9 @@ TEST(CKFileSystemName, SettingsAreSavedAndRecalledInAFolderOfEachName) {
 }
 
 TEST(CKFileSystemName, ANameWithoutBytesIsTheSystemsErrorAndLeavesNoFile) {
-    TempFolder temp;
+    test::NameTempFolder temp;
     ASSERT_FALSE(temp.path.empty());
-    const std::wstring name = temp.Wide() + L"/bad" + wchar_t(0xd800) + L".config";
+    const std::wstring name = plat::ToWide(temp.path) + L"/bad" + wchar_t(0xd800) + L".config";
     CKAppSettings settings;
     try {
         settings.StartReplacement(name.c_str());

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,22 +15,7 @@
 
 #include "tests/support/NameSupport.h"
 
-namespace {
-
-struct TempFolder {
-    TempFolder() {
-        std::string pattern = std::filesystem::temp_directory_path().native() + "/vexo-names-XXXXXX";
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(TextNames, EachNameConvertsBothWaysUnderEveryLocale) {
     for (const std::string& locale : test::NameLocales()) {
@@ -53,7 +37,7 @@ TEST(TextNames, EachNameConvertsBothWaysUnderEveryLocale) {
 // The reference is the folder listing through narrow paths: a file made by the wide name's bytes is
 // listed under exactly the bytes of the name, and a listed name reads back as the wide name.
 TEST(TextNames, AFileMadeByItsWideNameIsListedUnderItsBytes) {
-    TempFolder folder;
+    test::NameTempFolder folder;
     ASSERT_FALSE(folder.path.empty());
     std::set<std::string> expected;
     for (const test::NameCase& name : test::NameCases()) {

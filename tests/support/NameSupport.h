@@ -4,6 +4,8 @@
 // hand, folders are made and listed through narrow std::string paths (no conversion at all).
 #pragma once
 
+#include <stdlib.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace test {
@@ -63,6 +66,23 @@ public:
 private:
     std::locale m_cxx;
     std::string m_c;
+};
+
+// A folder of an ASCII name of its own under the temporary folder, removed with all it holds at the end;
+// an empty path when it could not be made.
+struct NameTempFolder {
+    NameTempFolder() {
+        std::string pattern = std::filesystem::temp_directory_path().native() + "/vexo-names-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~NameTempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    NameTempFolder(const NameTempFolder&) = delete;
+    NameTempFolder& operator=(const NameTempFolder&) = delete;
+    std::string path;
 };
 
 // The names in a folder, as bytes.
