@@ -3,12 +3,13 @@
 #include <cmath>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "core/CKScalar.h"
 #include "platform/Display.h"
 #include "platform/Messages.h"
 #include "plotting/CWPlotCommandIds.h"
-#include "ui/CKMessage.h"
+#include "plotting/CWSpectrumDlgFields.h"
 
 namespace {
 
@@ -165,26 +166,13 @@ plat::LRESULT CWPlot2DLimitsDlg::WindowProc(const plat::Msg& msg) {
 }
 
 bool CWPlot2DLimitsDlg::RefuseTextAfterNumber() {
-    struct Field {
-        int id;
-        const char* name;
-    };
-    const Field fields[] = {
-        {withX ? kLimitsXMin : 0, "x axis minimum"},
-        {withX ? kLimitsXMax : 0, "x axis maximum"},
-        {kLimitsYMax, "y axis maximum"},
-        type == 0 ? Field{kLimitsYMin, "y axis minimum"} : Field{kLimitsYPerDiv, "y axis per division"}};
-    for (const Field& field : fields) {
-        double value = 0.0;
-        bool textAfter = false;
-        if (field.id == 0 || ReadTypedNumber(GetItemText(field.id), &value, &textAfter) || !textAfter)
-            continue;
-        const std::string text =
-            "Invalid " + std::string(field.name) + " value.\nPlease enter a valid value, or press Cancel.";
-        CKMessage(kSeverityInformation, text.c_str()).Show(GetHwnd());
-        return true;
-    }
-    return false;
+    std::vector<cwspectrumdlg::Field> fields;
+    if (withX)
+        fields = {{kLimitsXMin, "x axis minimum"}, {kLimitsXMax, "x axis maximum"}};
+    fields.push_back({kLimitsYMax, "y axis maximum"});
+    fields.push_back(type == 0 ? cwspectrumdlg::Field{kLimitsYMin, "y axis minimum"}
+                               : cwspectrumdlg::Field{kLimitsYPerDiv, "y axis per division"});
+    return cwspectrumdlg::RefuseTextAfterNumber(*this, fields);
 }
 
 void CWPlot2DLimitsDlg::Accept() {

@@ -1,4 +1,5 @@
-// The fields of the spectrum dialogs: a frequency as a number in its units button's unit, and integers.
+// The fields of the spectrum dialogs: a frequency as a number in its units button's unit, and integers;
+// the refusal of a unit typed after a number, which the axis limits dialogs share.
 #pragma once
 
 #include <vector>
