@@ -147,12 +147,7 @@ struct PulseRecord {
 // The engine tests' chirp file under another LFM record; a record without a sweep (stop = start) goes with
 // a pulse that has none either, a tone at that frequency.
 std::wstring WritePulseFile(const std::filesystem::path& path, const PulseRecord& pulse) {
-    demoinput::ChirpParams params;
-    params.sampleRate = kRate;
-    params.fileLength = kFileLength;
-    params.chirpLength = kChirpLength;
-    params.bandwidth = kBandwidth;
-    params.amplitude = 0.5;
+    const demoinput::ChirpParams params = TestChirpParams();
     std::vector<CKComplex> samples = demoinput::ChirpFile::Samples(params);
     if (pulse.start == pulse.stop) {
         for (int n = 0; n < kChirpLength; ++n) {
