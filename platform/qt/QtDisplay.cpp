@@ -427,7 +427,7 @@ void QtDisplay::Register(HWND hwnd, QWidget* widget, const std::shared_ptr<Messa
 
 void QtDisplay::AddRoot(QWidget* widget, const MessageQueue* owner) {
     m_roots[widget] = owner;
-    connect(widget, &QObject::destroyed, this, [this](QObject* object) { m_roots.erase(object); });
+    connect(widget, &QObject::destroyed, &m_tableKeeper, [this](QObject* object) { m_roots.erase(object); });
 }
 
 void QtDisplay::RemoveWindow(HWND hwnd) {
@@ -520,6 +520,9 @@ void QtDisplay::ShowMessageBox(uint64_t token, uint64_t requestId, const Message
 
 void QtDisplay::AdoptBox(uint64_t token, uint64_t requestId, const MessageQueue* owner, QWidget* box,
                          int cancel) {
+    // Qt would make a message box modal to the whole application, every thread's windows with it: the
+    // input filter blocks its owner's windows and nobody else's.
+    box->setWindowModality(Qt::NonModal);
     m_boxes[token] = BoxEntry{box, owner, ModalReply(requestId, cancel)};
     AddRoot(box, owner);
     PushModal(owner, box);

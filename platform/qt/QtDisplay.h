@@ -35,6 +35,8 @@ public:
     // The widget that shows a window, or null when the window is unknown or gone. GUI thread only: for
     // code that draws into windows and for tests.
     QWidget* WidgetOf(HWND hwnd) const;
+    // How many widgets the input filter knows by their address; GUI thread only, for tests.
+    size_t RootCount() const { return m_roots.size(); }
 
     void CreateFrame(HWND hwnd, std::shared_ptr<MessageQueue> owner, const FrameDesc& desc) override;
     void CreateDialog(HWND hwnd, std::shared_ptr<MessageQueue> owner, const DialogTemplate& tmpl, HWND parent,
@@ -181,6 +183,10 @@ private:
     std::vector<QPointer<QWidget>> m_dying;      // removed, waiting for the event loop to delete them
     std::map<uint64_t, uint64_t> m_fileDialogs;  // request id to modal token, while open
     std::map<uint64_t, std::shared_ptr<QPrinter>> m_printers;  // answered by a print dialog, by number
+    // The context of the clean-ups that take a widget's entries out of the tables above when it is
+    // destroyed. A discarded box's own handlers are dropped wholesale (disconnect(this)); these must not
+    // be: an entry left behind would be taken for whatever widget is made next at the same address.
+    QObject m_tableKeeper;
     uint64_t m_nextPrinter = 1;
     bool m_watchingScreens = false;
 

@@ -104,7 +104,8 @@ void QtDisplay::ShowFileDialog(uint64_t token, uint64_t requestId, std::weak_ptr
         FinishBox(token, reply);
     });
     m_fileDialogs[requestId] = token;
-    connect(dialog, &QObject::destroyed, this, [this, requestId] { m_fileDialogs.erase(requestId); });
+    connect(dialog, &QObject::destroyed, &m_tableKeeper,
+            [this, requestId] { m_fileDialogs.erase(requestId); });
     std::shared_ptr<MessageQueue> queue = owner.lock();
     AdoptBox(token, requestId, queue.get(), dialog, IDCANCEL);
     CenterOver(dialog, WidgetOf(request.owner));

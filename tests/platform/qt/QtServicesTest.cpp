@@ -18,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QWindow>
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -320,6 +324,136 @@ TEST_F(QtServicesTest, ShutdownAnswersOpenPopupsAndFileAndPrintDialogsWithCancel
     ASSERT_TRUE(PumpQtUntil([&] { return !popup && !file && !print; }));
     for (uint64_t request : {11, 12, 13})
         EXPECT_EQ(owner.Count(kWmModalReply, request), 1);
+}
+
+// The boxes an owner asks for that wait for the user, as requests: each opens one over the frame, and
+// finds and closes it unanswered as the user would.
+struct BoxKind {
+    const char* name;
+    std::function<void(QtDisplay*, uint64_t request, const std::shared_ptr<MessageQueue>&, HWND over)> ask;
+    std::function<QWidget*()> find;
+};
+
+const std::vector<BoxKind>& BoxKinds() {
+    static const std::vector<BoxKind> kinds{
+        {"message box",
+         [](QtDisplay* d, uint64_t id, const std::shared_ptr<MessageQueue>& q, HWND over) {
+             d->MessageBox(id, q, over, L"Invalid x axis maximum value.", L"Information",
+                           MB_OK | MB_ICONINFORMATION);
+         },
+         [] { return static_cast<QWidget*>(OpenWindow<QMessageBox>()); }},
+        {"file dialog",
+         [](QtDisplay* d, uint64_t id, const std::shared_ptr<MessageQueue>& q, HWND over) {
+             FileDialogRequest request;
+             request.owner = over;
+             d->FileDialog(id, q, request);
+         },
+         [] { return static_cast<QWidget*>(OpenWindow<QtFileDialog>()); }},
+        {"print dialog",
+         [](QtDisplay* d, uint64_t id, const std::shared_ptr<MessageQueue>& q, HWND over) {
+             d->PrintDialog(id, q, over);
+         },
+         [] { return static_cast<QWidget*>(OpenWindow<QPrintDialog>()); }},
+    };
+    return kinds;
+}
+
+QtFrame* ToolbarFrame(QtDisplay* display, HWND hwnd, const std::shared_ptr<MessageQueue>& owner, int x) {
+    FrameDesc desc;
+    desc.title = L"Frame";
+    desc.rect = RECT{x, 0, x + 300, 200};
+    desc.toolbar = {{301, L"Stop", L"Stop the run", true}};
+    display->CreateFrame(hwnd, owner, desc);
+    QtFrame* frame = nullptr;
+    PumpQtUntil([&] {
+        frame = dynamic_cast<QtFrame*>(display->WidgetOf(hwnd));
+        return frame && frame->isVisible() && frame->windowHandle() && frame->windowHandle()->isExposed();
+    });
+    return frame;
+}
+
+// A click on the frame's toolbar button as the window system delivers it, where Qt's own modality would
+// stop it.
+void ClickToolbarButton(QtFrame* frame) {
+    QWidget* button = frame->ToolBar()->widgetForAction(frame->ToolBar()->actions().value(0));
+    ASSERT_NE(button, nullptr);
+    const QPoint at = button->mapTo(frame, button->rect().center());
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A box blocks the windows of the thread that asked for it and nobody else's: while it is open another
+// thread's frame takes a click of its toolbar (the main window's Stop while a plot window's dialog shows
+// its "Information" box), and Qt holds no window of the application modal.
+TEST_F(QtServicesTest, EveryBoxBlocksOnlyItsOwnersWindows) {
+    Inbox owner, other;
+    QtFrame* ownerFrame = ToolbarFrame(display.get(), 3200, owner.queue, 0);
+    QtFrame* otherFrame = ToolbarFrame(display.get(), 3201, other.queue, 320);
+    ASSERT_TRUE(ownerFrame && otherFrame);
+    uint64_t id = 500;
+    for (const BoxKind& kind : BoxKinds()) {
+        SCOPED_TRACE(kind.name);
+        kind.ask(display.get(), ++id, owner.queue, 3200);
+        QPointer<QWidget> box;
+        ASSERT_TRUE(PumpQtUntil([&] { return (box = kind.find()) != nullptr; }));
+        EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+        const int otherClicks = other.Count(WM_COMMAND, MakeWParam(301, 0));
+        const int ownerClicks = owner.Count(WM_COMMAND, MakeWParam(301, 0));
+        ClickToolbarButton(otherFrame);
+        ClickToolbarButton(ownerFrame);
+        EXPECT_TRUE(
+            PumpQtUntil([&] { return other.Count(WM_COMMAND, MakeWParam(301, 0)) == otherClicks + 1; }));
+        EXPECT_EQ(owner.Count(WM_COMMAND, MakeWParam(301, 0)), ownerClicks);
+        box->close();
+        ASSERT_NE(owner.WaitFor(kWmModalReply, id), nullptr);
+        ASSERT_TRUE(PumpQtUntil([&] { return !box; }));
+        // Closed, the box no longer holds its owner's frame.
+        ClickToolbarButton(ownerFrame);
+        EXPECT_TRUE(
+            PumpQtUntil([&] { return owner.Count(WM_COMMAND, MakeWParam(301, 0)) == ownerClicks + 1; }));
+    }
+}
+
+// The input filter knows a window's widgets by their address. Once a box has gone, answered by its user,
+// by a popup's close, or with the thread that asked for it, its entry has gone too: left behind, it would
+// be taken for whatever widget is made next at that address (the OK button of a later box), and that
+// widget's input thrown away for ever.
+TEST_F(QtServicesTest, NoBoxLeavesAnEntryOfTheInputFilterBehind) {
+    Inbox owner;
+    ASSERT_NE(ToolbarFrame(display.get(), 3300, owner.queue, 0), nullptr);
+    const size_t known = display->RootCount();
+    std::vector<QPointer<QWidget>> gone;
+    uint64_t id = 600;
+    for (int round = 0; round < 3; ++round) {
+        for (const BoxKind& kind : BoxKinds()) {
+            SCOPED_TRACE(kind.name);
+            kind.ask(display.get(), ++id, owner.queue, 3300);
+            QPointer<QWidget> box;
+            ASSERT_TRUE(PumpQtUntil([&] { return (box = kind.find()) != nullptr; }));
+            if (auto* message = qobject_cast<QMessageBox*>(box.data()))
+                message->button(QMessageBox::Ok)->click();
+            else
+                box->close();
+            ASSERT_NE(owner.WaitFor(kWmModalReply, id), nullptr);
+            gone.push_back(box);
+        }
+        display->TrackPopupMenu(++id, owner.queue, 3300, POINT{5, 5}, {{401, L"Zoom", {}}});
+        ASSERT_TRUE(PumpQtUntil([&] { return QApplication::activePopupWidget() != nullptr; }));
+        gone.push_back(QApplication::activePopupWidget());
+        QApplication::activePopupWidget()->close();
+        ASSERT_NE(owner.WaitFor(kWmModalReply, id), nullptr);
+    }
+    // A box of a thread that ends while it is open goes with the thread.
+    Inbox ended;
+    display->MessageBox(++id, ended.queue, 0, L"Timing", L"Information", MB_OK);
+    QPointer<QWidget> box;
+    ASSERT_TRUE(PumpQtUntil([&] { return (box = OpenWindow<QMessageBox>()) != nullptr; }));
+    gone.push_back(box);
+    display->ThreadEnded(ended.queue.get());
+
+    EXPECT_TRUE(PumpQtUntil([&] {
+        return std::all_of(gone.begin(), gone.end(), [](const QPointer<QWidget>& w) { return !w; });
+    }));
+    EXPECT_EQ(display->RootCount(), known);
 }
 
 TEST_F(QtServicesTest, ClipboardTakesAnImageAsPngAndUnicodeText) {
