@@ -51,11 +51,14 @@ public:
     // error on.
     bool Execute();
 
-    // The handlers' parts that touch the engine. A start clears the stop request when it is served, not
-    // when its first step runs: a stop that comes after it, however soon, ends the run it begins.
+    // The handlers' parts that touch the engine. A start clears the stop request and the pause when it is
+    // served, not when its first step runs: a stop or a pause that comes after it, however soon, holds for
+    // the run it begins. A settings change that restarts a run clears neither: the user's last command
+    // still holds for the restarted run.
     void BeginRun() {
         m_step = kStepInitialize;
         m_stopRequest = false;
+        m_paused = false;
     }
     void RequestStop() {
         m_stopRequest = true;

@@ -77,6 +77,10 @@ bool CWVexoEngine::Execute() {
         try {
             switch (m_step) {
                 case kStepInitialize:
+                    // A run restarted by a settings change while paused waits here, before anything
+                    // reaches the board, until it is resumed; it then starts on the changed settings.
+                    if (m_paused)
+                        return false;
                     Initialize();
                     return true;
                 case kStepRunSetUp:
@@ -133,7 +137,6 @@ void CWVexoEngine::Initialize() {
         return;
     }
     m_settingsChanged = false;
-    m_paused = false;
     m_iterationCount = 0;
     m_timingText.clear();
     if (!m_textBuffer) {

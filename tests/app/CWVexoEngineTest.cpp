@@ -526,6 +526,111 @@ TEST_F(EngineFixture, AStopQueuedBehindASettingsChangeInAPacedWaitEndsTheRun) {
     EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
 }
 
+// Repeat's Apply waits behind the pace of a "Continuous Paced" run; a pause pressed meanwhile is queued
+// behind it, or comes first. Either way the pause holds: the change restarts the run, but the restarted run
+// sends nothing to the board and reads nothing until it is resumed, and the engine still answers that a
+// run is going (the Pause button stays down over a run that waits). Resumed, it runs on the changed pace.
+TEST_F(EngineFixture, APauseWithASettingsChangeInAPacedWaitHoldsUntilResumed) {
+    constexpr float kLongPace = 600.0f;  // s: the wait holds the Apply for as long as the test needs
+    constexpr float kNewPace = 0.05f;    // s: the resumed run iterates at once if it took the change
+    constexpr int kFewAnswers = 8;       // more than the restart and the steps up to its first read
+    auto redraws = [&] { return Window(g_pResultsThread)->GetMessageCount(kMsgResultsRedraw); };
+    struct Case {
+        std::string name;
+        bool pauseFirst;
+    };
+    for (const Case& c : {Case{"change, then pause", false}, Case{"pause, then change", true}}) {
+        SCOPED_TRACE(c.name);
+        SetRepeat(kRepeatTypeContinuousPaced, 1, kLongPace);
+        const int before = redraws();
+        Start();
+        // The results window's redraw is the last act of an iteration: the run then waits for its pace.
+        ASSERT_TRUE(WaitFor([&] { return redraws() > before; }));
+        const int ranges = RangeCount();
+        const size_t commands = board->CommandLines().size();
+        if (c.pauseFirst) {
+            engine->PutMessage(kMsgEnginePause, 1);
+            SendRepeat(Repeat(kRepeatTypeContinuousPaced, 1, kNewPace));
+        } else {
+            std::thread apply([&] { SendRepeat(Repeat(kRepeatTypeContinuousPaced, 1, kNewPace)); });
+            // (No assertion ends the test while the Apply waits: it is joined below in every case.)
+            EXPECT_TRUE(WaitFor([&] { return engine->HasMessage(kMsgSetParam); }));
+            engine->PutMessage(kMsgEnginePause, 1);
+            test::JoinWithin(apply, "the Apply behind the paced wait", test::kHangMilliseconds);
+        }
+
+        int runningAnswers = 0;
+        for (int i = 0; i < kFewAnswers; ++i)
+            runningAnswers += engine->RequestRunning();
+        EXPECT_EQ(runningAnswers, kFewAnswers) << "the paused run was ended";
+        EXPECT_EQ(RangeCount(), ranges);
+        EXPECT_EQ(BoardCommands(commands, "WRITEBUF"), 0);
+        EXPECT_EQ(BoardCommands(commands, "READBUF"), 0) << "the paused run acquired";
+
+        engine->PutMessage(kMsgEnginePause, 0);
+        EXPECT_TRUE(WaitFor([&] { return RangeCount() >= ranges + 3; }))
+            << "the resumed run took no new pace";
+        EXPECT_FLOAT_EQ(engine->RequestSettings().repeatPace, kNewPace);
+        engine->PutMessage(kMsgEngineStop);
+        ASSERT_TRUE(WaitIdle());
+        EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+    }
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
+// Only a start begins a run: a settings change that finds a run ending, after a stop or at its own last
+// iteration, is kept for the next start and begins nothing. An engine of the test's own is driven step by
+// step in the test's thread against the same neighbours, so that the change lands exactly where each case
+// puts it; the board then gets nothing more, and the engine ends idle.
+TEST_F(EngineFixture, ASettingsChangeAsARunEndsStartsNoNewRun) {
+    constexpr int kMostSteps = 20;  // far more than the end of a run takes, and than a new run needs to read
+    struct Case {
+        std::string name;
+        CWVexoEngineSettings repeat;
+        bool stop;        // the run is stopped after its first iteration
+        bool atEndOfRun;  // the change lands at the end-of-run step rather than right after the stop
+    };
+    const Case cases[] = {
+        {"stop, then a change before the next step", Repeat(kRepeatTypeContinuous), true, false},
+        {"stop, then a change at the end of the run", Repeat(kRepeatTypeContinuous), true, true},
+        {"\"Single\" ends", Repeat(kRepeatTypeSingle), false, true},
+        {"\"Fixed Number\" ends", Repeat(kRepeatTypeFixedNumber, 2), false, true},
+    };
+    const CWVexoEngineSettings change = Repeat(kRepeatTypeContinuousPaced, 1, 0.05f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWVexoEngine direct;
+        direct.SetRepeatType(&c.repeat);
+        direct.BeginRun();
+        const int ranges = RangeCount();
+        int steps = 0;
+        if (c.stop) {
+            while (RangeCount() == ranges && steps++ < 100)
+                ASSERT_TRUE(direct.Execute());
+            direct.RequestStop();
+        }
+        if (c.atEndOfRun) {
+            while (direct.GetStep() != CWVexoEngine::kStepEndOfRun && steps++ < 100)
+                ASSERT_TRUE(direct.Execute());
+            ASSERT_EQ(direct.GetStep(), CWVexoEngine::kStepEndOfRun);
+        }
+        const int ended = RangeCount();
+        const size_t commands = board->CommandLines().size();
+        direct.SetRepeatType(&change);
+        for (int i = 0; i < kMostSteps && direct.Execute(); ++i) {
+        }
+        EXPECT_EQ(direct.GetStep(), CWVexoEngine::kStepIdle);
+        EXPECT_FALSE(direct.Execute());
+        EXPECT_EQ(RangeCount(), ended);
+        EXPECT_EQ(BoardCommands(commands, "WRITEBUF"), 0);
+        EXPECT_EQ(BoardCommands(commands, "READBUF"), 0);
+        EXPECT_TRUE(WaitFor([&] { return !board->IsTransmitting(); }));
+        // The change was kept for the next start.
+        EXPECT_EQ(direct.GetSettings().repeatType, kRepeatTypeContinuousPaced);
+    }
+    EXPECT_EQ(display.WindowsWithTemplate("ErrorDialog").size(), 0u);
+}
+
 // The last of the user's commands wins: starts and stops queued together, in several orders, while the
 // engine is held by the timing box that ends a "Timed Fixed Number" run. A stop after a start ends the run
 // the start begins before anything reaches the board; a start after a stop runs.
