@@ -23,6 +23,7 @@
 #include "core/CKCNumericLocale.h"
 #include "core/CKError.h"
 #include "core/CKFileSystemName.h"
+#include "core/CKPartFileName.h"
 #include "core/CKRegularFile.h"
 #include "platform/Text.h"
 
@@ -194,18 +195,21 @@ void WriteHeader(FILE* f) {
 }
 
 // Creates a part file beside the file, with a name no other save uses at the same time: the process id
-// and a count, and the next count while a name exists already (left by a save that crashed). The file
-// gets the permissions of the file it will replace, or those of a file created afresh (mkstemp would
-// make it private to its owner).
+// and a count, and the next count while a name exists already (left by a save that crashed). A target name
+// near the file system's limit gives a shorter part name, so that any name the file system takes can be
+// saved; a longer one is refused before anything is written. The file gets the permissions of the file it
+// will replace, or those of a file created afresh (mkstemp would make it private to its owner).
 FILE* CreatePartFile(const std::wstring& fileName, std::wstring* partName) {
     static std::atomic<unsigned> count{0};
     const std::string target = FileSystemName(fileName);
+    if (!NameFitsItsFolder(target))
+        throw new CKError("File name is too long.");
     struct stat status;
     const bool exists = ::stat(target.c_str(), &status) == 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::wstring name =
-            fileName + L"." + std::to_wstring(::getpid()) + L"-" + std::to_wstring(count++) + L".part";
-        const int fd = ::open(FileSystemName(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const std::string name =
+            PartFileName(target, "." + std::to_string(::getpid()) + "-" + std::to_string(count++) + ".part");
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
@@ -215,10 +219,10 @@ FILE* CreatePartFile(const std::wstring& fileName, std::wstring* partName) {
         FILE* f = ::fdopen(fd, "w");
         if (!f) {
             ::close(fd);
-            ::unlink(FileSystemName(name).c_str());
+            ::unlink(name.c_str());
             break;
         }
-        *partName = name;
+        *partName = WideFileName(name);
         return f;
     }
     throw new CKError("Error opening settings file.");

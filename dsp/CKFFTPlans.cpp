@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/CKError.h"
+#include "core/CKPartFileName.h"
 #include "dsp/CKFFT.h"
 
 namespace ckfft {
@@ -164,8 +165,9 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& t
     // A name of this process and call beside the target: the rename within one folder replaces the file
     // whole, so a reader (or another application saving at the same moment) never sees a partial one.
     Plans& s = State();
-    std::filesystem::path temp = path;
-    temp += ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" + std::to_string(s.saveCounter++);
+    const std::filesystem::path temp =
+        PartFileName(path.native(), ".tmp-" + std::to_string(static_cast<long>(getpid())) + "-" +
+                                        std::to_string(s.saveCounter++));
     std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (f == nullptr)
         return false;

@@ -884,6 +884,32 @@ TEST_F(CKAppSettingsTest, AReplacementPutsAWholeFileInPlace) {
     EXPECT_EQ(m_settings.GetFileName(), fresh.wstring());
 }
 
+// Any name the file system takes is saved as a whole new file and read back, also one whose part file
+// would pass the longest name that the file system takes; a longer name is refused before anything is
+// written. Each saved file replaces one of its name once more.
+TEST_F(CKAppSettingsTest, ANameOfAnyLengthTheFileSystemTakesIsSavedWhole) {
+    for (size_t bytes : {200u, 244u, 250u, 255u}) {
+        SCOPED_TRACE(bytes);
+        const fs::path file = m_dir / (std::string(bytes - 7, 'a') + ".config");
+        for (int value : {1, 2}) {
+            m_settings.StartReplacement(file.wstring().c_str());
+            m_settings.SetValue(L"Pace", value);
+            ASSERT_TRUE(m_settings.FinishReplacement());
+            CKAppSettings back;
+            back.SetFileName(file.wstring().c_str());
+            int read = 0;
+            EXPECT_TRUE(back.GetValue(L"Pace", &read));
+            EXPECT_EQ(read, value);
+            EXPECT_EQ(FilesIn(m_dir), std::vector<std::string>{file.filename().string()});
+        }
+        fs::remove(file);
+    }
+    const fs::path tooLong = m_dir / (std::string(256 - 7, 'a') + ".config");
+    ExpectError([&] { m_settings.StartReplacement(tooLong.wstring().c_str()); }, L"File name is too long.",
+                "CKAppSettings::StartReplacement\n");
+    EXPECT_TRUE(FilesIn(m_dir).empty());
+}
+
 // Two saves of one file at once, value by value: each writes its own part file, and the file is the whole
 // save that finished last.
 TEST_F(CKAppSettingsTest, TwoReplacementsOfOneFileDoNotMix) {

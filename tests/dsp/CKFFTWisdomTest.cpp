@@ -144,6 +144,21 @@ TEST(CKFFTWisdom, EstimatedPlansAreMeasuredInTheBackgroundAndSaved) {
         EXPECT_EQ(entry.path().filename(), "wisdom");
 }
 
+// Written under any name the file system takes, also one whose temporary name would pass the longest name
+// it takes; a longer name is not written, and nothing is left behind.
+TEST(CKFFTWisdom, ANameOfAnyLengthTheFileSystemTakesIsWrittenWhole) {
+    TempDir dir;
+    for (size_t bytes : {200u, 244u, 250u, 255u}) {
+        SCOPED_TRACE(bytes);
+        const fs::path path = dir.path / std::string(bytes, 'w');
+        EXPECT_TRUE(ckfft::WriteFileAtomically(path, "plans"));
+        EXPECT_EQ(ReadAll(path), "plans");
+        fs::remove(path);
+    }
+    EXPECT_FALSE(ckfft::WriteFileAtomically(dir.path / std::string(256, 'w'), "plans"));
+    EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
 TEST(CKFFTWisdom, TwoSaversAtOnceLeaveAWholeFile) {
     TempDir dir;
     const fs::path path = dir.path / "wisdom";

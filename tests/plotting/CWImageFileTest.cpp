@@ -155,6 +155,23 @@ TEST_F(CWImageFileTest, FailuresWriteNothing) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
+// An image is saved under any name the file system takes, written beside it first and renamed over it; a
+// longer name is refused, and nothing is left behind.
+TEST_F(CWImageFileTest, ANameOfAnyLengthTheFileSystemTakesIsSavedWhole) {
+    const QImage image = Blocks();
+    for (int bytes : {200, 244, 250, 255}) {
+        SCOPED_TRACE(bytes);
+        const QString name = QString(bytes - 4, QLatin1Char('i')) + QStringLiteral(".png");
+        ASSERT_TRUE(SaveImage(image, Path(name)));
+        EXPECT_EQ(QImage(QDir(dir.path()).filePath(name)).size(), image.size());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{name});
+        QFile::remove(QDir(dir.path()).filePath(name));
+    }
+    EXPECT_FALSE(SaveImage(image, Path(QString(256 - 4, QLatin1Char('i')) + QStringLiteral(".png"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
 // A name is the file system's bytes, whatever the locale. Each format is written into a folder of each name,
 // listed under the name's bytes (narrow paths, no conversion) and read back from those bytes. A name with a
 // byte that is no UTF-8 has no name in Qt: it is refused and nothing is written under another name.
