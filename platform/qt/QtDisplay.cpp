@@ -241,7 +241,7 @@ void QtDisplay::CreateDialog(HWND hwnd, std::shared_ptr<MessageQueue> owner, con
         CenterOver(dialog, WidgetOf(parent));
         if (modal) {
             PushModal(owner.get(), dialog);
-            dialog->show();
+            ShowActive(dialog);
         }
     });
     if (!queued && token) {
@@ -515,7 +515,7 @@ void QtDisplay::ShowMessageBox(uint64_t token, uint64_t requestId, const Message
         FinishBox(token, ModalReply(requestId, AnswerOf(box, type)));
     });
     CenterOver(box, WidgetOf(parent));
-    box->show();
+    ShowActive(box);
 }
 
 void QtDisplay::AdoptBox(uint64_t token, uint64_t requestId, const MessageQueue* owner, QWidget* box,

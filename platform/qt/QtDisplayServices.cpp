@@ -109,7 +109,7 @@ void QtDisplay::ShowFileDialog(uint64_t token, uint64_t requestId, std::weak_ptr
     std::shared_ptr<MessageQueue> queue = owner.lock();
     AdoptBox(token, requestId, queue.get(), dialog, IDCANCEL);
     CenterOver(dialog, WidgetOf(request.owner));
-    dialog->show();
+    ShowActive(dialog);
 }
 
 void QtDisplay::SetFileDialogName(uint64_t requestId, const std::wstring& name) {
@@ -160,7 +160,7 @@ void QtDisplay::ShowPrintDialog(uint64_t token, uint64_t requestId, const Messag
     });
     AdoptBox(token, requestId, owner, dialog, IDCANCEL);
     CenterOver(dialog, WidgetOf(parent));
-    dialog->show();
+    ShowActive(dialog);
 }
 
 void QtDisplay::PrintPage(uint64_t requestId, std::shared_ptr<MessageQueue> owner, uint64_t printer,

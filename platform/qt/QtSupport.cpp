@@ -44,6 +44,12 @@ void PlaceWindow(QWidget* widget, const RECT& rect) {
     widget->setGeometry(target);
 }
 
+void ShowActive(QWidget* window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void CenterOver(QWidget* widget, const QWidget* over) {
     widget->adjustSize();
     QRect area;

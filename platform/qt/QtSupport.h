@@ -74,6 +74,10 @@ void PlaceWindow(QWidget* widget, const RECT& rect);
 
 // Centres a top-level window over another window, or over its screen when there is none.
 void CenterOver(QWidget* widget, const QWidget* over);
+// Shows a box or a modal dialog as the active window, as Windows does: the keyboard is its at once (Return,
+// Escape), also where no window manager gives a new window the focus; Qt would do so only for a window
+// that is modal to the whole application, which none of the server's is.
+void ShowActive(QWidget* window);
 
 // Moves a dialog, popup or tool window that reaches past the available area of the screen it is on
 // (the screen without the desktop's panels) back inside it, as a window manager does when it maps a

@@ -413,6 +413,42 @@ TEST_F(QtServicesTest, EveryBoxBlocksOnlyItsOwnersWindows) {
     }
 }
 
+// A box or a modal dialog is the active window when it opens, so that the keys the user presses next reach
+// it: Return answers a message box and a modal dialog's default button, Escape closes a file or print
+// dialog. Under a window manager the new window gets the focus anyway; the run of these tests under an X
+// server without one shows that the server gives it.
+TEST_F(QtServicesTest, EveryBoxAndModalDialogTakesTheKeyboardWhenItOpens) {
+    Inbox owner;
+    ASSERT_NE(ToolbarFrame(display.get(), 3400, owner.queue, 0), nullptr);
+    auto pressOnFocus = [](Qt::Key key) {
+        QWindow* focus = QGuiApplication::focusWindow();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key);
+    };
+    uint64_t id = 700;
+    for (const BoxKind& kind : BoxKinds()) {
+        SCOPED_TRACE(kind.name);
+        kind.ask(display.get(), ++id, owner.queue, 3400);
+        QPointer<QWidget> box;
+        ASSERT_TRUE(PumpQtUntil([&] { return (box = kind.find()) != nullptr; }));
+        EXPECT_TRUE(PumpQtUntil([&] { return QApplication::activeWindow() == box; }));
+        const bool message = qobject_cast<QMessageBox*>(box.data()) != nullptr;
+        pressOnFocus(message ? Qt::Key_Return : Qt::Key_Escape);
+        const Msg* reply = owner.WaitFor(kWmModalReply, id);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->lParam, message ? IDOK : IDCANCEL);
+        ASSERT_TRUE(PumpQtUntil([&] { return !box; }));
+    }
+    SCOPED_TRACE("modal dialog");
+    display->CreateDialog(3401, owner.queue, test::AllKindsTemplate(), 3400, true);
+    QWidget* dialog = nullptr;
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = display->WidgetOf(3401)) && dialog->isVisible(); }));
+    EXPECT_TRUE(PumpQtUntil([&] { return QApplication::activeWindow() == dialog; }));
+    pressOnFocus(Qt::Key_Return);
+    EXPECT_NE(owner.WaitFor(WM_COMMAND, MakeWParam(IDOK, 0)), nullptr);
+    display->DestroyWindow(3401);
+}
+
 // The input filter knows a window's widgets by their address. Once a box has gone, answered by its user,
 // by a popup's close, or with the thread that asked for it, its entry has gone too: left behind, it would
 // be taken for whatever widget is made next at that address (the OK button of a later box), and that
