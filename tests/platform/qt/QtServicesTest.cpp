@@ -332,6 +332,15 @@ struct BoxKind {
     const char* name;
     std::function<void(QtDisplay*, uint64_t request, const std::shared_ptr<MessageQueue>&, HWND over)> ask;
     std::function<QWidget*()> find;
+
+    // Asks for the box and waits until it shows; null when it does not.
+    QPointer<QWidget> Open(QtDisplay* display, uint64_t request, const std::shared_ptr<MessageQueue>& owner,
+                           HWND over) const {
+        ask(display, request, owner, over);
+        QPointer<QWidget> box;
+        PumpQtUntil([&] { return (box = find()) != nullptr; });
+        return box;
+    }
 };
 
 const std::vector<BoxKind>& BoxKinds() {
@@ -392,9 +401,8 @@ TEST_F(QtServicesTest, EveryBoxBlocksOnlyItsOwnersWindows) {
     uint64_t id = 500;
     for (const BoxKind& kind : BoxKinds()) {
         SCOPED_TRACE(kind.name);
-        kind.ask(display.get(), ++id, owner.queue, 3200);
-        QPointer<QWidget> box;
-        ASSERT_TRUE(PumpQtUntil([&] { return (box = kind.find()) != nullptr; }));
+        const QPointer<QWidget> box = kind.Open(display.get(), ++id, owner.queue, 3200);
+        ASSERT_NE(box, nullptr);
         EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
         const int otherClicks = other.Count(WM_COMMAND, MakeWParam(301, 0));
         const int ownerClicks = owner.Count(WM_COMMAND, MakeWParam(301, 0));
@@ -428,9 +436,8 @@ TEST_F(QtServicesTest, EveryBoxAndModalDialogTakesTheKeyboardWhenItOpens) {
     uint64_t id = 700;
     for (const BoxKind& kind : BoxKinds()) {
         SCOPED_TRACE(kind.name);
-        kind.ask(display.get(), ++id, owner.queue, 3400);
-        QPointer<QWidget> box;
-        ASSERT_TRUE(PumpQtUntil([&] { return (box = kind.find()) != nullptr; }));
+        const QPointer<QWidget> box = kind.Open(display.get(), ++id, owner.queue, 3400);
+        ASSERT_NE(box, nullptr);
         EXPECT_TRUE(PumpQtUntil([&] { return QApplication::activeWindow() == box; }));
         const bool message = qobject_cast<QMessageBox*>(box.data()) != nullptr;
         pressOnFocus(message ? Qt::Key_Return : Qt::Key_Escape);
@@ -462,9 +469,8 @@ TEST_F(QtServicesTest, NoBoxLeavesAnEntryOfTheInputFilterBehind) {
     for (int round = 0; round < 3; ++round) {
         for (const BoxKind& kind : BoxKinds()) {
             SCOPED_TRACE(kind.name);
-            kind.ask(display.get(), ++id, owner.queue, 3300);
-            QPointer<QWidget> box;
-            ASSERT_TRUE(PumpQtUntil([&] { return (box = kind.find()) != nullptr; }));
+            const QPointer<QWidget> box = kind.Open(display.get(), ++id, owner.queue, 3300);
+            ASSERT_NE(box, nullptr);
             if (auto* message = qobject_cast<QMessageBox*>(box.data()))
                 message->button(QMessageBox::Ok)->click();
             else
