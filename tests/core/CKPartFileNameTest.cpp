@@ -7,21 +7,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/Text.h"
+#include "tests/support/NameSupport.h"
 
 namespace {
 
 struct PartFolder : ::testing::Test {
-    void SetUp() override {
-        char pattern[] = "/tmp/vexo_part_XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
-    std::string folder;
+    void SetUp() override { ASSERT_FALSE(folder.empty()); }
+    test::NameTempFolder temp;
+    const std::string folder = temp.path;
 };
 
 // A name of the given length in bytes: "a"s, or two-byte characters ("é") with one "a" for an odd length.
