@@ -26,6 +26,10 @@ plat::FileDialogRequest SettingsFileRequest(bool save) {
     request.filters = {{L"Settings Files (*.config)", L"*.config"}, {L"All Files (*.*)", L"*.*"}};
     request.filterIndex = 1;
     request.overwritePrompt = save;
+    if (save)
+        request.savedName = [](const std::wstring& chosen, int) {
+            return CWVexoUIMgr::WithConfigExtension(chosen);
+        };
     request.pathMustExist = true;
     request.fileMustExist = !save;
     request.capacity = kSettingsPathCapacity;
@@ -142,7 +146,7 @@ void CWVexoUIMgr::DoSaveSettingsDialog() {
         int filter = 0;
         if (!plat::RunFileDialog(SettingsFileRequest(true), &path, &filter))
             return;
-        plat::PostMessage(plat::GetMainWindow(), kWmBeginSaveSettings, 0, 0, WithConfigExtension(path));
+        plat::PostMessage(plat::GetMainWindow(), kWmBeginSaveSettings, 0, 0, path);
     } catch (CKError* e) {
         e->AddToCallStack("CWVexoUIMgr::DoSaveSettingsDialog");
         throw;

@@ -5,6 +5,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -97,6 +98,10 @@ struct FileDialogRequest {
     std::vector<std::pair<std::wstring, std::wstring>> filters;  // (description, pattern "*.png;*.bmp")
     int filterIndex = 1;                                         // preselected, from 1
     bool overwritePrompt = false;
+    // The name the owner will write for a chosen name and filter (its rule for adding an extension);
+    // none: the chosen name. The question before overwriting and the file that must exist are about this
+    // name, and RunFileDialog answers with it. It runs on the display server's thread.
+    std::function<std::wstring(const std::wstring& chosen, int filter)> savedName;
     bool pathMustExist = false;
     bool fileMustExist = false;
     int capacity = 260;  // characters with the terminator: a longer choice is refused in the dialog

@@ -186,7 +186,7 @@ bool RunFileDialog(const FileDialogRequest& request, std::wstring* path, int* fi
     if (!answered || reply.lParam != IDOK)
         return false;
     if (path)
-        *path = reply.text;
+        *path = request.savedName ? request.savedName(reply.text, static_cast<int>(reply.aux)) : reply.text;
     if (filter)
         *filter = static_cast<int>(reply.aux);
     return true;

@@ -136,14 +136,10 @@ bool AskImageSavePath(const wchar_t* fileName, int filterIndex, std::wstring* pa
     request.filters = ImageFileFilters();
     request.filterIndex = filterIndex;
     request.overwritePrompt = true;
+    request.savedName = AppendImageExtension;
     request.pathMustExist = true;
     request.capacity = 260;
-    std::wstring chosen;
-    int filter = 0;
-    if (!plat::RunFileDialog(request, &chosen, &filter) || chosen.empty())
-        return false;
-    *path = AppendImageExtension(chosen, filter);
-    return true;
+    return plat::RunFileDialog(request, path, nullptr) && !path->empty();
 }
 
 std::wstring AppendImageExtension(const std::wstring& name, int filterIndex) {

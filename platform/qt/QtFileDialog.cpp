@@ -99,14 +99,18 @@ void QtFileDialog::accept() {
         Refuse(tr("The folder %1 does not exist.").arg(info.absolutePath()));
         return;
     }
-    if (m_request.fileMustExist && !info.exists()) {
-        Refuse(tr("The file %1 does not exist.").arg(info.fileName()));
+    // The owner may add an extension to the chosen name: the file in question is the one it will write.
+    const QFileInfo saved(
+        m_request.savedName ? ToQFileName(m_request.savedName(FromQFileName(path), FilterNumber())) : path);
+    if (m_request.fileMustExist && !saved.exists()) {
+        Refuse(tr("The file %1 does not exist.").arg(saved.fileName()));
         return;
     }
-    if (m_request.save && m_request.overwritePrompt && info.exists() && !m_overwriteConfirmed) {
-        auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                    tr("%1 already exists.\nDo you want to replace it?").arg(info.fileName()),
-                                    QMessageBox::Yes | QMessageBox::No, this);
+    if (m_request.save && m_request.overwritePrompt && saved.exists() && !m_overwriteConfirmed) {
+        auto* box =
+            new QMessageBox(QMessageBox::Warning, windowTitle(),
+                            tr("%1 already exists.\nDo you want to replace it?").arg(saved.fileName()),
+                            QMessageBox::Yes | QMessageBox::No, this);
         box->setDefaultButton(QMessageBox::No);
         box->setAttribute(Qt::WA_DeleteOnClose);
         connect(box, &QMessageBox::finished, this, [this, box](int) {

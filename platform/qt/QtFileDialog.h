@@ -1,7 +1,8 @@
 // The file dialog of a FileDialogRequest: Qt's own dialog (never the desktop's, which could neither
 // report a change of filter nor take a new name while open). Every rule of the request is checked in
 // the dialog, so a choice it refuses never reaches the owner: the name's capacity (a longer path is
-// refused, never cut), an existing folder or file, and the question before overwriting.
+// refused, never cut), an existing folder or file, and the question before overwriting the file the
+// owner will write.
 #pragma once
 
 #include <QFileDialog>

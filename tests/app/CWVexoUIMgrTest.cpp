@@ -164,6 +164,9 @@ TEST_F(UIMgrFixture, TheSaveDialogAsksAsTheSettingsFileNeedsAndSendsThePathWithT
     EXPECT_EQ(request.capacity, 1024);
     EXPECT_TRUE(request.overwritePrompt);
     EXPECT_TRUE(request.pathMustExist);
+    // The dialog asks about the file the save will write.
+    ASSERT_TRUE(request.savedName);
+    EXPECT_EQ(request.savedName(L"/tmp/x/run1", 1), L"/tmp/x/run1.config");
     ASSERT_TRUE(display.AnswerFileDialog(open.requestId, true, L"/tmp/x/run1", 1));
     Settle();
     const auto begins = MainMessages(kWmBeginSaveSettings);

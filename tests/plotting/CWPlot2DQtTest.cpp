@@ -230,6 +230,9 @@ TEST_F(CWPlot2DQt, SaveImageThroughTheFileDialogWritesWhatTheScreenShows) {
         for (int x = 0; x < saved.width(); ++x)
             different += (saved.pixel(x, y) & 0xFFFFFFu) != (screen.pixel(x + s.toolbarWidth, y) & 0xFFFFFFu);
     EXPECT_EQ(different, 0);
+    // The same name again asks before the file is replaced.
+    ExpectReplaceQuestion([&] { Choose(OpenPopup(hwnd, PlotMiddle(s)), "Save Image..."); },
+                          folder.filePath("tone"), path);
 }
 
 TEST_F(CWPlot2DQt, PrintImageMakesOnePageTitledMorvoPlotWithThePlotCentred) {

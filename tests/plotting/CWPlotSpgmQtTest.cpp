@@ -220,6 +220,9 @@ TEST_F(CWPlotSpgmQt, SaveImageWritesTheExportSizeThroughTheFileDialog) {
     ASSERT_TRUE(PumpQtUntil([&] { return saved.load(path); }));
     EXPECT_EQ(saved.size(), exportSize);
     saved.save("CWPlotSpgmQtSaved.png");
+    // The same name again asks before the file is replaced.
+    ExpectReplaceQuestion([&] { Choose(OpenPopup(hwnd, ImageInClient().center()), "Save Image..."); },
+                          folder.filePath("spgm"), path);
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // reads what reached the screen, the disk or a PDF page.
 #pragma once
 
+#include <sys/stat.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -139,6 +142,51 @@ protected:
     // Waits until the file exists and has stopped growing to a whole file.
     static bool WaitForFile(const QString& path) {
         return PumpQtUntil([&] { return QFile::exists(path) && QFile(path).size() > 0; });
+    }
+    // With `written` on disk, the save dialog that open() brings up is given `typed`, a name that becomes
+    // written once the type's extension is added: the question before replacing names written's file. No
+    // keeps the dialog open and the file as it was (the same inode and bytes); Yes replaces it.
+    static void ExpectReplaceQuestion(const std::function<void()>& open, const QString& typed,
+                                      const QString& written) {
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &before), 0);
+        const QByteArray bytes = ReadAll(written);
+        for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+            open();
+            plat::QtFileDialog* dialog = nullptr;
+            ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<plat::QtFileDialog>()) != nullptr; }));
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(typed);
+            dialog->accept();
+            QMessageBox* box = nullptr;
+            ASSERT_TRUE(
+                PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+            EXPECT_EQ(box->text(),
+                      QFileInfo(written).fileName() + " already exists.\nDo you want to replace it?");
+            QPointer<QMessageBox> asked(box);
+            box->button(answer)->click();
+            ASSERT_TRUE(PumpQtUntil([&] { return asked.isNull(); }));
+            struct stat after {};
+            if (answer == QMessageBox::No) {
+                EXPECT_TRUE(dialog->isVisible());
+                dialog->reject();
+                ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<plat::QtFileDialog>() == nullptr; }));
+                ASSERT_EQ(::stat(QFile::encodeName(written).constData(), &after), 0);
+                EXPECT_EQ(after.st_ino, before.st_ino);
+                EXPECT_EQ(ReadAll(written), bytes);
+            } else {
+                // Saved beside the file and renamed over it: a new inode.
+                EXPECT_TRUE(PumpQtUntil([&] {
+                    return ::stat(QFile::encodeName(written).constData(), &after) == 0 &&
+                           after.st_ino != before.st_ino;
+                }));
+            }
+        }
+    }
+    static QByteArray ReadAll(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     std::unique_ptr<test::OwnerThread> owner;

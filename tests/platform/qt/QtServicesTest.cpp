@@ -196,6 +196,59 @@ TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
     }
 }
 
+// An owner that adds an extension to the chosen name is asked about the file it will write: "run1" asks
+// when run1.config exists, and does not when only a file "run1" does. No keeps the dialog open; the reply
+// carries the chosen name and filter, from which RunFileDialog makes the saved name.
+TEST_F(QtServicesTest, FileDialogAsksAboutTheFileTheOwnerWillWrite) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* existing : {"run1.config", "plain"}) {
+        QFile file(dir.filePath(existing));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char* typed;
+        const char* asksAbout;  // null: no question
+    };
+    const Case cases[] = {{"run1", "run1.config"}, {"run1.config", "run1.config"}, {"plain", nullptr}};
+    Inbox owner;
+    uint64_t id = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        FileDialogRequest request;
+        request.save = true;
+        request.fileName = ToWString(dir.filePath(c.typed));
+        request.overwritePrompt = true;
+        request.savedName = [](const std::wstring& chosen, int) {
+            return chosen.ends_with(L".config") ? chosen : chosen + L".config";
+        };
+        display->FileDialog(++id, owner.queue, request);
+        QtFileDialog* dialog = nullptr;
+        ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+        dialog->accept();
+        if (c.asksAbout) {
+            QMessageBox* box = nullptr;
+            ASSERT_TRUE(
+                PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+            EXPECT_EQ(box->text(), QString(c.asksAbout) + " already exists.\nDo you want to replace it?");
+            QPointer<QMessageBox> asked(box);
+            box->button(QMessageBox::No)->click();
+            ASSERT_TRUE(PumpQtUntil([&] { return asked.isNull(); }));
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(owner.Find(kWmModalReply, id), nullptr);
+            dialog->accept();
+            ASSERT_TRUE(
+                PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+            box->button(QMessageBox::Yes)->click();
+        }
+        const Msg* reply = owner.WaitFor(kWmModalReply, id);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->lParam, IDOK);
+        EXPECT_EQ(reply->text, ToWString(dir.filePath(c.typed)));
+        ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<QtFileDialog>() == nullptr; }));
+    }
+}
+
 // The dialog takes and gives names as the file system's bytes: a name of every kind that Qt can name (not
 // one with a byte that is no UTF-8, which Qt shows as U+FFFD) comes back as the same wide name, and a PDF
 // printed into a folder of such a name is listed under the name's bytes.
