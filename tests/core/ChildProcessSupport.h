@@ -58,7 +58,9 @@ inline std::string DescribeThreadsOf(pid_t pid) {
 }
 
 // What body returns, or a note that the child did not end within the deadline (it is then killed) or
-// ended without an answer. Call it while the test runs no other thread.
+// ended without an answer. Call it while the test runs no other thread of its own: the child would find
+// the locks that thread held at the fork (the allocator's among them) held for ever. The tests' watchdog
+// thread is held idle over every fork.
 inline std::string RunInChild(const std::function<std::string()>& body, int deadlineMs = kHangMilliseconds) {
     int fds[2];
     if (::pipe(fds) != 0)

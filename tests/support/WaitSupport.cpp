@@ -9,6 +9,8 @@
 #include <map>
 #include <mutex>
 
+#include <pthread.h>
+
 #include "platform/MessageQueue.h"
 #include "platform/Sync.h"
 #include "platform/UiThread.h"
@@ -33,6 +35,12 @@ std::string Seconds(int milliseconds) {
 
 // One thread watches every deadline of the process. It is never joined nor destroyed: a deadline may be
 // armed or cleared until the very end of the process, from any thread.
+//
+// A fork copies the memory of every thread but runs only the forking one: a lock another thread held at
+// that moment (its own, or the sanitizers' allocator's, which a thread holds while it starts) stays held
+// in the child for ever. Every fork of the process therefore waits until the watchdog thread is idle in
+// its wait and holds it there. The child has no watchdog thread: its deadlines are kept but not watched,
+// and whoever forked it bounds it.
 class Watchdog {
 public:
     static Watchdog& Get() {
@@ -45,7 +53,8 @@ public:
         const uint64_t id = ++m_lastId;
         m_watches.emplace(id, Watch{std::move(what), CurrentTestName(), milliseconds,
                                     Clock::now() + std::chrono::milliseconds(milliseconds)});
-        m_changed.notify_one();
+        if (!m_forked)
+            m_changed.notify_one();  // in a child, no thread waits on it: a notice could block instead
         return id;
     }
     void Clear(uint64_t id) {
@@ -67,7 +76,19 @@ private:
     };
 
     Watchdog() {
+        pthread_atfork([] { Get().HoldIdle(); }, [] { Get().m_mutex.unlock(); },
+                       [] {
+                           Get().m_forked = true;
+                           Get().m_mutex.unlock();
+                       });
         std::thread([this] { Run(); }).detach();
+    }
+
+    // Returns with the lock held and the watchdog thread in its wait (or waiting for the lock to return).
+    void HoldIdle() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_idleChanged.wait(lock, [this] { return m_idle || m_forked; });
+        lock.release();
     }
 
     std::string PendingLocked(uint64_t except) const {
@@ -91,11 +112,20 @@ private:
         std::_Exit(EXIT_FAILURE);
     }
 
+    // Waits on m_changed, idle the while.
+    template <typename Wait>
+    void Idle(Wait wait) {
+        m_idle = true;
+        m_idleChanged.notify_all();
+        wait();
+        m_idle = false;
+    }
+
     void Run() {
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             if (m_watches.empty()) {
-                m_changed.wait(lock);
+                Idle([&] { m_changed.wait(lock); });
                 continue;
             }
             auto first = m_watches.begin();
@@ -106,12 +136,15 @@ private:
                 Fire(first->first, first->second);
             // A copy: the watch may be cleared while the lock is released.
             const Clock::time_point end = first->second.end;
-            m_changed.wait_until(lock, end);
+            Idle([&] { m_changed.wait_until(lock, end); });
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::condition_variable m_idleChanged;
+    bool m_idle = false;    // the watchdog thread waits on m_changed
+    bool m_forked = false;  // this process is a fork's child, which has no watchdog thread
     std::map<uint64_t, Watch> m_watches;
     uint64_t m_lastId = 0;
 };

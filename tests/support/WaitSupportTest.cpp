@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "platform/Sync.h"
 #include "platform/UiThread.h"
+#include "tests/core/ChildProcessSupport.h"
 
 extern char** environ;
 
@@ -169,6 +171,37 @@ TEST_F(WaitSupport, AHungTestEndsAtTheWholeTestsDeadline) {
                     "the test to end"),
         std::string::npos)
         << errors;
+}
+
+// A fork copies the watchdog's state as it stands, in a process where no other thread runs: the child of a
+// fork made while deadlines come and go in other threads arms and clears deadlines of its own. The other
+// thread takes the watchdog's lock at the pace of a loop; the names are short, so that it allocates only
+// under that lock.
+TEST_F(WaitSupport, AChildForkedWhileDeadlinesComeAndGoTakesDeadlinesOfItsOwn) {
+    std::atomic<bool> stop{false};
+    std::atomic<long> rounds{0};
+    std::thread other([&] {
+        while (!stop) {
+            test::Deadline busy("busy");
+            rounds++;
+        }
+    });
+    ASSERT_TRUE(test::WaitUntil("the other thread's first deadlines", [&] { return rounds > 100; }));
+    for (int fork = 0; fork < 100; ++fork) {
+        const std::string answer = test::RunInChild(
+            [] {
+                test::Deadline first("child");
+                test::WithinDeadline("child", [] {});
+                return std::string();
+            },
+            test::kWaitMilliseconds);
+        if (!answer.empty()) {
+            ADD_FAILURE() << "child " << fork << ": " << answer;
+            break;
+        }
+    }
+    stop = true;
+    other.join();
 }
 
 }  // namespace
