@@ -158,10 +158,11 @@ protected:
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_NE(name, nullptr);
             name->setText(typed);
+            QPointer<plat::QtFileDialog> open(dialog);  // an answer without a question closes and deletes it
             dialog->accept();
             QMessageBox* box = nullptr;
-            ASSERT_TRUE(
-                PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+            ASSERT_TRUE(PumpQtUntil(
+                [&] { return open && (box = open->findChild<QMessageBox*>()) && box->isVisible(); }));
             EXPECT_EQ(box->text(),
                       QFileInfo(written).fileName() + " already exists.\nDo you want to replace it?");
             QPointer<QMessageBox> asked(box);

@@ -225,11 +225,12 @@ TEST_F(QtServicesTest, FileDialogAsksAboutTheFileTheOwnerWillWrite) {
         display->FileDialog(++id, owner.queue, request);
         QtFileDialog* dialog = nullptr;
         ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+        QPointer<QtFileDialog> open(dialog);  // an answer without a question closes and deletes it
         dialog->accept();
         if (c.asksAbout) {
             QMessageBox* box = nullptr;
-            ASSERT_TRUE(
-                PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+            ASSERT_TRUE(PumpQtUntil(
+                [&] { return open && (box = open->findChild<QMessageBox*>()) && box->isVisible(); }));
             EXPECT_EQ(box->text(), QString(c.asksAbout) + " already exists.\nDo you want to replace it?");
             QPointer<QMessageBox> asked(box);
             box->button(QMessageBox::No)->click();
