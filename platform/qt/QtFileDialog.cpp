@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/qt/QtSupport.h"
 
@@ -75,10 +77,26 @@ void QtFileDialog::SetName(const QString& name) {
         selectFile(name);
 }
 
-void QtFileDialog::Refuse(const QString& why) {
-    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), why, QMessageBox::Ok, this);
+QString QtFileDialog::Shown(const QString& name) const {
+    // A box wraps its text at spaces only: a longer name would run past the box's edge and hide its end,
+    // where the extension is. Its middle gives way instead.
+    const QFontMetrics metrics = fontMetrics();
+    int room = metrics.averageCharWidth() * kShownNameChars;
+    if (const QScreen* where = screen())
+        room = std::min(room, where->availableGeometry().width() / 3);  // a box takes half a small screen
+    return metrics.elidedText(name, Qt::ElideMiddle, room);
+}
+
+void QtFileDialog::OpenBox(QMessageBox* box) {
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Once answered, the keyboard is the dialog's again, as Windows gives it back to a box's owner; without
+    // a window manager nobody else would.
+    connect(box, &QMessageBox::finished, this, [this] { activateWindow(); });
     box->open();
+}
+
+void QtFileDialog::Refuse(const QString& why) {
+    OpenBox(new QMessageBox(QMessageBox::Warning, windowTitle(), why, QMessageBox::Ok, this));
 }
 
 void QtFileDialog::accept() {
@@ -96,23 +114,22 @@ void QtFileDialog::accept() {
         return;
     }
     if ((m_request.pathMustExist || m_request.fileMustExist) && !QFileInfo(info.absolutePath()).isDir()) {
-        Refuse(tr("The folder %1 does not exist.").arg(info.absolutePath()));
+        Refuse(tr("The folder %1 does not exist.").arg(Shown(info.absolutePath())));
         return;
     }
     // The owner may add an extension to the chosen name: the file in question is the one it will write.
     const QFileInfo saved(
         m_request.savedName ? ToQFileName(m_request.savedName(FromQFileName(path), FilterNumber())) : path);
     if (m_request.fileMustExist && !saved.exists()) {
-        Refuse(tr("The file %1 does not exist.").arg(saved.fileName()));
+        Refuse(tr("The file %1 does not exist.").arg(Shown(saved.fileName())));
         return;
     }
     if (m_request.save && m_request.overwritePrompt && saved.exists() && !m_overwriteConfirmed) {
         auto* box =
             new QMessageBox(QMessageBox::Warning, windowTitle(),
-                            tr("%1 already exists.\nDo you want to replace it?").arg(saved.fileName()),
+                            tr("%1 already exists.\nDo you want to replace it?").arg(Shown(saved.fileName())),
                             QMessageBox::Yes | QMessageBox::No, this);
         box->setDefaultButton(QMessageBox::No);
-        box->setAttribute(Qt::WA_DeleteOnClose);
         connect(box, &QMessageBox::finished, this, [this, box](int) {
             if (box->standardButton(box->clickedButton()) != QMessageBox::Yes)
                 return;
@@ -120,7 +137,7 @@ void QtFileDialog::accept() {
             accept();
             m_overwriteConfirmed = false;
         });
-        box->open();
+        OpenBox(box);
         return;
     }
     QFileDialog::accept();

@@ -7,6 +7,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -32,6 +33,11 @@ public:
     void accept() override;
 
 private:
+    // A name as a box shows it: whole up to about kShownNameChars characters or a third of the screen,
+    // else its middle elided.
+    static constexpr int kShownNameChars = 80;
+    QString Shown(const QString& name) const;
+    void OpenBox(QMessageBox* box);
     void Refuse(const QString& why);
 
     QLineEdit* NameField() const;

@@ -14,6 +14,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -198,27 +199,33 @@ TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
 
 // An owner that adds an extension to the chosen name is asked about the file it will write: "run1" asks
 // when run1.config exists, and does not when only a file "run1" does. No keeps the dialog open; the reply
-// carries the chosen name and filter, from which RunFileDialog makes the saved name.
+// carries the chosen name and filter, from which RunFileDialog makes the saved name. A name too long for
+// the box loses its middle, never its end.
 TEST_F(QtServicesTest, FileDialogAsksAboutTheFileTheOwnerWillWrite) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const char* existing : {"run1.config", "plain"}) {
+    const QString longStem(248, QLatin1Char('r'));  // with ".config", the longest name a folder takes
+    for (const QString& existing : {QString("run1.config"), QString("plain"), longStem + ".config"}) {
         QFile file(dir.filePath(existing));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     struct Case {
-        const char* typed;
-        const char* asksAbout;  // null: no question
+        QString typed;
+        QString asksAbout;  // empty: no question
     };
-    const Case cases[] = {{"run1", "run1.config"}, {"run1.config", "run1.config"}, {"plain", nullptr}};
+    const Case cases[] = {{"run1", "run1.config"},
+                          {"run1.config", "run1.config"},
+                          {"plain", ""},
+                          {longStem, "rrrr" + QString(QChar(0x2026)) + "rrrr.config"}};
     Inbox owner;
     uint64_t id = 200;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(c.typed.left(20).toStdString());
         FileDialogRequest request;
         request.save = true;
         request.fileName = ToWString(dir.filePath(c.typed));
         request.overwritePrompt = true;
+        request.capacity = 1024;
         request.savedName = [](const std::wstring& chosen, int) {
             return chosen.ends_with(L".config") ? chosen : chosen + L".config";
         };
@@ -227,16 +234,26 @@ TEST_F(QtServicesTest, FileDialogAsksAboutTheFileTheOwnerWillWrite) {
         ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
         QPointer<QtFileDialog> open(dialog);  // an answer without a question closes and deletes it
         dialog->accept();
-        if (c.asksAbout) {
+        if (!c.asksAbout.isEmpty()) {
             QMessageBox* box = nullptr;
             ASSERT_TRUE(PumpQtUntil(
                 [&] { return open && (box = open->findChild<QMessageBox*>()) && box->isVisible(); }));
-            EXPECT_EQ(box->text(), QString(c.asksAbout) + " already exists.\nDo you want to replace it?");
+            const QString question = box->text();
+            const QString end = " already exists.\nDo you want to replace it?";
+            ASSERT_TRUE(question.endsWith(end)) << question.toStdString();
+            const QString name = question.chopped(end.size());
+            EXPECT_TRUE(name.startsWith(c.asksAbout.section(QChar(0x2026), 0, 0)) &&
+                        name.endsWith(c.asksAbout.section(QChar(0x2026), -1)))
+                << name.toStdString();
+            // The name is seen whole: a box wraps at spaces only, and cuts off the rest of a longer word.
+            EXPECT_LT(box->fontMetrics().horizontalAdvance(name), box->width());
             QPointer<QMessageBox> asked(box);
             box->button(QMessageBox::No)->click();
             ASSERT_TRUE(PumpQtUntil([&] { return asked.isNull(); }));
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(owner.Find(kWmModalReply, id), nullptr);
+            // The keyboard is the dialog's again, for another name.
+            EXPECT_TRUE(PumpQtUntil([&] { return QApplication::activeWindow() == dialog; }));
             dialog->accept();
             ASSERT_TRUE(
                 PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
