@@ -173,9 +173,9 @@ TEST_F(WaitSupport, AHungTestEndsAtTheWholeTestsDeadline) {
         << errors;
 }
 
-// A fork copies the watchdog's state as it stands, in a process where no other thread runs: the child of a
-// fork made while deadlines come and go in other threads arms and clears deadlines of its own. The other
-// thread takes the watchdog's lock at the pace of a loop; the names are short, so that it allocates only
+// The child of a fork runs only the forking thread, with the watchdog's state as the fork found it: a child
+// forked while deadlines come and go in another thread arms and clears deadlines of its own. The other
+// thread takes the watchdog's lock at the pace of a loop; its names are short, so that it allocates only
 // under that lock.
 TEST_F(WaitSupport, AChildForkedWhileDeadlinesComeAndGoTakesDeadlinesOfItsOwn) {
     std::atomic<bool> stop{false};
