@@ -12,6 +12,7 @@
 #include "platform/qt/QtChildFrame.h"
 #include "platform/qt/QtClientArea.h"
 #include "platform/qt/QtDialog.h"
+#include "platform/qt/QtFileTypesByName.h"
 #include "platform/qt/QtFrame.h"
 
 namespace plat {
@@ -591,12 +592,16 @@ bool QtDisplay::IsBlocked(const QWidget* root, const MessageQueue* owner) {
 
 bool QtDisplay::eventFilter(QObject* watched, QEvent* event) {
     // Every window is placed here once it is shown, whoever made it and wherever it was put: centred
-    // over a window at the screen's edge, a dialog would otherwise open partly off the screen.
+    // over a window at the screen's edge, a dialog would otherwise open partly off the screen. Its file
+    // lists, Qt's own dialogs' among them, name their files' types without reading them.
     if (event->type() == QEvent::ShowToParent) {
         if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow())
+                QtFileTypesByName::ApplyTo(widget);
             // Placed at the size it keeps: a dialog that grew after this would no longer be checked.
-            GrowToSizeHint(static_cast<QWidget*>(watched));
-            KeepOnScreen(static_cast<QWidget*>(watched));
+            GrowToSizeHint(widget);
+            KeepOnScreen(widget);
         }
         return false;
     }

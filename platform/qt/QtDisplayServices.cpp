@@ -2,7 +2,9 @@
 // and the screens. Each request that waits for the user is a modal request answered exactly once.
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPageLayout>
@@ -12,6 +14,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 
 #include "platform/qt/QtClientArea.h"
 #include "platform/qt/QtDialog.h"
@@ -21,6 +24,37 @@
 #include "platform/qt/QtMenus.h"
 
 namespace plat {
+
+namespace {
+
+// The print dialog's Browse button opens the application's own file dialog, not Qt's static one: that one
+// would look up the name in the file field before it could be told to name types without reading files
+// (as root, "/proc/kmsg" there would hang the GUI thread), and its loop would block every window. This one
+// blocks only the print dialog, and answers into the file field as Qt's does.
+void OpenBrowseAsOurs(QPrintDialog* dialog) {
+    auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+    auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+    if (!browse || !field || !printers)
+        return;  // a print dialog without file output
+    browse->disconnect(SIGNAL(clicked()));
+    QObject::connect(browse, &QToolButton::clicked, dialog, [dialog, field, printers] {
+        FileDialogRequest request;
+        request.title = QPrintDialog::tr("Print To File ...").toStdWString();
+        request.fileName = FromQFileName(field->text());
+        request.capacity = 4096;
+        auto* choose = new QtFileDialog(dialog, request);
+        choose->setAttribute(Qt::WA_DeleteOnClose);
+        choose->setWindowModality(Qt::WindowModal);
+        QObject::connect(choose, &QFileDialog::fileSelected, dialog, [field, printers](const QString& file) {
+            field->setText(file);
+            printers->setCurrentIndex(printers->count() - 1);  // the file output, last in the list
+        });
+        choose->show();
+    });
+}
+
+}  // namespace
 
 void QtDisplay::GrabClientArea(uint64_t requestId, std::shared_ptr<MessageQueue> owner, HWND frame) {
     RequestModal(requestId, owner, IDCANCEL, [this, requestId, frame](uint64_t token) {
@@ -136,6 +170,7 @@ void QtDisplay::ShowPrintDialog(uint64_t token, uint64_t requestId, const Messag
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     auto* dialog = new QPrintDialog(printer.get(), TopOf(parent));
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    OpenBrowseAsOurs(dialog);
     // The printer lives as long as the dialog that refers to it, and on when it is chosen.
     connect(dialog, &QObject::destroyed, dialog, [printer] {});
     connect(dialog, &QDialog::finished, this, [this, token, requestId, printer](int result) {

@@ -7,12 +7,14 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "platform/qt/QtFileTypesByName.h"
 #include "platform/qt/QtSupport.h"
 
 namespace plat {
 
 QtFileDialog::QtFileDialog(QWidget* parent, const FileDialogRequest& request)
     : QFileDialog(parent), m_request(request) {
+    QtFileTypesByName::ApplyTo(this);  // before it lists the request's folder
     // The dialog's own checks would ask their questions in nested event loops: it asks none itself.
     setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
