@@ -72,11 +72,23 @@ int QtFileDialog::FilterNumber() const {
 }
 
 void QtFileDialog::SetName(const QString& name) {
+    // A name in another folder takes the dialog to that folder, and the field the name alone, so that what
+    // the dialog shows is where the file goes. Left whole in the field, the name of a file that exists
+    // would be selected in the list, and the list would write its name alone back into the field: a name
+    // in the folder shown, not the one typed.
+    QString shown = name;
+    if (name.contains(QLatin1Char('/'))) {
+        const QFileInfo info(directory().absoluteFilePath(name));
+        if (info.dir().exists() && !info.fileName().isEmpty()) {
+            setDirectory(info.absolutePath());
+            shown = info.fileName();
+        }
+    }
     // selectFile leaves the field alone while it has the focus: the user's last word would stay.
     if (QLineEdit* field = NameField())
-        field->setText(name);
+        field->setText(shown);
     else
-        selectFile(name);
+        selectFile(shown);
 }
 
 QString QtFileDialog::Shown(const QString& name) const {

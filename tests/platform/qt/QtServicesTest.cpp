@@ -142,6 +142,89 @@ TEST_F(QtServicesTest, FileDialogTellsTheNameAsItStandsWhenTheTypeChanges) {
     EXPECT_EQ(reply->aux, 1);
 }
 
+// A name typed with a folder other than the one shown keeps its folder through type changes: the owner's
+// rename changes only the extension, and the file written, the one asked about, and the name the next change
+// starts from are all in the folder typed, also when the renamed file exists there and after an edit.
+TEST_F(QtServicesTest, FileDialogTypeChangesKeepTheFolderTyped) {
+    QTemporaryDir shown;
+    QTemporaryDir typed;
+    ASSERT_TRUE(shown.isValid() && typed.isValid());
+    {
+        QFile existing(typed.filePath("cc.iqtxt"));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    Inbox owner;
+    FileDialogRequest request;
+    request.fileName = ToWString(shown.filePath("capture.iqbin"));
+    request.filters = {{L"IQBin Files (*.iqbin)", L"*.iqbin"},
+                       {L"IQTxt Files (*.iqtxt)", L"*.iqtxt"},
+                       {L"VSA Text Files (*.txt)", L"*.txt"}};
+    request.overwritePrompt = true;
+    display->FileDialog(79, owner.queue, request);
+    QtFileDialog* dialog = nullptr;
+    ASSERT_TRUE(PumpQtUntil([&] { return (dialog = OpenWindow<QtFileDialog>()) != nullptr; }));
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_TRUE(name && types);
+    const QString target = QDir(typed.path()).absoluteFilePath("cc");
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, target);
+
+    // The user picks the next type, the focus on the list of types; the owner puts that type's extension
+    // on the name it was told, as it stood.
+    auto changeType = [&](const QString& extension) {
+        owner.Clear();
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        const Msg* change = owner.WaitFor(kWmFileDialogFilter, 79);
+        if (!change)
+            return false;
+        const QString told = QString::fromStdWString(change->text);
+        const QString renamed =
+            told.left(told.lastIndexOf('.') > told.lastIndexOf('/') ? told.lastIndexOf('.') : told.size()) +
+            extension;
+        display->SetFileDialogName(79, ToWString(renamed));
+        return PumpQtUntil([&] { return name->text().endsWith(extension); });
+    };
+    auto chosen = [&] {
+        QCoreApplication::processEvents();  // what the dialog makes of the new name
+        return dialog->selectedFiles().value(0).toStdString();
+    };
+    const std::string iqtxt = QDir(typed.path()).absoluteFilePath("cc.iqtxt").toStdString();
+    ASSERT_TRUE(changeType(".iqtxt"));
+    EXPECT_EQ(chosen(), iqtxt);
+
+    // Return asks about that file, in the folder the dialog shows.
+    dialog->accept();
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
+    EXPECT_TRUE(box->text().startsWith("cc.iqtxt already exists.")) << box->text().toStdString();
+    EXPECT_EQ(QDir(dialog->directory()).canonicalPath().toStdString(),
+              QDir(typed.path()).canonicalPath().toStdString());
+    QPointer<QMessageBox> asked(box);
+    box->button(QMessageBox::No)->click();
+    ASSERT_TRUE(PumpQtUntil([&] { return asked.isNull(); }));
+
+    // An edit that leaves the name as it was leaves the file as it was.
+    name->setFocus();
+    name->end(false);
+    QTest::keyClick(name, Qt::Key_A);
+    QTest::keyClick(name, Qt::Key_Backspace);
+    EXPECT_EQ(chosen(), iqtxt);
+
+    // A second change works on the whole name again, and the answer is the file in the folder typed.
+    ASSERT_TRUE(changeType(".txt"));
+    EXPECT_EQ(chosen(), QDir(typed.path()).absoluteFilePath("cc.txt").toStdString());
+    dialog->accept();
+    const Msg* reply = owner.WaitFor(kWmModalReply, 79);
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->lParam, IDOK);
+    EXPECT_EQ(QString::fromStdWString(reply->text).toStdString(),
+              QDir(typed.path()).absoluteFilePath("cc.txt").toStdString());
+    EXPECT_EQ(reply->aux, 3);
+}
+
 TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
