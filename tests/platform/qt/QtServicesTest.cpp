@@ -282,8 +282,8 @@ TEST_F(QtServicesTest, FileDialogRefusesWhatTheRequestForbids) {
 
 // An owner that adds an extension to the chosen name is asked about the file it will write: "run1" asks
 // when run1.config exists, and does not when only a file "run1" does. No keeps the dialog open; the reply
-// carries the chosen name and filter, from which RunFileDialog makes the saved name. A name too long for
-// the box loses its middle, never its end.
+// carries the chosen name and filter, from which RunFileDialog makes the saved name. Return answers No. A
+// name too long for the box loses its middle, never its end.
 TEST_F(QtServicesTest, FileDialogAsksAboutTheFileTheOwnerWillWrite) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -330,6 +330,16 @@ TEST_F(QtServicesTest, FileDialogAsksAboutTheFileTheOwnerWillWrite) {
                 << name.toStdString();
             // The name is seen whole: a box wraps at spaces only, and cuts off the rest of a longer word.
             EXPECT_LT(box->fontMetrics().horizontalAdvance(name), box->width());
+            // Return answers No, the default: a user who presses Return once more out of habit keeps the
+            // file.
+            QPointer<QMessageBox> returned(box);
+            QTest::keyClick(box, Qt::Key_Return);
+            ASSERT_TRUE(PumpQtUntil([&] { return returned.isNull(); }));
+            ASSERT_TRUE(open && dialog->isVisible());
+            EXPECT_EQ(owner.Find(kWmModalReply, id), nullptr);
+            dialog->accept();
+            ASSERT_TRUE(
+                PumpQtUntil([&] { return (box = dialog->findChild<QMessageBox*>()) && box->isVisible(); }));
             QPointer<QMessageBox> asked(box);
             box->button(QMessageBox::No)->click();
             ASSERT_TRUE(PumpQtUntil([&] { return asked.isNull(); }));
