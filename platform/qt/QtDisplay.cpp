@@ -213,6 +213,8 @@ void QtDisplay::CreateFrame(HWND hwnd, std::shared_ptr<MessageQueue> owner, cons
         Register(hwnd, nullptr, owner, 0, 0);
         auto* frame = new QtFrame(desc, SinkFor(hwnd));
         Register(hwnd, frame, owner, 0, 0);
+        if (!m_mainFrame)
+            m_mainFrame = frame;
         PostScreens(hwnd, owner);
         WatchScreens();
         if (desc.visible)
@@ -290,7 +292,8 @@ void QtDisplay::RaiseWindow(HWND hwnd) {
 
 void QtDisplay::SetForegroundWindow(HWND hwnd) {
     OnGui([this, hwnd] {
-        if (QWidget* top = TopOf(hwnd)) {
+        if (QWidget* widget = WidgetOf(hwnd)) {
+            QWidget* top = widget->window();
             if (top->isMinimized())
                 top->showNormal();
             top->raise();
@@ -392,8 +395,11 @@ QtClientArea* QtDisplay::ClientOf(HWND frame) const {
 }
 
 QWidget* QtDisplay::TopOf(HWND hwnd) const {
-    QWidget* widget = WidgetOf(hwnd);
-    return widget ? widget->window() : nullptr;
+    if (QWidget* widget = WidgetOf(hwnd))
+        return widget->window();
+    // A dialog or box that names no window is owned by the main window, as on Windows: it stays above it,
+    // never behind it where nothing would tell the user that its thread waits for an answer.
+    return m_mainFrame;
 }
 
 InputSink QtDisplay::SinkFor(HWND hwnd) {

@@ -142,7 +142,8 @@ private:
     InputSink SinkFor(HWND hwnd);
     void Deliver(HWND hwnd, Msg msg);
     QtClientArea* ClientOf(HWND frame) const;
-    // The top-level widget a window's dialogs and boxes stay above, or null.
+    // The top-level widget a window's dialogs and boxes stay above: the window's own, or for no window
+    // the main frame, or null while there is none.
     QWidget* TopOf(HWND hwnd) const;
     // Runs a request that opens a modal widget: `open` makes and shows it in the GUI thread (unless
     // shutdown answered the request first) and hands it to AdoptBox.
@@ -175,6 +176,8 @@ private:
     bool IsBlocked(const QWidget* root, const MessageQueue* owner);
 
     std::map<HWND, WindowEntry> m_windows;
+    // The first top-level frame made, while it lives (then the next made): the application's main window.
+    QPointer<QWidget> m_mainFrame;
     std::map<uint64_t, BoxEntry> m_boxes;  // by modal token
     // The top-level widgets of every window and message box, with their owners, for the input filter.
     std::unordered_map<const QObject*, const MessageQueue*> m_roots;

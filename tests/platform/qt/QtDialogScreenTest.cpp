@@ -1,6 +1,7 @@
 // Dialogs and popups of the Qt display server open wholly on the screen, as a window manager keeps
 // them: centred over a plot window at the screen's left edge or in its lower right corner, a dialog
-// wider or taller than the window would otherwise reach past the screen's edge.
+// wider or taller than the window would otherwise reach past the screen's edge. And every dialog and box
+// a plot window's thread opens stays above the main window, whether it names the plot window or none.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/qt/QtChildFrame.h"
 #include "platform/qt/QtDialog.h"
@@ -168,6 +170,49 @@ TEST_P(QtDialogScreenTest, EveryKindOfDialogOpensInsideTheAvailableArea) {
     if (menu)
         menu->hide();
     ASSERT_NE(owner.WaitFor(kWmModalReply, 4), nullptr);
+}
+
+// Owned by the main window (transient for it), a window manager keeps each above the main window when the
+// main window is clicked; without an owner it would drop behind it, its thread waiting on it unseen.
+TEST_P(QtDialogScreenTest, EveryDialogAndBoxStaysAboveTheMainWindow) {
+    QWindow* main = display->WidgetOf(kMain)->windowHandle();
+    ASSERT_NE(main, nullptr);
+    auto expectAbove = [&](QWidget* window, const char* kind) {
+        ASSERT_NE(window, nullptr) << kind;
+        ASSERT_NE(window->windowHandle(), nullptr) << kind;
+        EXPECT_EQ(window->windowHandle()->transientParent(), main) << kind;
+    };
+    for (HWND owner : {kPlot, HWND(0)}) {
+        SCOPED_TRACE(owner == 0 ? "no window named" : "the plot window named");
+        display->CreateDialog(4000, this->owner.queue, WideTemplate(), owner, true);
+        expectAbove(WaitOpen<QtDialog>(), "template dialog");
+        display->DestroyWindow(4000);
+        ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<QtDialog>() == nullptr; }));
+
+        display->MessageBox(1, this->owner.queue, owner, L"Text", L"Vexo", MB_OK);
+        auto* box = WaitOpen<QMessageBox>();
+        expectAbove(box, "message box");
+        if (box)
+            box->reject();
+        ASSERT_NE(this->owner.WaitFor(kWmModalReply, 1), nullptr);
+
+        FileDialogRequest request;
+        request.owner = owner;
+        display->FileDialog(2, this->owner.queue, request);
+        auto* file = WaitOpen<QtFileDialog>();
+        expectAbove(file, "file dialog");
+        if (file)
+            file->reject();
+        ASSERT_NE(this->owner.WaitFor(kWmModalReply, 2), nullptr);
+
+        display->PrintDialog(3, this->owner.queue, owner);
+        auto* print = WaitOpen<QPrintDialog>();
+        expectAbove(print, "print dialog");
+        if (print)
+            print->reject();
+        ASSERT_NE(this->owner.WaitFor(kWmModalReply, 3), nullptr);
+        this->owner.Clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corners, QtDialogScreenTest, testing::Values(Corner::Left, Corner::BottomRight),
