@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
-#include <string_view>
+#include <string>
 
 #include "core/CKError.h"
 #include "platform/Text.h"
@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
         loop.quit();
     });
     probe.show();
-    loop.exec();
+    // A platform that shows a window at once has exposed it already, and a quit before the loop runs is lost.
+    if (!probe.windowHandle()->isExposed())
+        loop.exec();
     if (hung)
         return Fail("the window system did not show a window within " + std::to_string(kMapLimitMs / 1000) +
                     " s; the settings are left as they are.");
