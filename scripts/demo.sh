@@ -2,7 +2,9 @@
 # The demonstration: the simulated board with one radar target at 300 m, and the application started in a
 # demonstration folder, where its startup settings connect it to the board and run "LFM Mode" continuously
 # with all nine windows shown. It builds nothing; give it a build folder. When the application ends, the
-# board is stopped. Without a display it runs on a virtual screen and photographs it every few seconds.
+# board is stopped. Without a display it runs on a virtual screen and photographs it every few seconds; on a
+# display of the user's, the startup settings' main window is fitted to its screen and the windows to that
+# main window.
 #
 #   scripts/demo.sh [--port N] [--folder DIR] BUILD_DIR
 #
@@ -76,8 +78,9 @@ build=$(cd "$build" && pwd)
 folder=${folder:-$build/demo}
 board_bin=$build/tools/simboard/simboard
 input_bin=$build/tools/demoinput/vexo-demo-input
+screen_bin=$build/tools/demoscreen/vexo-demo-screen
 app_bin=$build/app/ambrel-vexo
-for program in "$board_bin" "$input_bin" "$app_bin"; do
+for program in "$board_bin" "$input_bin" "$screen_bin" "$app_bin"; do
     if [ ! -x "$program" ]; then
         echo "demo.sh: $program is missing; build the project first (bash scripts/setup.sh run)." >&2
         exit 1
@@ -97,10 +100,12 @@ export XDG_CONFIG_HOME="$folder/config"
 user_dir="$XDG_CONFIG_HOME/Ambrel Systems/Ambrel Vexo"
 startup="$user_dir/Ambrel Vexo Startup Settings.config"
 mkdir -p "$user_dir"
+written=0
 if [ ! -e "$startup" ]; then
     address=127.0.0.1
     [ "$port" = 30431 ] || address=127.0.0.1:$port
     sed "s|^Instr:MultiXcvr:IP address = .*|Instr:MultiXcvr:IP address = \"$address\"|" "$template" >"$startup"
+    written=1
     echo "Startup settings of the demonstration: $startup"
 else
     echo "Startup settings kept from an earlier start: $startup (delete it for the demonstration's own)"
@@ -187,6 +192,13 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     shooter_pid=$!
     echo "No display found: the demonstration runs on a virtual screen (Xvfb $DISPLAY, 1600 x 1000)."
     echo "A screenshot of it is written every $shot_seconds seconds to: $shot"
+elif [ "$written" = 1 ]; then
+    # The template is made for the virtual screen above, without a window manager; the application applies
+    # a stored rectangle as it is, so on the user's screen the main window could reach past its edges and
+    # the windows under the status bar.
+    if ! "$screen_bin" "$startup"; then
+        echo "demo.sh: the startup settings keep the template's window rectangles (1600 x 1000)." >&2
+    fi
 fi
 echo "Ctrl-C ends the demonstration."
 

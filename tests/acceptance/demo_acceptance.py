@@ -525,9 +525,15 @@ def main():
             return 1
         print("%d captures after %.1f s" % (captures(log), time.monotonic() - start), flush=True)
 
-        # The startup settings are the template's, addressed to this test's board.
+        # The startup settings are the template's, addressed to this test's board. On this test's own screen
+        # they are fitted to it, which is the screen the template is made for (1600 x 1000, no window
+        # manager), so the fit changes nothing; the script's virtual screen takes them as they are.
         template = TEMPLATE.read_text().replace('IP address = "127.0.0.1"', 'IP address = "127.0.0.1:%d"' % port)
         all_failures += [] if startup.read_text() == template else ["the startup settings are not the template's"]
+        fitted = "Startup settings fitted to the screen" in output.read_text()
+        if fitted == headless:
+            all_failures.append("the startup settings were %sfitted to the screen:\n%s"
+                                % ("" if fitted else "not ", output.read_text()))
         settings = settings_of(startup)
         before = hashes(out / "config")
 
