@@ -93,6 +93,21 @@ bool SpreadColumns(std::vector<CWPlotText>& texts, const std::vector<Column>& co
     return true;
 }
 
+// Whether each text's cell, drawn with clampX as DrawTexts draws it, leaves gap pixels of room sideways to
+// every box whose height it shares.
+bool ClearOf(const std::vector<CWPlotText>& texts, const QFontMetrics& metrics, int clampX, int maxX, int gap,
+             const std::vector<QRect>& boxes) {
+    for (const CWPlotText& t : texts) {
+        const Column own{t.x, t.align, metrics.horizontalAdvance(QString::fromStdWString(t.text))};
+        const QRect cell(ColumnLeft(own, clampX, maxX), t.baseline - metrics.ascent(), own.width,
+                         metrics.ascent() + metrics.descent());
+        for (const QRect& box : boxes)
+            if (cell.intersects(box.adjusted(-gap, 0, gap, 0)))
+                return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // One space reads as one line, two keep each value to its own column.
@@ -103,9 +118,11 @@ int CWPlotTextFit::TextGap(const QFont& font, QPaintDevice* device) {
 
 CWPlotTextLayout CWPlotTextFit::FitTexts(const std::function<std::vector<CWPlotText>(int pass)>& texts,
                                          int passes, int left, int minX, int maxX, const QFont& font,
-                                         QPaintDevice* device) {
+                                         QPaintDevice* device, const std::vector<QRect>& keepClearOf) {
     const int largest = font.pixelSize() > 0 ? font.pixelSize() : 12;
     const int smallest = std::min(largest, kMinPixelSize);
+    // The texts written before are in the font's own type, whose gap is the larger.
+    const int clearance = TextGap(font, device);
     CWPlotTextLayout layout;
     for (int pass = 0; pass < passes; ++pass) {
         for (int size = largest; size >= smallest; --size) {
@@ -118,10 +135,12 @@ CWPlotTextLayout CWPlotTextFit::FitTexts(const std::function<std::vector<CWPlotT
             layout.texts = texts(pass);
             const std::vector<Column> columns = Columns(layout.texts, metrics);
             layout.spread = false;
-            if (ColumnsFit(columns, left, minX, maxX, gap))
+            if (ColumnsFit(columns, left, minX, maxX, gap) &&
+                ClearOf(layout.texts, metrics, left, maxX, clearance, keepClearOf))
                 return layout;
             layout.spread = true;
-            if (SpreadColumns(layout.texts, columns, minX, maxX, gap))
+            if (SpreadColumns(layout.texts, columns, minX, maxX, gap) &&
+                ClearOf(layout.texts, metrics, minX, maxX, clearance, keepClearOf))
                 return layout;
         }
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 
 #include <cstdint>
 #include <functional>
@@ -44,11 +45,12 @@ public:
     // The first layout that fits: texts(pass) for pass 0, 1, ... each tried at its own places (a centred
     // text kept from starting left of left), then with its columns (texts sharing an x and an alignment)
     // spread over [minX, maxX], each in type from the font's size down to kMinPixelSize. A layout fits when
-    // its columns lie within [minX, maxX] a gap apart. When none fits, no text: texts drawn over one
-    // another say nothing either.
+    // its columns lie within [minX, maxX] a gap apart and no text's cell (advance by ascent plus descent)
+    // comes within the font's gap sideways of a box of keepClearOf, the cells of texts written there
+    // before in the font. When none fits, no text: texts drawn over one another say nothing either.
     static CWPlotTextLayout FitTexts(const std::function<std::vector<CWPlotText>(int pass)>& texts,
                                      int passes, int left, int minX, int maxX, const QFont& font,
-                                     QPaintDevice* device);
+                                     QPaintDevice* device, const std::vector<QRect>& keepClearOf = {});
 
     // Draws the texts in the font. A centred text never starts left of minX, where texts left of the plot
     // (a notation) live, nor, where room allows, ends past maxX, the drawing's edge, where it would be cut.
