@@ -227,6 +227,11 @@ public:
     QFont labelFont;
     QFont verticalFont;  // drawn turned 90 degrees counter-clockwise
 
+    // The text cells PaintAxes wrote in the last drawing, with the notations' lines it kept clear of (tick
+    // labels and axis titles that gave way are not among them): an overlay written later keeps clear of
+    // them in turn.
+    std::vector<QRect> axisTextBoxes;
+
 private:
     void CheckSet(int set, int limit) const;
     void CheckMemory(int memory) const;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "core/CKError.h"
@@ -308,8 +309,10 @@ void CWPlot2D::PaintAxes(QPainter* dc) {
                 dc->translate(foot, middle);
                 dc->rotate(-90.0);
                 DrawAligned(dc, 0, 0, text, kCenter, kBottom);
+                written.push_back(box);
             }
         }
+        axisTextBoxes = std::move(written);
     } catch (CKError* e) {
         e->AddToCallStack("CWPlot2D::PaintAxes");
         throw;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cwchar>
+#include <vector>
 
 #include "core/CKArrayMath.h"
 #include "core/CKDArray.h"
@@ -28,6 +29,38 @@ plat::MenuItem Item(int id, const std::wstring& text) {
 
 int RoundHalfAway(double x) {
     return static_cast<int>(std::lround(x));
+}
+
+// The read-out's arrangements, in the order they are tried. Every value keeps its name beside or above it:
+// a power alone could be either.
+//   0: "Avg" over the average at the plot's left, "Peak" over the peak at its right.
+//   1: each name before its value, both on the lower line: wider, but it leaves the upper line, which the
+//      axis title may reach in a narrow window, free.
+//   2: the same two lines one over the other, in one column.
+//   3: the peak alone. A pulsed transmitter is rated by its peak power, and the average over the shown span
+//      changes with how much of the pulses' off time the zoom takes in.
+constexpr int kPowerArrangements = 4;
+
+std::vector<CWPlotText> PowerTexts(const std::wstring& avg, const std::wstring& peak, int left, int right,
+                                   int bottom, int arrangement) {
+    const uint32_t rgb = CWColors::GetQColor(kColorGreen).rgb() & 0xFFFFFFu;
+    const int lineHigh = bottom - 16, lineLow = bottom - 4;
+    const std::wstring avgLine = L"Avg " + avg, peakLine = L"Peak " + peak;
+    switch (arrangement) {
+        case 0:
+            return {{L"Avg", left, lineHigh, CWPlotText::Left, rgb},
+                    {avg, left, lineLow, CWPlotText::Left, rgb},
+                    {L"Peak", right, lineHigh, CWPlotText::Right, rgb},
+                    {peak, right, lineLow, CWPlotText::Right, rgb}};
+        case 1:
+            return {{avgLine, left, lineLow, CWPlotText::Left, rgb},
+                    {peakLine, right, lineLow, CWPlotText::Right, rgb}};
+        case 2:
+            return {{avgLine, left, lineHigh, CWPlotText::Left, rgb},
+                    {peakLine, left, lineLow, CWPlotText::Left, rgb}};
+        default:
+            return {{peakLine, right, lineLow, CWPlotText::Right, rgb}};
+    }
 }
 
 }  // namespace
@@ -220,28 +253,25 @@ void CWPlotCTDWndw::OnHorzZoomChanged() {
     CalcPowerMeas();
 }
 
+CWPlotTextLayout CWPlotCTDWndw::FitPowerTexts(const std::wstring& avg, const std::wstring& peak, int left,
+                                              int right, int bottom, int minX, int maxX,
+                                              const std::vector<QRect>& keepClearOf, const QFont& font,
+                                              QPaintDevice* device) {
+    auto texts = [&](int arrangement) { return PowerTexts(avg, peak, left, right, bottom, arrangement); };
+    return CWPlotTextFit::FitTexts(texts, kPowerArrangements, left, minX, maxX, font, device, keepClearOf);
+}
+
 void CWPlotCTDWndw::PaintOverlay(QPainter* dc) {
     if (!powerMeasOn || !dc)
         return;
     // DrawAll has laid the plot out: the span measured is the one shown.
     CalcPowerMeas();
-    dc->save();
-    dc->setFont(labelFont);
-    dc->setPen(CWColors::GetQColor(4));
-    const int bottom = drawRect.bottom;
-    const int lineLow = bottom - 4, lineHigh = bottom - 16;
-    auto left = [&](int y, const std::wstring& text) {
-        dc->drawText(plotLeft, y, QString::fromStdWString(text));
-    };
-    auto right = [&](int y, const std::wstring& text) {
-        QString s = QString::fromStdWString(text);
-        dc->drawText(plotRight - dc->fontMetrics().horizontalAdvance(s), y, s);
-    };
-    left(lineHigh, L"Avg");
-    left(lineLow, PowerText(powerMeasured, avgPowerdBm));
-    right(lineHigh, L"Peak");
-    right(lineLow, PowerText(powerMeasured, peakPowerdBm));
-    dc->restore();
+    // The lines under the plot are the read-out's, except where the axis texts reach down into them.
+    const int minX = drawRect.left + 2, maxX = drawRect.right - 2;
+    const CWPlotTextLayout layout =
+        FitPowerTexts(PowerText(powerMeasured, avgPowerdBm), PowerText(powerMeasured, peakPowerdBm), plotLeft,
+                      plotRight, drawRect.bottom, minX, maxX, axisTextBoxes, labelFont, dc->device());
+    CWPlotTextFit::DrawTexts(dc, layout.font, layout.texts, layout.spread ? minX : plotLeft, maxX);
 }
 
 void CWPlotCTDWndw::SaveToMemory1() {

@@ -9,6 +9,7 @@
 
 #include "core/CKCArrayTD.h"
 #include "plotting/CWPlot2DToolWndw.h"
+#include "plotting/CWPlotTextFit.h"
 
 enum CWCTDPlotType {
     kCTDPlotLogMag = 0,
@@ -48,6 +49,15 @@ public:
     static std::wstring PowerText(bool measured, float dBm);
     // Power in dBm of a magnitude in volts across 50 ohms (10 log10(m^2 / 100) + 30): -140 for exactly 0.
     static float PowerdBm(float magnitude);
+    // The power read-out's texts (avg and peak as PowerText gives them) placed by the plot windows' rule for
+    // result texts, for plot edges left and right and drawing bottom: "Avg" over the average at the plot's
+    // left and "Peak" over the peak at its right where they fit, otherwise moved and in smaller type within
+    // [minX, maxX], clear of keepClearOf (the axis texts above); where they still do not fit, each name
+    // beside its value, and at last the peak alone. Where not even that fits, none.
+    static CWPlotTextLayout FitPowerTexts(const std::wstring& avg, const std::wstring& peak, int left,
+                                          int right, int bottom, int minX, int maxX,
+                                          const std::vector<QRect>& keepClearOf, const QFont& font,
+                                          QPaintDevice* device);
 
     bool iqNaming = false;
     bool powerMeasOn = false;

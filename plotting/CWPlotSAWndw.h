@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "plotting/CWPlot2DToolWndw.h"
+#include "plotting/CWPlotTextFit.h"
 
 class CKACPRMeasBands;
 class CKACPRMeasurement;
@@ -25,23 +26,9 @@ class CKPiBMeasurement;
 class CWBackgroundBlockList;
 class QPaintDevice;
 
-// One measurement text under the plot: where its baseline starts (by alignment) and its colour.
-struct CWSAText {
-    enum Align { Center, Left, Right };
-    std::wstring text;
-    int x = 0;
-    int baseline = 0;
-    Align align = Center;
-    uint32_t rgb = 0;  // 0xRRGGBB
-};
-
-// The measurement texts as they fit under a plot: their places, the type they are drawn in, and whether the
-// columns were spread over the free width of the rows instead of standing under the plot.
-struct CWSALayout {
-    std::vector<CWSAText> texts;
-    QFont font;
-    bool spread = false;
-};
+// The measurement texts under the plot are placed by the plot windows' rule for result texts.
+using CWSAText = CWPlotText;
+using CWSALayout = CWPlotTextLayout;
 
 class CWPlotSAWndw : public CWPlot2DToolWndw {
 public:
@@ -95,7 +82,7 @@ public:
     static CWSALayout FitACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom, int minX,
                                    int maxX, const QFont& font, QPaintDevice* device);
     // The smallest type the results are drawn in to make them fit.
-    static constexpr int kMinResultPixelSize = 9;
+    static constexpr int kMinResultPixelSize = CWPlotTextFit::kMinPixelSize;
     // withDelta off leaves out the difference of the two bands' powers, withSettings off each band's centre
     // and bandwidth (leaving its power).
     static std::vector<CWSAText> PiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom,

@@ -1,13 +1,11 @@
 // The tables the spectrum window draws from: notations, band blocks and measurement texts.
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <functional>
-#include <limits>
 
 #include "core/CKError.h"
 #include "core/CKScalar.h"
@@ -16,6 +14,7 @@
 #include "plotting/CWBackgroundBlockList.h"
 #include "plotting/CWColors.h"
 #include "plotting/CWPlotSAWndw.h"
+#include "plotting/CWPlotTextFit.h"
 
 namespace {
 
@@ -56,151 +55,6 @@ uint32_t Rgb(int r, int g, int b) {
 
 uint32_t IndexRgb(int index) {
     return static_cast<uint32_t>(CWColors::GetQColor(index).rgb() & 0xFFFFFFu);
-}
-
-// Where a text of this width centred on x starts, kept from starting left of minX and, where room allows,
-// from ending past maxX.
-int CentredLeft(int x, int width, int minX, int maxX) {
-    return std::max(minX, std::min(x - width / 2, maxX - width));
-}
-
-// A centred text never starts left of minX: the bottom-left notation lives left of the plot, and a result
-// centred on the plot's left edge would run into it. Nor does it end past maxX, the drawing's edge, where
-// a result centred on the plot's right edge would be cut.
-void DrawTexts(QPainter* dc, const QFont& font, const std::vector<CWSAText>& texts, int minX,
-               int maxX = std::numeric_limits<int>::max()) {
-    dc->save();
-    dc->setFont(font);
-    dc->setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics metrics = dc->fontMetrics();
-    for (const CWSAText& t : texts) {
-        const QString s = QString::fromStdWString(t.text);
-        int x = t.x;
-        if (t.align == CWSAText::Center)
-            x = CentredLeft(x, metrics.horizontalAdvance(s), minX, maxX);
-        else if (t.align == CWSAText::Right)
-            x -= metrics.horizontalAdvance(s);
-        dc->setPen(QColor::fromRgb(t.rgb));
-        dc->drawText(x, t.baseline, s);
-    }
-    dc->restore();
-}
-
-// The measurement texts' columns (texts sharing an x and an alignment), in the order of their x, each as
-// wide as its widest text.
-struct Column {
-    int x;
-    CWSAText::Align align;
-    int width;
-};
-
-std::vector<Column> Columns(const std::vector<CWSAText>& texts, const QFontMetrics& metrics) {
-    std::vector<Column> columns;
-    for (const CWSAText& t : texts) {
-        const int width = metrics.horizontalAdvance(QString::fromStdWString(t.text));
-        auto it = std::find_if(columns.begin(), columns.end(),
-                               [&](const Column& c) { return c.x == t.x && c.align == t.align; });
-        if (it == columns.end())
-            columns.push_back({t.x, t.align, width});
-        else
-            it->width = std::max(it->width, width);
-    }
-    std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.x < b.x; });
-    return columns;
-}
-
-// Where a column starts as DrawTexts draws it: a centred one kept from starting left of clampX or, where
-// room allows, from ending past maxX.
-int ColumnLeft(const Column& c, int clampX, int maxX) {
-    if (c.align == CWSAText::Left)
-        return c.x;
-    if (c.align == CWSAText::Right)
-        return c.x - c.width;
-    return CentredLeft(c.x, c.width, clampX, maxX);
-}
-
-// Whether the columns, drawn with clampX as DrawTexts draws them, lie within [minX, maxX] and keep gap
-// pixels apart.
-bool ColumnsFit(const std::vector<Column>& columns, int clampX, int minX, int maxX, int gap) {
-    int previousRight = minX - gap;
-    for (const Column& c : columns) {
-        const int left = ColumnLeft(c, clampX, maxX);
-        if (left < previousRight + gap || left + c.width > maxX)
-            return false;
-        previousRight = left + c.width;
-    }
-    return true;
-}
-
-// Spreads the columns evenly over [minX, maxX] in their order; false when they are too wide for it.
-bool SpreadColumns(std::vector<CWSAText>& texts, const std::vector<Column>& columns, int minX, int maxX,
-                   int gap) {
-    const int n = static_cast<int>(columns.size());
-    int total = 0;
-    for (const Column& c : columns)
-        total += c.width;
-    if (n == 0 || total + gap * (n - 1) > maxX - minX)
-        return false;
-    const int space = std::max(gap, (maxX - minX - total) / (n + 1));
-    int left = minX + (maxX - minX - total - space * (n - 1)) / 2;
-    struct Move {
-        const Column* column;
-        int to;  // the column's new x, where its texts are aligned
-    };
-    std::vector<Move> moves;
-    for (const Column& c : columns) {
-        const int to = c.align == CWSAText::Left    ? left
-                       : c.align == CWSAText::Right ? left + c.width
-                                                    : left + c.width / 2;
-        moves.push_back({&c, to});
-        left += c.width + space;
-    }
-    for (CWSAText& t : texts)
-        for (const Move& m : moves)
-            if (t.x == m.column->x && t.align == m.column->align) {
-                t.x = m.to;
-                break;
-            }
-    return true;
-}
-
-// The least room between neighbouring texts of a row: one space reads as one line, two keep each value
-// to its own column.
-int TextGap(const QFont& font, QPaintDevice* device) {
-    const QFontMetricsF metrics = device ? QFontMetricsF(font, device) : QFontMetricsF(font);
-    return static_cast<int>(std::ceil(std::max(4.0, 2.0 * metrics.horizontalAdvance(QLatin1Char(' ')))));
-}
-
-// The first layout that fits: texts(pass) for pass 0, 1, ... each tried under the plot, then spread
-// over [minX, maxX], each in type from the font's size down to the smallest still read at a glance. When
-// none fits, nothing: texts drawn over one another say nothing either.
-CWSALayout FitTexts(const std::function<std::vector<CWSAText>(int pass)>& texts, int passes, int left,
-                    int minX, int maxX, const QFont& font, QPaintDevice* device) {
-    const int largest = font.pixelSize() > 0 ? font.pixelSize() : 12;
-    const int smallest = std::min(largest, CWPlotSAWndw::kMinResultPixelSize);
-    CWSALayout layout;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (int size = largest; size >= smallest; --size) {
-            layout.font = font;
-            if (size != largest)
-                layout.font.setPixelSize(size);
-            const QFontMetrics metrics =
-                device ? QFontMetrics(layout.font, device) : QFontMetrics(layout.font);
-            const int gap = TextGap(layout.font, device);
-            layout.texts = texts(pass);
-            const std::vector<Column> columns = Columns(layout.texts, metrics);
-            layout.spread = false;
-            if (ColumnsFit(columns, left, minX, maxX, gap))
-                return layout;
-            layout.spread = true;
-            if (SpreadColumns(layout.texts, columns, minX, maxX, gap))
-                return layout;
-        }
-    }
-    layout.font = font;
-    layout.texts.clear();
-    layout.spread = false;
-    return layout;
 }
 
 }  // namespace
@@ -329,8 +183,8 @@ int CWPlotSAWndw::ResultsLeft(QPaintDevice* device) const {
     if (bottomLeftNotationOn && !bottomLeftNotation.empty()) {
         const QFontMetrics metrics(labelFont, device);
         for (const QString& line : QString::fromStdWString(bottomLeftNotation).split(QLatin1Char('|')))
-            freeLeft = std::max(
-                freeLeft, drawRect.left + 2 + metrics.horizontalAdvance(line) + TextGap(labelFont, device));
+            freeLeft = std::max(freeLeft, drawRect.left + 2 + metrics.horizontalAdvance(line) +
+                                              CWPlotTextFit::TextGap(labelFont, device));
     }
     return freeLeft;
 }
@@ -341,7 +195,8 @@ void CWPlotSAWndw::PaintACPR(QPainter* dc) {
     const int freeLeft = ResultsLeft(dc->device());
     const CWSALayout layout = FitACPRTexts(*acprBands, plotLeft, plotRight, drawRect.bottom, freeLeft,
                                            drawRect.right - 2, labelFont, dc->device());
-    DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft, drawRect.right - 2);
+    CWPlotTextFit::DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft,
+                             drawRect.right - 2);
 }
 
 CWSALayout CWPlotSAWndw::FitACPRTexts(const CKACPRMeasBands& bands, int left, int right, int bottom, int minX,
@@ -353,7 +208,7 @@ CWSALayout CWPlotSAWndw::FitACPRTexts(const CKACPRMeasBands& bands, int left, in
             shown.adjacent2On = false;
         return ACPRTexts(shown, left, right, bottom);
     };
-    return FitTexts(texts, bands.adjacent2On ? 2 : 1, left, minX, maxX, font, device);
+    return CWPlotTextFit::FitTexts(texts, bands.adjacent2On ? 2 : 1, left, minX, maxX, font, device);
 }
 
 CWSALayout CWPlotSAWndw::FitPiBTexts(const CKPiBMeasBandList& bands, int left, int right, int bottom,
@@ -361,7 +216,7 @@ CWSALayout CWPlotSAWndw::FitPiBTexts(const CKPiBMeasBandList& bands, int left, i
     // First the difference goes, which the two powers beside it still give; then the centres and
     // bandwidths, which the user set rather than measured. The powers go last.
     auto texts = [&](int pass) { return PiBTexts(bands, left, right, bottom, pass == 0, pass < 2); };
-    return FitTexts(texts, 3, left, minX, maxX, font, device);
+    return CWPlotTextFit::FitTexts(texts, 3, left, minX, maxX, font, device);
 }
 
 void CWPlotSAWndw::PaintPiB(QPainter* dc) {
@@ -371,7 +226,8 @@ void CWPlotSAWndw::PaintPiB(QPainter* dc) {
         const int freeLeft = ResultsLeft(dc->device());
         const CWSALayout layout = FitPiBTexts(*pibBands, plotLeft, plotRight, drawRect.bottom, freeLeft,
                                               drawRect.right - 2, labelFont, dc->device());
-        DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft, drawRect.right - 2);
+        CWPlotTextFit::DrawTexts(dc, layout.font, layout.texts, layout.spread ? freeLeft : plotLeft,
+                                 drawRect.right - 2);
     } catch (CKError* e) {
         e->AddToCallStack("CWPlotSAWndw::PaintPiB");
         throw;

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "iqfiles/CKCaptureRecord.h"
@@ -13,6 +18,7 @@
 #include "plotting/CWPlotCTDSaveFileDlg.h"
 #include "plotting/CWPlotCommandIds.h"
 #include "tests/plotting/PlotTestDisplay.h"
+#include "tests/plotting/TextRecorder.h"
 
 namespace {
 
@@ -32,6 +38,37 @@ std::unique_ptr<CKCArrayTD> Tone(int n, bool ramp = false) {
     data->Set(re.data(), im.data(), n, 1e6, 0.0);
     data->SetCenterFrequency(2.4e9);
     return data;
+}
+
+// Pulses of 0.7943 V (8.0 dBm) on 15 of every 100 samples and nothing between (fs 1 MHz): -0.2 dBm on
+// average over the whole capture.
+std::unique_ptr<CKCArrayTD> Pulses(int n) {
+    std::vector<float> re(n), im(n);
+    for (int i = 0; i < n; ++i) {
+        const float a = i % 100 < 15 ? 0.7943f : 0.0f;
+        re[i] = a * std::cos(M_PI / 2 * i);
+        im[i] = a * std::sin(M_PI / 2 * i);
+    }
+    auto data = std::make_unique<CKCArrayTD>();
+    data->Set(re.data(), im.data(), n, 1e6, 0.0);
+    data->SetCenterFrequency(2.4e9);
+    return data;
+}
+
+// The least room between texts of one line: two space widths of the larger type, and at least 4 pixels.
+double LineGap(const DrawnText& a, const DrawnText& b, QPaintDevice* device) {
+    auto gap = [&](const QFont& font) {
+        return std::max(4.0, 2.0 * QFontMetricsF(font, device).horizontalAdvance(QLatin1Char(' ')));
+    };
+    return std::max(gap(a.font), gap(b.font));
+}
+
+double RoomBeside(const QRectF& a, const QRectF& b) {
+    return std::max(b.left() - a.right(), a.left() - b.right());
+}
+
+double RoomAbove(const QRectF& a, const QRectF& b) {
+    return std::max(b.top() - a.bottom(), a.top() - b.bottom());
 }
 
 struct CTDFixture : ::testing::Test {
@@ -161,6 +198,101 @@ TEST_F(CTDFixture, PowerOfAOneVoltToneIsTenDbm) {
     EXPECT_EQ(CWPlotCTDWndw::PowerText(true, 10.0f), L"10.0 dBm");
     EXPECT_EQ(CWPlotCTDWndw::PowerdBm(0.0f), -140.0f);
     EXPECT_NEAR(CWPlotCTDWndw::PowerdBm(0.1f), -10.0f, 1e-4);
+}
+
+// The power read-out of a waveform window made narrower one pixel at a time, from a wide one down to the
+// narrowest frame a user can drag (110 pixels wide with its borders) and on to the narrower one a recalled
+// placement can give it, at the height of a window that "Arrange Windows" tiles on a 1366 x 768 screen and
+// at a low one. Read from the texts drawn: the read-out's lie inside the drawing; texts of one line keep a
+// gap of two space widths of the larger type (at least 4 pixels); none touches a text of the axis above it
+// (a pixel of room above or below, or that gap beside). Each value stands with its name; the peak is read
+// down to the narrowest dragged frame, the average too from the width the arrangement gives (226 pixels
+// with the borders) up.
+TEST_F(CTDFixture, PowerReadoutKeepsItsGapsAtEveryWidth) {
+    constexpr int kNarrowestRecalledClientWidth = 40, kNarrowestClientWidth = 110 - 2 * 4,
+                  kArrangedClientWidth = 226 - 2 * 4, kToolbar = 30;
+    auto data = Pulses(1000);
+    wnd.WindowProc(Command(hwnd, kCmdPowerMeasurements));
+    Show(*data);
+    ASSERT_EQ(CWPlotCTDWndw::PowerText(wnd.powerMeasured, wnd.avgPowerdBm), L"-0.2 dBm");
+    ASSERT_EQ(CWPlotCTDWndw::PowerText(wnd.powerMeasured, wnd.peakPowerdBm), L"8.0 dBm");
+    for (int height : {300, 130}) {
+        for (int width = kNarrowestRecalledClientWidth; width <= 420; ++width) {
+            wnd.WindowProc(SizeMsg(hwnd, width, height, kToolbar));
+            const std::string at = "client " + std::to_string(width) + " x " + std::to_string(height);
+            TextRecorder page(wnd.drawRect.right, wnd.drawRect.bottom);
+            {
+                QPainter painter(&page);
+                wnd.DrawAll(&painter, false);
+            }
+            std::vector<DrawnText> readout, axis;
+            for (const DrawnText& t : page.TextsBetween(wnd.plotBottom + 1, wnd.drawRect.bottom)) {
+                const bool ours =
+                    t.text.startsWith("Avg") || t.text.startsWith("Peak") || t.text.endsWith("dBm");
+                (ours ? readout : axis).push_back(t);
+            }
+            std::vector<QString> strings;
+            for (size_t i = 0; i < readout.size(); ++i) {
+                const DrawnText& r = readout[i];
+                strings.push_back(r.text);
+                EXPECT_GE(r.box.left(), 0.0) << at << ": " << r.text.toStdString();
+                EXPECT_LE(r.box.right(), wnd.drawRect.right) << at << ": " << r.text.toStdString();
+                EXPECT_LE(r.box.bottom(), wnd.drawRect.bottom) << at << ": " << r.text.toStdString();
+                // The lines lie 12 pixels apart (a name's descender may reach the line below it): texts
+                // whose ink is centred within a third of that share a line.
+                for (size_t j = i + 1; j < readout.size(); ++j)
+                    if (std::fabs(r.box.center().y() - readout[j].box.center().y()) <= 4.0) {
+                        EXPECT_GE(RoomBeside(r.box, readout[j].box), LineGap(r, readout[j], &page))
+                            << at << ": " << r.text.toStdString() << " / " << readout[j].text.toStdString();
+                    }
+                for (const DrawnText& a : axis)
+                    if (RoomAbove(r.box, a.box) < 1.0) {
+                        EXPECT_GE(RoomBeside(r.box, a.box), LineGap(r, a, &page))
+                            << at << ": " << r.text.toStdString() << " / " << a.text.toStdString();
+                    }
+            }
+            const auto has = [&](const char* text) {
+                return std::find(strings.begin(), strings.end(), QString(text)) != strings.end();
+            };
+            EXPECT_EQ(has("Avg"), has("-0.2 dBm")) << at;
+            EXPECT_EQ(has("Peak"), has("8.0 dBm")) << at;
+            if (width >= kNarrowestClientWidth) {
+                EXPECT_TRUE(has("Peak 8.0 dBm") || has("Peak")) << at;
+            }
+            if (width >= kArrangedClientWidth) {
+                EXPECT_TRUE(has("Avg -0.2 dBm") || has("Avg")) << at;
+            }
+        }
+    }
+}
+
+// Under a wide plot the read-out stands where it always has, in the labels' type: "Avg" over the average
+// from the plot's left edge, "Peak" over the peak up to its right edge.
+TEST_F(CTDFixture, PowerReadoutKeepsItsPlacesUnderAWidePlot) {
+    auto data = Pulses(1000);
+    wnd.WindowProc(Command(hwnd, kCmdPowerMeasurements));
+    Show(*data);
+    const CWPlotTextLayout layout = CWPlotCTDWndw::FitPowerTexts(
+        L"-0.2 dBm", L"8.0 dBm", wnd.plotLeft, wnd.plotRight, wnd.drawRect.bottom, wnd.drawRect.left + 2,
+        wnd.drawRect.right - 2, wnd.axisTextBoxes, wnd.labelFont, nullptr);
+    EXPECT_FALSE(layout.spread);
+    EXPECT_EQ(layout.font.pixelSize(), wnd.labelFont.pixelSize());
+    const int bottom = wnd.drawRect.bottom;
+    const struct {
+        const wchar_t* text;
+        int x, baseline;
+        CWPlotText::Align align;
+    } expected[] = {{L"Avg", wnd.plotLeft, bottom - 16, CWPlotText::Left},
+                    {L"-0.2 dBm", wnd.plotLeft, bottom - 4, CWPlotText::Left},
+                    {L"Peak", wnd.plotRight, bottom - 16, CWPlotText::Right},
+                    {L"8.0 dBm", wnd.plotRight, bottom - 4, CWPlotText::Right}};
+    ASSERT_EQ(layout.texts.size(), std::size(expected));
+    for (size_t i = 0; i < layout.texts.size(); ++i) {
+        EXPECT_EQ(layout.texts[i].text, expected[i].text) << i;
+        EXPECT_EQ(layout.texts[i].x, expected[i].x) << i;
+        EXPECT_EQ(layout.texts[i].baseline, expected[i].baseline) << i;
+        EXPECT_EQ(layout.texts[i].align, expected[i].align) << i;
+    }
 }
 
 TEST_F(CTDFixture, MarkerSnapsMovesWithTheArrowsAndGoesOffForQvsI) {
