@@ -13,32 +13,24 @@
 #include "app/CKWindowTiling.h"
 #include "app/CWVexoWindowTable.h"
 #include "core/CKAppSettings.h"
+#include "tests/tools/demoscreen/DemoScreenSupport.h"
 #include "tools/demoscreen/ScreenFit.h"
 
 namespace {
 
-const std::filesystem::path kTemplate = VEXO_DEMO_TEMPLATE;
+using demoscreentest::kTemplate;
+using demoscreentest::ReadWhole;
 
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct DemoScreenFit : ::testing::Test {
+struct DemoScreenFit : demoscreentest::FolderFixture {
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("demoscreenfit_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        FolderFixture::SetUp();
         file = dir / "startup.config";
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     // The template fitted to a screen, written to the test's file.
     void FitTemplate(const RECT& available, const demoscreen::FrameMargins& margins) {
         std::filesystem::copy_file(kTemplate, file, std::filesystem::copy_options::overwrite_existing);
         demoscreen::WriteFitted(file.wstring(), demoscreen::FitToScreen(available, margins));
     }
-    std::filesystem::path dir;
     std::filesystem::path file;
 };
 

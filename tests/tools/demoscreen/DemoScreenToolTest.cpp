@@ -10,27 +10,15 @@
 #include <sstream>
 #include <string>
 
+#include "tests/tools/demoscreen/DemoScreenSupport.h"
 #include "tools/demoscreen/ScreenFit.h"
 
 namespace {
 
-const std::filesystem::path kTemplate = VEXO_DEMO_TEMPLATE;
+using demoscreentest::kTemplate;
+using demoscreentest::ReadWhole;
 
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct DemoScreenTool : ::testing::Test {
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("demoscreentool_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
-};
+using DemoScreenTool = demoscreentest::FolderFixture;
 
 TEST_F(DemoScreenTool, FitsTheStartupSettingsToTheScreenItRunsOn) {
     ASSERT_TRUE(std::filesystem::exists(VEXO_XVFB_RUN)) << "xvfb-run is needed: " << VEXO_XVFB_RUN;
