@@ -1,13 +1,22 @@
 #include "platform/qt/QtFileTypesByName.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QIcon>
+#include <QPointer>
 
 namespace plat {
 
 QtFileTypesByName* QtFileTypesByName::Shared() {
-    static auto* provider = new QtFileTypesByName;  // never deleted: see the header
+    // One for each application object, going with it: the icons it keeps are that application's style's.
+    static QPointer<QObject> holder;
+    static QtFileTypesByName* provider = nullptr;
+    if (!holder) {
+        holder = new QObject(QCoreApplication::instance());
+        provider = new QtFileTypesByName;
+        QObject::connect(holder, &QObject::destroyed, [gone = provider] { delete gone; });
+    }
     return provider;
 }
 

@@ -13,8 +13,8 @@ namespace plat {
 
 class QtFileTypesByName : public QFileIconProvider {
 public:
-    // The one provider every file list of the application shares; it lives as long as the process, since
-    // a list's lister thread may still ask it while its dialog is being deleted.
+    // The one provider every file list of the application shares, while the application object lives (GUI
+    // thread only): file lists that outlive their application are not asked again.
     static QtFileTypesByName* Shared();
 
     // Gives every file dialog and file list in the window this provider: those the application makes,
