@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +27,11 @@ using namespace plottest;
 
 ::testing::Environment* const kGui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
-// A complex tone of 1 V at fs / 4 (fs 1 MHz), with a slow amplitude ramp when asked.
-std::unique_ptr<CKCArrayTD> Tone(int n, bool ramp = false) {
+// A complex tone at fs / 4 (fs 1 MHz) of the given amplitude at each sample.
+std::unique_ptr<CKCArrayTD> Signal(int n, const std::function<float(int)>& amplitude) {
     std::vector<float> re(n), im(n);
     for (int i = 0; i < n; ++i) {
-        float a = ramp ? 0.5f + 0.5f * i / n : 1.0f;
+        const float a = amplitude(i);
         re[i] = a * std::cos(M_PI / 2 * i);
         im[i] = a * std::sin(M_PI / 2 * i);
     }
@@ -40,19 +41,15 @@ std::unique_ptr<CKCArrayTD> Tone(int n, bool ramp = false) {
     return data;
 }
 
+// A tone of 1 V, with a slow amplitude ramp when asked.
+std::unique_ptr<CKCArrayTD> Tone(int n, bool ramp = false) {
+    return Signal(n, [&](int i) { return ramp ? 0.5f + 0.5f * i / n : 1.0f; });
+}
+
 // Pulses of 0.7943 V (8.0 dBm) on 15 of every 100 samples and nothing between (fs 1 MHz): -0.2 dBm on
 // average over the whole capture.
 std::unique_ptr<CKCArrayTD> Pulses(int n) {
-    std::vector<float> re(n), im(n);
-    for (int i = 0; i < n; ++i) {
-        const float a = i % 100 < 15 ? 0.7943f : 0.0f;
-        re[i] = a * std::cos(M_PI / 2 * i);
-        im[i] = a * std::sin(M_PI / 2 * i);
-    }
-    auto data = std::make_unique<CKCArrayTD>();
-    data->Set(re.data(), im.data(), n, 1e6, 0.0);
-    data->SetCenterFrequency(2.4e9);
-    return data;
+    return Signal(n, [](int i) { return i % 100 < 15 ? 0.7943f : 0.0f; });
 }
 
 // The least room between texts of one line: two space widths of the larger type, and at least 4 pixels.
