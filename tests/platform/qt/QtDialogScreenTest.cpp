@@ -182,36 +182,36 @@ TEST_P(QtDialogScreenTest, EveryDialogAndBoxStaysAboveTheMainWindow) {
         ASSERT_NE(window->windowHandle(), nullptr) << kind;
         EXPECT_EQ(window->windowHandle()->transientParent(), main) << kind;
     };
-    for (HWND owner : {kPlot, HWND(0)}) {
-        SCOPED_TRACE(owner == 0 ? "no window named" : "the plot window named");
-        display->CreateDialog(4000, this->owner.queue, WideTemplate(), owner, true);
+    for (HWND named : {kPlot, HWND(0)}) {
+        SCOPED_TRACE(named == 0 ? "no window named" : "the plot window named");
+        display->CreateDialog(4000, owner.queue, WideTemplate(), named, true);
         expectAbove(WaitOpen<QtDialog>(), "template dialog");
         display->DestroyWindow(4000);
         ASSERT_TRUE(PumpQtUntil([&] { return OpenWindow<QtDialog>() == nullptr; }));
 
-        display->MessageBox(1, this->owner.queue, owner, L"Text", L"Vexo", MB_OK);
+        display->MessageBox(1, owner.queue, named, L"Text", L"Vexo", MB_OK);
         auto* box = WaitOpen<QMessageBox>();
         expectAbove(box, "message box");
         if (box)
             box->reject();
-        ASSERT_NE(this->owner.WaitFor(kWmModalReply, 1), nullptr);
+        ASSERT_NE(owner.WaitFor(kWmModalReply, 1), nullptr);
 
         FileDialogRequest request;
-        request.owner = owner;
-        display->FileDialog(2, this->owner.queue, request);
+        request.owner = named;
+        display->FileDialog(2, owner.queue, request);
         auto* file = WaitOpen<QtFileDialog>();
         expectAbove(file, "file dialog");
         if (file)
             file->reject();
-        ASSERT_NE(this->owner.WaitFor(kWmModalReply, 2), nullptr);
+        ASSERT_NE(owner.WaitFor(kWmModalReply, 2), nullptr);
 
-        display->PrintDialog(3, this->owner.queue, owner);
+        display->PrintDialog(3, owner.queue, named);
         auto* print = WaitOpen<QPrintDialog>();
         expectAbove(print, "print dialog");
         if (print)
             print->reject();
-        ASSERT_NE(this->owner.WaitFor(kWmModalReply, 3), nullptr);
-        this->owner.Clear();
+        ASSERT_NE(owner.WaitFor(kWmModalReply, 3), nullptr);
+        owner.Clear();
     }
 }
 
